@@ -1,0 +1,37 @@
+#include "network/columns.h"
+
+#include <cstddef>
+
+#include "network/tables.h"
+
+namespace {
+
+using Names = std::vector<std::vector<std::string>>;
+using Ranges = std::vector<std::vector<std::vector<double>>>;
+
+// Appends, for every owner, its parameters at positions [n*from/parts, n*to/parts).
+void append_slice(const Names& names, const Ranges& ranges, std::size_t from,
+                  std::size_t to, std::size_t parts,
+                  std::vector<ColumnParameter>& out) {
+  for (std::size_t owner = 0; owner < names.size(); ++owner) {
+    const std::size_t n = names[owner].size();
+    for (std::size_t j = n * from / parts; j < n * to / parts; ++j)
+      out.push_back({names[owner][j], &ranges[owner][j]});
+  }
+}
+
+}  // namespace
+
+std::vector<ColumnParameter> parameters_in_column_order() {
+  std::vector<ColumnParameter> out;
+  append_slice(v2_LINKS_PARNAME, v3_LINKS_PARAMS, 0, 1, 3, out);
+  append_slice(v2_NODES_PARNAME, v3_NODES_PARAMS, 0, 1, 2, out);
+  append_slice(v2_NODES_PARNAME, v3_NODES_PARAMS, 1, 2, 2, out);
+  append_slice(v2_LINKS_PARNAME, v3_LINKS_PARAMS, 1, 2, 3, out);
+  append_slice(v2_LINKS_PARNAME, v3_LINKS_PARAMS, 2, 3, 3, out);
+  return out;
+}
+
+bool is_varied(const std::vector<double>& range) { return range[2] > range[0]; }
+
+bool is_constant(const std::vector<double>& range) { return range[2] == range[0]; }

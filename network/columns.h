@@ -1,0 +1,20 @@
+// The parameter column order: the one order in which every list of all
+// parameters is written (links' first thirds, nodes' first halves, nodes'
+// second halves, links' middle thirds, links' last thirds).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ColumnParameter {
+  std::string name;
+  const std::vector<double>* range;  // start, step, stop (and any further numbers)
+};
+
+// Every parameter of the tables in column order; the position is the parameter index.
+std::vector<ColumnParameter> parameters_in_column_order();
+
+// Stop greater than start: the screen takes several values.
+bool is_varied(const std::vector<double>& range);
+// Stop equal to start: one value for the whole screen.
+bool is_constant(const std::vector<double>& range);

@@ -1,0 +1,47 @@
+// Pelmarin: sensitivity analysis of biological regulatory networks.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "run/pipeline.h"
+#include "run/starter_files.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: Pelmarin [INPUT_FILE]\n"
+    "\n"
+    "Without an argument Pelmarin prints a short introduction and writes two\n"
+    "starter files into the current directory: example_input.inp (a network\n"
+    "of three nodes, ready to run) and README.txt (the user manual).\n"
+    "\n"
+    "With an input file it reads and checks the network, prints how many\n"
+    "conditions the screen covers, writes resultmap.txt, draws the network and\n"
+    "asks (E / R): E executes the screen in the current directory (results in\n"
+    "RESULTS/), R stops so that the input file can be changed.\n"
+    "\n"
+    "Exit statuses: 0 complete run or starter files written; 103 answer R;\n"
+    "47 no valid answer; 123 input format error; 144, 120, 13, 244, 249, 239\n"
+    "parameter value and name errors (see README.md); 130 or 143 run\n"
+    "interrupted by SIGINT or SIGTERM.\n"
+    "\n"
+    "Options: -h, --help  this text;  --version  the version.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::cout << kUsage << std::flush;
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::cout << "Pelmarin " << PELMARIN_VERSION << std::endl;
+      return 0;
+    }
+    workinghorse(std::string(argv[1]));
+    return 0;
+  }
+  write_starter_files();
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "run/pipeline.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "diagram/graphviz.h"
+#include "network/checks.h"
+#include "network/reader.h"
+#include "pca/analysis.h"
+#include "pca/extract.h"
+#include "resultmap/resultmap.h"
+#include "run/shell.h"
+#include "sensitivity/sens_run.h"
+#include "sensitivity/sens_source.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_run.h"
+#include "steadystate/solver_source.h"
+
+namespace {
+
+const int kExitReset = 298343;
+const int kExitNoValidAnswer = 982831;
+
+void print_prompt() {
+  const char* const lines[] = {
+      "---------------------",
+      "---------------------",
+      "---------------------",
+      "",
+      "If conditions & parallelization are ok -> execute (E)",
+      "Otherwise reset up the input file -> reset (R)",
+      "",
+      "(E / R)",
+      "",
+  };
+  for (const char* line : lines) std::cout << line << std::endl;
+}
+
+void run_modules() {
+  initial_cleaning();
+  write_runfile_SSODE();
+  write_SSODE();
+  write_SSODE_parallel_runfile();
+  execute_SSODE();
+  cleanup_SSODE();
+  write_SENS();
+  write_SENS_parallel_runfile();
+  execute_SENS();
+  cleanup_SENS();
+  extract_PCA_data();
+  write_runfile_PCA();
+  execute_PCA();
+  cleanup_PCA();
+}
+
+}  // namespace
+
+void initial_cleaning() {
+  run_command("ls | grep module_ | wc | awk '{print $1}' > tmp_clean_prev_run");
+  int entries = 0;
+  std::ifstream count("tmp_clean_prev_run");
+  // A file without a number counts as a previous run: cleaning too much is harmless.
+  if (!(count >> entries)) entries = 1;
+  count.close();
+  if (entries != 0) run_command("rm -r module_SSODE module_SENS module_PCA RESULTS tmp_clean_prev_run");
+}
+
+int workinghorse(std::string input_path) {
+  reading1(input_path);
+  input_error_check();
+  calculate_complexity();
+  write_resultmap();
+  print_prompt();
+  write_graphviz_file();
+  make_graphviz_network();
+
+  std::string answer;
+  std::cin >> answer;
+  if (answer == "R" || answer == "r") {
+    std::cout << "---> Modify the input file and re-run" << std::endl << std::endl;
+    std::exit(kExitReset);
+  }
+  if (answer != "E" && answer != "e") {
+    std::cout << "---> No valid answer, exiting" << std::endl << std::endl;
+    std::exit(kExitNoValidAnswer);
+  }
+  std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
+  run_modules();
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The one runner of shell commands. Every command line of the pipeline goes
+// through here, so the order of console lines and the launch environment of
+// the parallel runs live in one place.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Flushes standard output, runs the line with /bin/sh -c in the working
+// directory and waits for it. Returns the wait status; callers of the
+// pipeline do not look at it.
+int run_command(const std::string& command);
+
+// The same, calling `while_waiting` a few times a second until the command ends.
+int run_command(const std::string& command,
+                const std::function<void()>& while_waiting);
+
+// Sets OpenMPI's own environment for a launch: running as root is allowed when
+// the effective user is root, oversubscription is always allowed. A value the
+// user has set himself wins.
+void prepare_launch_environment();
+
+// Runs a launcher command line (mpirun) in that environment.
+int run_launch(const std::string& command,
+               const std::function<void()>& while_waiting = {});

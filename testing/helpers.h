@@ -1,0 +1,48 @@
+// Shared test helpers: a scratch working directory, files, running programs
+// with an answer on standard input, and the stand-in image viewer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Creates a fresh directory, makes it the working directory, and on
+// destruction goes back and removes it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+bool file_exists(const std::string& path);
+// Entry names of a directory, sorted, without "." and "..".
+std::vector<std::string> list_dir(const std::string& path);
+// Lines of a text, without their line ends; a final line end starts no line.
+std::vector<std::string> split_lines(const std::string& text);
+// Whitespace-separated fields of a line.
+std::vector<std::string> split_fields(const std::string& line);
+
+struct RunResult {
+  int status;  // exit status as the shell sees it; 128+n after signal n
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command line in the working directory with `input` on its
+// standard input and captures both output streams.
+RunResult run_program(const std::string& command, const std::string& input = "");
+
+// Writes an `eog` into `dir`/bin that records its arguments in
+// `dir`/eog_calls.log, and returns a PATH with that bin first.
+std::string install_stand_in_viewer(const std::string& dir);
+
+// Quotes a text for the shell.
+std::string shell_quote(const std::string& text);
