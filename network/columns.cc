@@ -10,9 +10,8 @@ using Names = std::vector<std::vector<std::string>>;
 using Ranges = std::vector<std::vector<std::vector<double>>>;
 
 // Appends, for every owner, its parameters at positions [n*from/parts, n*to/parts).
-void append_slice(const Names& names, const Ranges& ranges, std::size_t from,
-                  std::size_t to, std::size_t parts,
-                  std::vector<ColumnParameter>& out) {
+void append_slice(const Names& names, const Ranges& ranges, std::size_t from, std::size_t to,
+                  std::size_t parts, std::vector<ColumnParameter>& out) {
   for (std::size_t owner = 0; owner < names.size(); ++owner) {
     const std::size_t n = names[owner].size();
     for (std::size_t j = n * from / parts; j < n * to / parts; ++j)

@@ -7,18 +7,24 @@
 #include <vector>
 
 // Node tables, one entry per node in input order (node index i).
-extern std::vector<std::string> NODE_NAME;                // the node's name
-extern std::vector<int> NODE_ID;                          // i itself
-extern std::map<std::string, int> map_NODE_ID;            // node name -> node index (the later one if repeated)
-extern std::vector<std::vector<std::string>> v2_NODES_PARNAME;  // node i's parameter names, "<par>_<node>"
-extern std::vector<std::vector<std::vector<double>>> v3_NODES_PARAMS;  // node i's ranges: start, step, stop
+extern std::vector<std::string> NODE_NAME;  // the node's name
+extern std::vector<int> NODE_ID;            // i itself
+extern std::map<std::string, int>
+    map_NODE_ID;  // node name -> node index (the later one if repeated)
+extern std::vector<std::vector<std::string>>
+    v2_NODES_PARNAME;  // node i's parameter names, "<par>_<node>"
+extern std::vector<std::vector<std::vector<double>>>
+    v3_NODES_PARAMS;  // node i's ranges: start, step, stop
 
 // Link tables, one entry per surviving reaction in input order (link index l).
-extern std::vector<std::string> LINK_NAME;    // "<src>a<tgt>" (activation) or "<src>i<tgt>" (inhibition)
+extern std::vector<std::string>
+    LINK_NAME;  // "<src>a<tgt>" (activation) or "<src>i<tgt>" (inhibition)
 extern std::vector<std::string> LINK_SCHEME;  // "<src> ---> <tgt>" or "<src> ---| <tgt>"
 extern std::vector<int> LINK_ID;              // l itself
-extern std::vector<std::vector<std::string>> v2_LINKS_PARNAME;  // link l's parameter names, "<par>_<link>"
-extern std::vector<std::vector<std::vector<double>>> v3_LINKS_PARAMS;  // link l's ranges: start, step, stop
+extern std::vector<std::vector<std::string>>
+    v2_LINKS_PARNAME;  // link l's parameter names, "<par>_<link>"
+extern std::vector<std::vector<std::vector<double>>>
+    v3_LINKS_PARAMS;                                   // link l's ranges: start, step, stop
 extern std::vector<std::string> LINK_SCHEME_Graphviz;  // link l's diagram edge "<src> -> <tgt>"
 
 // Scratch tables of the reader: the one node or link being built.

@@ -1,5 +1,7 @@
 #include "run/shell.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,51 +12,70 @@
 #include <ctime>
 #include <iostream>
 
+#include "run/interruption.h"
+
 namespace {
 
+// The command runs in a process group of its own, so that an interruption
+// reaches all of it (mpirun and every process it started) through Pelmarin.
+// A background group must not read the terminal, or it would stop.
 pid_t start_shell(const std::string& command) {
   std::cout.flush();
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    if (isatty(STDIN_FILENO)) {
+      const int null = open("/dev/null", O_RDONLY);
+      if (null >= 0) dup2(null, STDIN_FILENO);
+    }
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (pid > 0) setpgid(pid, pid);
   return pid;
 }
 
-int wait_blocking(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
-}
-
-int wait_polling(pid_t pid, const std::function<void()>& while_waiting) {
+// Waits for the command; passes an interruption on to its whole group once.
+int wait_for(pid_t pid, const std::function<void()>& while_waiting) {
   const timespec pause{0, 50 * 1000 * 1000};
+  bool passed_on = false;
   int status = 0;
   int polls = 0;
   for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = waitpid(pid, &status, while_waiting ? WNOHANG : 0);
     if (done == pid) return status;
     if (done < 0 && errno != EINTR) return -1;
-    if (polls++ % 4 == 0) while_waiting();
-    nanosleep(&pause, nullptr);
+    if (interruption_received() != 0 && !passed_on) {
+      kill(-pid, interruption_received());
+      passed_on = true;
+    }
+    if (done == 0) {
+      if (polls++ % 4 == 0 && !passed_on) while_waiting();
+      nanosleep(&pause, nullptr);
+    }
   }
+}
+
+bool ended_by_interruption(int status) {
+  return status != -1 && WIFSIGNALED(status) &&
+         (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM);
 }
 
 }  // namespace
 
-int run_command(const std::string& command) {
-  return run_command(command, {});
-}
+int run_command(const std::string& command) { return run_command(command, {}); }
 
-int run_command(const std::string& command,
-                const std::function<void()>& while_waiting) {
+int run_command(const std::string& command, const std::function<void()>& while_waiting) {
+  if (interruption_received() != 0) stop_interrupted(interruption_received());
   const pid_t pid = start_shell(command);
   if (pid < 0) return -1;
-  return while_waiting ? wait_polling(pid, while_waiting) : wait_blocking(pid);
+  const int status = wait_for(pid, while_waiting);
+  if (interruption_received() != 0) stop_interrupted(interruption_received());
+  if (ended_by_interruption(status)) stop_interrupted(WTERMSIG(status));
+  return status;
 }
 
 void prepare_launch_environment() {
@@ -66,8 +87,7 @@ void prepare_launch_environment() {
   setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", overwrite);
 }
 
-int run_launch(const std::string& command,
-               const std::function<void()>& while_waiting) {
+int run_launch(const std::string& command, const std::function<void()>& while_waiting) {
   prepare_launch_environment();
   return run_command(command, while_waiting);
 }

@@ -117,7 +117,8 @@ std::string install_stand_in_viewer(const std::string& dir) {
   mkdir(bin.c_str(), 0755);
   write_file(bin + "/eog",
              "#!/bin/sh\n"
-             "printf '%s\\n' \"$*\" >> " + shell_quote(dir + "/eog_calls.log") + "\n");
+             "printf '%s\\n' \"$*\" >> " +
+                 shell_quote(dir + "/eog_calls.log") + "\n");
   chmod((bin + "/eog").c_str(), 0755);
   const char* path = std::getenv("PATH");
   return bin + ":" + (path != nullptr ? path : "/usr/bin:/bin");

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct TestParam {
-  std::string name;            // as written in the input, e.g. "beta"
-  std::vector<double> range;   // start, step, stop
+  std::string name;           // as written in the input, e.g. "beta"
+  std::vector<double> range;  // start, step, stop
 };
 
 // Empties the tables (reset_network_tables).

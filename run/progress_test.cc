@@ -1,0 +1,77 @@
+#include "run/progress.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "testing/helpers.h"
+
+namespace {
+
+TEST(LineCounter, CountsOnlyWhatWasAddedSinceTheLastCall) {
+  ScratchDir dir;
+  LineCounter counter("results_CPU1");
+  EXPECT_EQ(counter.count(), 0);  // not there yet
+  std::ofstream out("results_CPU1");
+  out << " 1 \t  2\n 3 \t  4\n partial" << std::flush;
+  EXPECT_EQ(counter.count(), 2);
+  out << " line\n" << std::flush;
+  EXPECT_EQ(counter.count(), 3);
+  EXPECT_EQ(counter.count(), 3);
+}
+
+TEST(ProgressText, ConditionsAndProcesses) {
+  struct Case {
+    std::int64_t done, total;
+    double seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 20000, 0.5, "  0 / 20000 conditions (0.0%)"},
+      {5000, 20000, 2.0, "  5000 / 20000 conditions (25.0%), 2500 conditions/s, about 6 s left"},
+      {100, 1000000, 10.0,
+       "  100 / 1000000 conditions (0.0%), 10 conditions/s, about 27 h 46 min left"},
+      {1000, 2000, 100.0,
+       "  1000 / 2000 conditions (50.0%), 10 conditions/s, about 1 min 40 s left"},
+      {7, 7, 1.0, "  7 / 7 conditions (100.0%), 7 conditions/s, about 0 s left"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format_condition_progress(c.done, c.total, c.seconds), c.text);
+  EXPECT_EQ(format_process_progress(2, 5), "  2 / 5 sensitivity processes finished");
+}
+
+TEST(Progress, NothingWhenStandardErrorIsNoTerminal) {
+  if (isatty(STDERR_FILENO)) GTEST_SKIP() << "standard error is a terminal here";
+  EXPECT_FALSE(steady_state_progress(4));
+  EXPECT_FALSE(sensitivity_progress({"3"}));
+}
+
+TEST(Progress, FindsARunningSensitivityProcessOfThisDirectory) {
+  ScratchDir dir;
+  // A process whose command line reads as a sensitivity run for index 7.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", 1);
+    dup2(null, 1);
+    execlp("bash", "bash", "-c", "exec -a ./SENS yes varied_params.par RESULTS/SteadyState.dat 7",
+           nullptr);
+    _exit(127);
+  }
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    seen = sensitivity_process_running("7");
+    if (!seen) usleep(20000);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(sensitivity_process_running("17"));
+  EXPECT_FALSE(sensitivity_process_running("1"));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_FALSE(sensitivity_process_running("7"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "run/shell.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "run/interruption.h"
+#include "testing/helpers.h"
+
+namespace {
+
+// Runs `body` in a child whose standard output goes to "child_out"; returns
+// the status as the shell would show it.
+template <typename Body>
+int in_child(Body body, int signal_after_ms = 0, int signal_number = 0) {
+  std::cout.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen("child_out", "w", stdout)) _exit(99);
+    body();
+    std::cout.flush();
+    _exit(0);
+  }
+  if (signal_after_ms > 0) {
+    usleep(signal_after_ms * 1000);
+    kill(pid, signal_number);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Runner, FlushesStandardOutputBeforeEachCommand) {
+  ScratchDir dir;
+  const int status = in_child([] {
+    std::cout << "before ";
+    run_command("echo from the shell");
+    std::cout << "after\n";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file("child_out"), "before from the shell\nafter\n");
+}
+
+TEST(Runner, ReturnsTheWaitStatusAndRunsInTheWorkingDirectory) {
+  ScratchDir dir;
+  const int status = run_command("pwd > where; exit 3");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(read_file("where"), dir.path() + "\n");
+}
+
+TEST(Runner, AnInterruptionStopsTheCommandAndTheRun) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    ScratchDir dir;
+    const int status = in_child(
+        [] {
+          catch_interruptions();
+          run_command("sleep 30; echo not stopped > late");
+          std::cout << "next step ran\n";
+        },
+        300, signal_number);
+    EXPECT_EQ(status, 128 + signal_number);
+    const std::string out = read_file("child_out");
+    EXPECT_EQ(out.find("next step ran"), std::string::npos);
+    EXPECT_EQ(out.rfind("---> Run interrupted by SIG", 0), 0u) << out;
+    EXPECT_TRUE(file_exists(kInterruptedMarker));
+    EXPECT_FALSE(file_exists("late"));
+  }
+}
+
+TEST(Runner, ACommandEndedBySigintStopsTheRun) {
+  ScratchDir dir;
+  const int status = in_child([] {
+    catch_interruptions();
+    run_command("kill -INT $$");
+    std::cout << "next step ran\n";
+  });
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(read_file("child_out").find("next step ran"), std::string::npos);
+}
+
+TEST(LaunchEnvironment, AllowsRootAndOversubscriptionUnlessTheUserSaidOtherwise) {
+  unsetenv("OMPI_ALLOW_RUN_AS_ROOT");
+  unsetenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM");
+  setenv("OMPI_MCA_rmaps_base_oversubscribe", "0", 1);
+  prepare_launch_environment();
+  EXPECT_STREQ(std::getenv("OMPI_MCA_rmaps_base_oversubscribe"), "0");
+  if (geteuid() == 0) {
+    EXPECT_STREQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT"), "1");
+    EXPECT_STREQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), "1");
+  } else {
+    EXPECT_EQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT"), nullptr);
+  }
+  unsetenv("OMPI_MCA_rmaps_base_oversubscribe");
+  prepare_launch_environment();
+  EXPECT_STREQ(std::getenv("OMPI_MCA_rmaps_base_oversubscribe"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// Whole runs of the built Pelmarin in a scratch directory, against the real
+// awk, g++, GSL, mpirun, R and neato; only the image viewer is a stand-in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+const std::vector<std::string> kListing = {
+    "",
+    "*** Nodes ***",
+    "A (N0)",
+    " beta_A 0.001 2 0.1",
+    " delta_A 1 2 1",
+    "",
+    "B (N1)",
+    " beta_B 0.001 2 0.001",
+    " delta_B 1 2 1",
+    "",
+    "C (N2)",
+    " beta_C 0.001 2 0.001",
+    " delta_C 1 2 1",
+    "",
+    "",
+    "*** Links ***",
+    "AaB (L0) A ---> B",
+    " alpha_AaB 1 2 1",
+    " gamma_AaB 1 2 1",
+    " eta_AaB 1 2 1",
+    "",
+    "BaC (L1) B ---> C",
+    " alpha_BaC 1 2 1",
+    " gamma_BaC 1 2 1",
+    " eta_BaC 1 2 1",
+    "",
+    "CiB (L2) C ---| B",
+    " alpha_CiB 1 2 1",
+    " gamma_CiB 1 2 1",
+    " eta_CiB 1 2 1",
+    "",
+    "",
+    "*** Screening Complexity Calculation ***",
+    "Total combination of conditions screened = 7",
+    "Distributed on 1 CPU cores",
+    "Sensitivity analysis threads using 1 CPU cores",
+    "",
+    "---------------------",
+    "---------------------",
+    "---------------------",
+    "",
+    "If conditions & parallelization are ok -> execute (E)",
+    "Otherwise reset up the input file -> reset (R)",
+    "",
+    "(E / R)",
+    "",
+};
+
+const std::vector<std::string> kModuleLines = {
+    "---> Job launched, calculating...",
+    "",
+    "* Calculate steady-state activities *",
+    "  executing SSODE module ",
+    "  -> done",
+    "",
+    "* Compute sensitivity analysis *",
+    "  executing SENS module ",
+    "  -> done",
+    "",
+    "* Run principal component analysis (PCA) *",
+    "  executing PCA module ",
+    "  -> done",
+    "",
+};
+
+// Width and height from a PNG's IHDR chunk, or 0x0 when the file is no PNG.
+std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
+  const std::string data = read_file(path);
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  if (data.size() < 24 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
+    // The scratch directories are separate: the run directory must hold only
+    // what Pelmarin writes.
+    run_dir_ = std::make_unique<ScratchDir>();
+  }
+  void TearDown() override { run_dir_.reset(); }
+
+  RunResult pelmarin(const std::string& args, const std::string& input = "") {
+    return run_program("PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
+                       input);
+  }
+  void write_example() { ASSERT_EQ(pelmarin("").status, 0); }
+  std::string viewer_log() { return read_file(viewer_dir_.path() + "/eog_calls.log"); }
+
+  ScratchDir viewer_dir_;
+  std::string viewer_path_;
+  std::unique_ptr<ScratchDir> run_dir_;
+};
+
+TEST_F(EndToEnd, WithoutArgumentWritesTheSameStarterFilesTwice) {
+  const RunResult first = pelmarin("");
+  ASSERT_EQ(first.status, 0);
+  const std::string example = read_file("example_input.inp");
+  const std::string manual = read_file("README.txt");
+  EXPECT_NE(first.out.find("                         Pelmarin             \n"), std::string::npos);
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "example_input.inp"}));
+
+  const RunResult second = pelmarin("");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(read_file("example_input.inp"), example);
+  EXPECT_EQ(read_file("README.txt"), manual);
+}
+
+TEST_F(EndToEnd, HelpAndVersion) {
+  for (const char* flag : {"--help", "-h"}) {
+    const RunResult help = pelmarin(flag);
+    EXPECT_EQ(help.status, 0) << flag;
+    EXPECT_NE(help.out.find("Usage: Pelmarin [INPUT_FILE]"), std::string::npos) << flag;
+  }
+  const RunResult version = pelmarin("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("Pelmarin ", 0), 0u);
+  EXPECT_TRUE(list_dir(".").empty());
+}
+
+// Answers that stop the run: the listing, the complexity, the prompt, the
+// diagram and the result map are there, no module ran.
+TEST_F(EndToEnd, AnswersThatDoNotExecute) {
+  write_example();
+  struct Case {
+    std::string input;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"R\n", 103, "---> Modify the input file and re-run"},
+      {"r\n", 103, "---> Modify the input file and re-run"},
+      {"x\n", 47, "---> No valid answer, exiting"},
+      {"EE\n", 47, "---> No valid answer, exiting"},
+      {"Execute\n", 47, "---> No valid answer, exiting"},
+      {"", 47, "---> No valid answer, exiting"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = pelmarin("example_input.inp", c.input);
+    EXPECT_EQ(run.status, c.status) << c.input;
+    EXPECT_EQ(run.out, join_lines(kListing) + c.message + "\n\n") << c.input;
+    EXPECT_EQ(list_dir("."),
+              (std::vector<std::string>{"README.txt", "example_input.inp", "graphviz_network.dot",
+                                        "graphviz_network.svg", "resultmap.txt"}))
+        << c.input;
+  }
+  // The diagram is rendered by the real neato and shown once per run.
+  EXPECT_NE(read_file("graphviz_network.svg").find("<svg"), std::string::npos);
+  std::string calls;
+  for (std::size_t i = 0; i < cases.size(); ++i) calls += "graphviz_network.svg\n";
+  EXPECT_EQ(viewer_log(), calls);
+}
+
+TEST_F(EndToEnd, SecondArgumentIsIgnored) {
+  write_example();
+  const RunResult run = pelmarin("example_input.inp no_such_file", "r\n");
+  EXPECT_EQ(run.status, 103);
+  EXPECT_EQ(run.out, join_lines(kListing) + "---> Modify the input file and re-run\n\n");
+}
+
+std::vector<std::string> pngs() {
+  return {"biplot.png", "histogram.png", "loadings-hc.png", "loadings.png", "scores.png"};
+}
+
+void expect_complete_results() {
+  EXPECT_EQ(list_dir("RESULTS"),
+            (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
+                                      "SteadyState.dat", "resultmap.txt"}));
+  EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
+  EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
+  for (const char* dir : {"RESULTS/PCA_SteadyState", "RESULTS/PCA_Sensitivity"}) {
+    EXPECT_EQ(list_dir(dir), pngs()) << dir;
+    for (const std::string& png : pngs()) {
+      const uint32_t side = png == "loadings.png" ? 580 : 480;
+      EXPECT_EQ(png_size(std::string(dir) + "/" + png), std::make_pair(side, side)) << dir << png;
+    }
+  }
+  EXPECT_EQ(list_dir("module_SSODE"),
+            (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
+                                      "SSODE_parallel_runfile.sh", "WholeParameterBlock",
+                                      "make_param_blocks.sh", "results_CPU1"}));
+  for (const char* dir : {"module_PCA/PCA_SteadyState", "module_PCA/PCA_Sensitivity"}) {
+    for (const std::string& name : list_dir(dir))
+      EXPECT_EQ(name.find(".png"), std::string::npos) << dir << "/" << name;
+    for (const char* name : {"PCA.dat", "run_PCA.sh", "runfile_PCA.r"})
+      EXPECT_TRUE(file_exists(std::string(dir) + "/" + name)) << dir << "/" << name;
+  }
+}
+
+TEST_F(EndToEnd, CompleteRunOfTheExample) {
+  write_example();
+  const RunResult run = pelmarin("example_input.inp", " e \n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, join_lines(kListing) + join_lines(kModuleLines));
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "RESULTS", "example_input.inp",
+                                                     "graphviz_network.dot", "graphviz_network.svg",
+                                                     "module_PCA", "module_SENS", "module_SSODE"}));
+  expect_complete_results();
+  // The cleaning found nothing to remove, so its count file went with the
+  // sensitivity module's temporary files.
+  EXPECT_EQ(list_dir("module_SENS"),
+            (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
+                                      "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
+                                      "tmp_clean_prev_run", "tmp_sensitivities_par3",
+                                      "varied_params.par"}));
+  EXPECT_EQ(list_dir("module_PCA"),
+            (std::vector<std::string>{
+                "PCA_Sensitivity", "PCA_SteadyState", "dataheader.txt", "extract_PCA_data_sens.sh",
+                "extract_PCA_data_ss.sh", "tmp_PCA_Sensitivity.dat",
+                "tmp_PCA_Sensitivity.dat_tmp_rm_inf", "tmp_PCA_SteadyState.dat"}));
+  const std::string steady = read_file("RESULTS/SteadyState.dat");
+  const std::string sensitivity = read_file("RESULTS/Sensitivity.dat");
+
+  // A second executed run removes the first one's directories and ends with the same results.
+  write_file("module_SSODE/left_over", "from the first run\n");
+  const RunResult again = pelmarin("example_input.inp", "E\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, run.out);
+  EXPECT_FALSE(file_exists("module_SSODE/left_over"));
+  expect_complete_results();
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
+  EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), sensitivity);
+  EXPECT_FALSE(file_exists("module_SENS/tmp_clean_prev_run"));
+}
+
+}  // namespace
