@@ -1,0 +1,194 @@
+#include "steadystate/param_blocks.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// make_param_blocks.sh line by line. An entry in angle brackets stands for the
+// network-dependent lines its filler below returns (possibly none).
+//
+// The split compares whole numbers: block k takes line NR when
+// (k-1)*counterLines < NR*CPU <= k*counterLines. A comparison of fractional
+// products (NR against k*counterLines/CPU) can leave the last line just above
+// the last block boundary, in a block no solver reads.
+const char* const kScriptTemplate[] = {
+    "# ---- write ParameterBlocks ---- #",
+    "",
+    "awk 'BEGIN{",
+    "",
+    "# Parameters constant #",
+    "<constants>",
+    "",
+    "# Parameters varied #",
+    "<varied>",
+    "",
+    "<loop heads>",
+    "",
+    "<printf>",
+    "",
+    "<loop tails>",
+    "}'",
+    "",
+    "# ---- write ParameterBlocks ----END #",
+    "",
+    "",
+    "# ---- write ParameterBlock_CPU# ---- #",
+    "",
+    "<CPU>",
+    "",
+    "# cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new "
+    "conditions. ",
+    "FILE=\"ParameterBlock_CPU1\" ",
+    "if [ -f $FILE ]; ",
+    "then ",
+    "echo ' ' | awk '{ system(\"rm ParameterBlock_CPU*\") }'  ",
+    "else ",
+    "printf \"\" ",
+    "fi ",
+    "FILE=\"uncomplete_runs.par\" ",
+    "if [ -f $FILE ]; ",
+    "then ",
+    "echo ' ' | awk '{ system(\"rm uncomplete_runs.par\") }'  ",
+    "else ",
+    "printf \"\" ",
+    "fi ",
+    "# Split the whole parameter set in different blocks for each CPU",
+    "awk '{",
+    "# Find number of lines of the file of the whole parameter set ",
+    "while(( getline line<\"WholeParameterBlock\") > 0 ) {counterLines++;}",
+    "",
+    "# Special case in which there are at least as many CPUs as parameter sets, so one set per CPU",
+    "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
+    "else{ # otherwise it splits the jobs the best way on the available CPUs",
+    "# block i+1 takes the lines with i*counterLines < NR*CPU <= (i+1)*counterLines",
+    "for(i=0;i<'$CPU';i++){",
+    "if( (i*counterLines < NR*'$CPU') && (NR*'$CPU'<=(i+1)*counterLines) )"
+    "{print $0 > (\"ParameterBlock_CPU\"(i+1))}",
+    "}",
+    "}#else END",
+    "}' WholeParameterBlock",
+    "",
+    "# ---- write ParameterBlock_CPU# ----END #",
+    "",
+};
+
+struct Parameter {
+  const std::string& name;
+  const std::vector<double>& range;
+};
+
+std::vector<Parameter> node_parameters() {
+  std::vector<Parameter> all;
+  for (std::size_t i = 0; i < v2_NODES_PARNAME.size(); ++i)
+    for (std::size_t j = 0; j < v2_NODES_PARNAME[i].size(); ++j)
+      all.push_back({v2_NODES_PARNAME[i][j], v3_NODES_PARAMS[i][j]});
+  return all;
+}
+
+std::vector<Parameter> link_parameters() {
+  std::vector<Parameter> all;
+  for (std::size_t l = 0; l < v2_LINKS_PARNAME.size(); ++l)
+    for (std::size_t j = 0; j < v2_LINKS_PARNAME[l].size(); ++j)
+      all.push_back({v2_LINKS_PARNAME[l][j], v3_LINKS_PARAMS[l][j]});
+  return all;
+}
+
+// The nodes' parameters in node order, then the links' in link order.
+std::vector<Parameter> parameters_in_table_order() {
+  std::vector<Parameter> all = node_parameters();
+  for (const Parameter& p : link_parameters()) all.push_back(p);
+  return all;
+}
+
+std::vector<Parameter> only_varied(const std::vector<Parameter>& parameters) {
+  std::vector<Parameter> varied;
+  for (const Parameter& p : parameters)
+    if (is_varied(p.range)) varied.push_back(p);
+  return varied;
+}
+
+Lines constant_lines() {
+  Lines lines;
+  for (const Parameter& p : parameters_in_table_order())
+    if (is_constant(p.range)) lines.push_back(p.name + " = " + format_double(p.range[0]));
+  return lines;
+}
+
+Lines varied_lines() {
+  Lines lines;
+  for (const Parameter& p : only_varied(parameters_in_table_order())) {
+    lines.push_back(p.name + "_start = " + format_double(p.range[0]));
+    lines.push_back(p.name + "_step = " + format_double(p.range[1]));
+    lines.push_back(p.name + "_stop = " + format_double(p.range[2]));
+    lines.push_back(p.name + "=" + p.name + "_start");
+  }
+  return lines;
+}
+
+// Outermost first: the nodes' loops from the last to the first, then the
+// links' from the last to the first, so the last node parameter varies slowest
+// and the first link parameter fastest.
+Lines loop_head_lines() {
+  Lines lines;
+  for (const std::vector<Parameter>& owners : {node_parameters(), link_parameters()}) {
+    const std::vector<Parameter> varied = only_varied(owners);
+    for (auto p = varied.rbegin(); p != varied.rend(); ++p)
+      lines.push_back("while(" + p->name + "<=" + p->name + "_stop){");
+  }
+  return lines;
+}
+
+Lines printf_lines() {
+  const std::vector<ColumnParameter> columns = parameters_in_column_order();
+  std::string line = "printf \" ";
+  for (std::size_t i = 0; i < columns.size(); ++i) line += "%.9f ";
+  line += "\\n\"";
+  for (const ColumnParameter& c : columns) line += "," + c.name;
+  line += " > (\"WholeParameterBlock\")";
+  return {line};
+}
+
+// Innermost first; each loop variable is reset for the next pass of the
+// enclosing loop.
+Lines loop_tail_lines() {
+  Lines lines;
+  std::vector<Parameter> innermost_first = only_varied(link_parameters());
+  for (const Parameter& p : only_varied(node_parameters())) innermost_first.push_back(p);
+  for (const Parameter& p : innermost_first) {
+    lines.push_back(p.name + "=" + p.name + "*" + p.name + "_step");
+    lines.push_back("}");
+    lines.push_back(p.name + "=" + p.name + "_start");
+    lines.push_back("");
+  }
+  return lines;
+}
+
+Lines cpu_lines() { return {"CPU=" + std::to_string(number_of_CPUs)}; }
+
+}  // namespace
+
+void write_runfile_SSODE() {
+  const std::map<std::string, Lines (*)()> fillers = {
+      {"<constants>", constant_lines},   {"<varied>", varied_lines},
+      {"<loop heads>", loop_head_lines}, {"<printf>", printf_lines},
+      {"<loop tails>", loop_tail_lines}, {"<CPU>", cpu_lines},
+  };
+  std::ofstream script("make_param_blocks.sh", std::ios::trunc);
+  for (const char* entry : kScriptTemplate) {
+    const auto filler = fillers.find(entry);
+    if (filler == fillers.end()) {
+      script << entry << "\n";
+      continue;
+    }
+    for (const std::string& line : filler->second()) script << line << "\n";
+  }
+}

@@ -1,0 +1,269 @@
+// make_param_blocks.sh: its text for the example network, and what the real
+// awk makes of it (the enumeration and the split into one block per core).
+#include "steadystate/param_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "network/tables.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Writes and runs the script; returns the lines of WholeParameterBlock.
+std::vector<std::string> run_block_script() {
+  write_runfile_SSODE();
+  const RunResult run = run_program("sh make_param_blocks.sh");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return split_lines(read_file("WholeParameterBlock"));
+}
+
+// The block files the script left, as their numbers, in increasing order.
+std::vector<int> block_numbers() {
+  const std::string prefix = "ParameterBlock_CPU";
+  std::vector<int> numbers;
+  for (const std::string& name : list_dir("."))
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      numbers.push_back(std::stoi(name.substr(prefix.size())));
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+std::string block(int k) { return read_file("ParameterBlock_CPU" + std::to_string(k)); }
+
+// One node X whose beta takes the values of `range`; delta_X constant.
+void build_one_varied_parameter(const std::vector<double>& range) {
+  clear_test_network();
+  add_test_node("X", {{"beta", range}, {"delta", {1, 2, 1}}});
+}
+
+TEST(ParamBlocksScript, ExampleNetworkGolden) {
+  ScratchDir dir;
+  build_example_network();
+  write_runfile_SSODE();
+  const std::vector<std::string> expected = {
+      "# ---- write ParameterBlocks ---- #",
+      "",
+      "awk 'BEGIN{",
+      "",
+      "# Parameters constant #",
+      "delta_A = 1",
+      "beta_B = 0.001",
+      "delta_B = 1",
+      "beta_C = 0.001",
+      "delta_C = 1",
+      "alpha_AaB = 1",
+      "gamma_AaB = 1",
+      "eta_AaB = 1",
+      "alpha_BaC = 1",
+      "gamma_BaC = 1",
+      "eta_BaC = 1",
+      "alpha_CiB = 1",
+      "gamma_CiB = 1",
+      "eta_CiB = 1",
+      "",
+      "# Parameters varied #",
+      "beta_A_start = 0.001",
+      "beta_A_step = 2",
+      "beta_A_stop = 0.1",
+      "beta_A=beta_A_start",
+      "",
+      "while(beta_A<=beta_A_stop){",
+      "",
+      "printf \" %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f \\n\""
+      ",alpha_AaB,alpha_BaC,alpha_CiB,beta_A,beta_B,beta_C,delta_A,delta_B,delta_C,"
+      "gamma_AaB,gamma_BaC,gamma_CiB,eta_AaB,eta_BaC,eta_CiB > (\"WholeParameterBlock\")",
+      "",
+      "beta_A=beta_A*beta_A_step",
+      "}",
+      "beta_A=beta_A_start",
+      "",
+      "}'",
+      "",
+      "# ---- write ParameterBlocks ----END #",
+      "",
+      "",
+      "# ---- write ParameterBlock_CPU# ---- #",
+      "",
+      "CPU=1",
+      "",
+      "# cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new "
+      "conditions. ",
+      "FILE=\"ParameterBlock_CPU1\" ",
+      "if [ -f $FILE ]; ",
+      "then ",
+      "echo ' ' | awk '{ system(\"rm ParameterBlock_CPU*\") }'  ",
+      "else ",
+      "printf \"\" ",
+      "fi ",
+      "FILE=\"uncomplete_runs.par\" ",
+      "if [ -f $FILE ]; ",
+      "then ",
+      "echo ' ' | awk '{ system(\"rm uncomplete_runs.par\") }'  ",
+      "else ",
+      "printf \"\" ",
+      "fi ",
+      "# Split the whole parameter set in different blocks for each CPU",
+      "awk '{",
+      "# Find number of lines of the file of the whole parameter set ",
+      "while(( getline line<\"WholeParameterBlock\") > 0 ) {counterLines++;}",
+      "",
+      "# Special case in which there are at least as many CPUs as parameter sets, so one set per "
+      "CPU",
+      "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
+      "else{ # otherwise it splits the jobs the best way on the available CPUs",
+      // The split in whole numbers: no line can fall behind the last block.
+      "# block i+1 takes the lines with i*counterLines < NR*CPU <= (i+1)*counterLines",
+      "for(i=0;i<'$CPU';i++){",
+      "if( (i*counterLines < NR*'$CPU') && (NR*'$CPU'<=(i+1)*counterLines) )"
+      "{print $0 > (\"ParameterBlock_CPU\"(i+1))}",
+      "}",
+      "}#else END",
+      "}' WholeParameterBlock",
+      "",
+      "# ---- write ParameterBlock_CPU# ----END #",
+      "",
+  };
+  EXPECT_EQ(read_file("make_param_blocks.sh"), join_lines(expected));
+}
+
+TEST(ParamBlocksScript, ExampleNetworkEnumeration) {
+  ScratchDir dir;
+  build_example_network();
+  const std::vector<std::string> lines = run_block_script();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0],
+            " 1.000000000 1.000000000 1.000000000 0.001000000 0.001000000 0.001000000 "
+            "1.000000000 1.000000000 1.000000000 1.000000000 1.000000000 1.000000000 "
+            "1.000000000 1.000000000 1.000000000 ");
+  const char* const beta_a[] = {"0.001000000", "0.002000000", "0.004000000", "0.008000000",
+                                "0.016000000", "0.032000000", "0.064000000"};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = split_fields(lines[i]);
+    ASSERT_EQ(fields.size(), 15u);
+    EXPECT_EQ(fields[3], beta_a[i]);
+  }
+  EXPECT_EQ(block_numbers(), std::vector<int>{1});
+  EXPECT_EQ(block(1), read_file("WholeParameterBlock"));
+}
+
+struct ValuesCase {
+  std::vector<double> range;
+  std::vector<std::string> values;
+};
+
+TEST(ParamBlocksScript, GeometricValuesUpToStop) {
+  const ValuesCase cases[] = {
+      {{1, 2, 8}, {"1.000000000", "2.000000000", "4.000000000", "8.000000000"}},
+      {{1, 2, 7.9}, {"1.000000000", "2.000000000", "4.000000000"}},
+      // 0.1*3*3 is 0.9000000000000001 in double precision, above the stop.
+      {{0.1, 3, 0.9}, {"0.100000000", "0.300000000"}},
+      {{1, 5, 125}, {"1.000000000", "5.000000000", "25.000000000", "125.000000000"}},
+  };
+  for (const ValuesCase& c : cases) {
+    SCOPED_TRACE(c.range[0]);
+    SCOPED_TRACE(c.range[2]);
+    ScratchDir dir;
+    build_one_varied_parameter(c.range);
+    std::vector<std::string> values;
+    for (const std::string& line : run_block_script()) values.push_back(split_fields(line).at(0));
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+TEST(ParamBlocksScript, NothingVariedGivesOneSetInBlockOne) {
+  ScratchDir dir;
+  build_example_network();
+  v3_NODES_PARAMS[0][0] = {0.001, 2, 0.001};
+  number_of_CPUs = 4;
+  const std::vector<std::string> lines = run_block_script();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(split_fields(lines[0]).size(), 15u);
+  EXPECT_EQ(block_numbers(), std::vector<int>{1});
+  EXPECT_EQ(block(1), read_file("WholeParameterBlock"));
+}
+
+// The first varied link parameter changes fastest, the last varied node
+// parameter slowest; the columns stay in parameter column order.
+TEST(ParamBlocksScript, LoopOrder) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("A", {{"beta", {1, 2, 2}}, {"delta", {1, 3, 3}}});
+  add_test_node("B", {{"beta", {4, 2, 4}}, {"delta", {1, 5, 5}}});
+  add_test_link("A", '+', "B", {{"alpha", {1, 7, 7}}, {"gamma", {6, 2, 6}}, {"eta", {1, 11, 11}}});
+  const std::vector<std::string> lines = run_block_script();
+  // Slowest first: delta_B, delta_A, beta_A, eta_AaB, alpha_AaB.
+  std::vector<std::string> expected;
+  for (int delta_b : {1, 5})
+    for (int delta_a : {1, 3})
+      for (int beta_a : {1, 2})
+        for (int eta : {1, 11})
+          for (int alpha : {1, 7}) {
+            // Column order: alpha, beta_A, beta_B, delta_A, delta_B, gamma, eta.
+            std::string line;
+            for (int v : {alpha, beta_a, 4, delta_a, delta_b, 6, eta})
+              line += " " + std::to_string(v) + ".000000000";
+            expected.push_back(line + " ");
+          }
+  EXPECT_EQ(lines, expected);
+}
+
+struct SplitCase {
+  int sets;
+  int cores;
+  std::vector<int> sizes;  // lines of block 1, 2, ...
+};
+
+TEST(ParamBlocksScript, SplitPutsEverySetInExactlyOneBlock) {
+  const SplitCase cases[] = {
+      {7, 1, {7}},
+      {7, 2, {3, 4}},
+      {10, 3, {3, 3, 4}},
+      {10, 4, {2, 3, 2, 3}},
+      {20, 6, {3, 3, 4, 3, 3, 4}},
+      {100, 7, {14, 14, 14, 15, 14, 14, 15}},
+      // Counts for which fractional products leave the last set behind the last block.
+      {15, 11, {1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 2}},
+      {61, 7, {8, 9, 9, 8, 9, 9, 9}},
+      {49, 11, {4, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5}},
+      {53, 19, {2, 3, 3, 3, 2, 3, 3, 3, 3, 2, 3, 3, 3, 3, 2, 3, 3, 3, 3}},
+      // At least as many cores as sets: one set per block, no empty blocks.
+      {5, 5, {1, 1, 1, 1, 1}},
+      {3, 8, {1, 1, 1}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sets) + " sets on " + std::to_string(c.cores) + " cores");
+    ScratchDir dir;
+    // Powers of two are exact; a stop halfway to the next one survives rounding.
+    build_one_varied_parameter({1, 2, 1.5 * std::ldexp(1.0, c.sets - 1)});
+    number_of_CPUs = c.cores;
+    const std::vector<std::string> lines = run_block_script();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.sets));
+
+    std::vector<int> expected_numbers;
+    for (std::size_t k = 1; k <= c.sizes.size(); ++k) expected_numbers.push_back(k);
+    EXPECT_EQ(block_numbers(), expected_numbers);
+
+    std::string concatenated;
+    std::vector<int> sizes;
+    for (int k : block_numbers()) {
+      concatenated += block(k);
+      sizes.push_back(split_lines(block(k)).size());
+    }
+    EXPECT_EQ(sizes, c.sizes);
+    EXPECT_EQ(concatenated, read_file("WholeParameterBlock"));
+  }
+}
+
+}  // namespace
