@@ -1,0 +1,112 @@
+#include "sensitivity/sens_run.h"
+
+#include <cstddef>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "run/progress.h"
+#include "run/shell.h"
+
+namespace {
+
+// Stands in the script for the lines "variedParameter_«k»=«p»".
+const char* const kVariedParameterLines = nullptr;
+
+// The script every parallel process runs: the process of rank r takes the varied parameter
+// k = r + 1 and runs SENS for its parameter index. The one backslash delays the expansion of
+// $variedParameter_«index» to the eval.
+const char* const kRunScript[] = {
+    "#! /bin/bash",
+    "",
+    "# # #  mpirun -np #CPU sh OpenMPI_run.sh",
+    "rank=OMPI_COMM_WORLD_RANK",
+    "index=$(($rank + 1))",
+    kVariedParameterLines,
+    "",
+    "eval variedParameter=\\$variedParameter_$index",
+    "",
+    "inputName=RESULTS/SteadyState.dat",
+    "outputName=tmp_sensitivities_par$variedParameter",
+    "./SENS varied_params.par $inputName $variedParameter  >  $outputName  ",
+    "",
+};
+
+// Version sort puts tmp_sensitivities_par2 before tmp_sensitivities_par10, so the lines come in
+// ascending parameter index.
+const char* const kCollectCommands[] = {
+    "find ./ -name \"tmp_sensitivities_par*\" | sort -V | xargs cat  > RESULTS/Sensitivity.dat",
+    "mkdir module_SENS",
+    "mv SENS* module_SENS",
+    "mv varied_params.par module_SENS",
+    "mv tmp_* module_SENS",
+};
+
+// The parameter indexes of the varied parameters, ascending: entry k-1 belongs to the process
+// of rank k-1.
+std::vector<std::size_t> varied_parameter_indexes() {
+  std::vector<std::size_t> indexes;
+  const std::vector<ColumnParameter> parameters = parameters_in_column_order();
+  for (std::size_t p = 0; p < parameters.size(); ++p)
+    if (is_varied(*parameters[p].range)) indexes.push_back(p);
+  return indexes;
+}
+
+// "variedParameter_«k»=«p»" for every varied parameter, k counted from 1.
+std::vector<std::string> varied_parameter_lines() {
+  std::vector<std::string> lines;
+  for (std::size_t p : varied_parameter_indexes())
+    lines.push_back("variedParameter_" + std::to_string(lines.size() + 1) + "=" +
+                    std::to_string(p));
+  return lines;
+}
+
+// Element `element` (0 start, 1 step, 2 stop) of every parameter's range, each after a space.
+std::string range_line(std::size_t element) {
+  std::string line;
+  for (const ColumnParameter& parameter : parameters_in_column_order())
+    line += " " + format_double((*parameter.range)[element]);
+  return line;
+}
+
+}  // namespace
+
+void write_SENS_parallel_runfile() {
+  std::ofstream script("SENS_parallel_runfile.sh", std::ios::trunc);
+  for (const char* line : kRunScript) {
+    if (line == kVariedParameterLines) {
+      for (const std::string& varied : varied_parameter_lines()) script << varied << "\n";
+    } else {
+      script << line << "\n";
+    }
+  }
+  script.close();
+
+  std::ofstream ranges("varied_params.par", std::ios::trunc);
+  for (std::size_t element = 0; element < 3; ++element) ranges << range_line(element) << "\n";
+}
+
+void execute_SENS() {
+  std::cout << "* Compute sensitivity analysis *" << std::endl;
+  std::cout << "  executing SENS module " << std::endl;
+  // With no varied parameter mpirun -np 0 would start one process per slot, each without a
+  // parameter, and their greetings would land in the results.
+  if (counter_sensitivity_threads > 0) {
+    std::vector<std::string> index_texts;
+    for (std::size_t p : varied_parameter_indexes()) index_texts.push_back(std::to_string(p));
+    run_launch("mpirun -np " + std::to_string(counter_sensitivity_threads) +
+                   " sh SENS_parallel_runfile.sh",
+               sensitivity_progress(index_texts));
+    erase_progress_line();
+  }
+  std::cout << "  -> done" << std::endl;
+  std::cout << std::endl;
+}
+
+void cleanup_SENS() {
+  for (const char* command : kCollectCommands) run_command(command);
+}

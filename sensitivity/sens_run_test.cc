@@ -1,0 +1,207 @@
+#include "sensitivity/sens_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "sensitivity/sens_source.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+// The run script with its "variedParameter_" lines.
+std::string expected_run_script(const std::string& varied_lines) {
+  return std::string(R"(#! /bin/bash
+
+# # #  mpirun -np #CPU sh OpenMPI_run.sh
+rank=OMPI_COMM_WORLD_RANK
+index=$(($rank + 1))
+)") + varied_lines +
+         R"(
+eval variedParameter=\$variedParameter_$index
+
+inputName=RESULTS/SteadyState.dat
+outputName=tmp_sensitivities_par$variedParameter
+./SENS varied_params.par $inputName $variedParameter  >  $outputName)"
+         "  \n\n";
+}
+
+const char* const kConsole =
+    "* Compute sensitivity analysis *\n"
+    "  executing SENS module \n"
+    "  -> done\n"
+    "\n";
+
+// What the complexity step leaves in counter_sensitivity_threads.
+void count_varied_parameters() {
+  counter_sensitivity_threads = 0;
+  for (const ColumnParameter& parameter : parameters_in_column_order())
+    counter_sensitivity_threads += is_varied(*parameter.range);
+}
+
+// A line of the steady-state table as the solver writes it.
+std::string steady_state_line(const std::vector<double>& parameters,
+                              const std::vector<double>& states) {
+  std::string line;
+  char number[40];
+  for (double value : parameters) {
+    std::snprintf(number, sizeof number, " %.9g", value);
+    line += number;
+  }
+  line += " \t ";
+  for (double value : states) {
+    std::snprintf(number, sizeof number, " %.9g", value);
+    line += number;
+  }
+  return line + "\n";
+}
+
+// Runs the module's three run steps with the table in RESULTS/SteadyState.dat and returns the
+// console output of execute_SENS.
+std::string run_module_on(const std::string& steady_states) {
+  run_program("mkdir RESULTS");
+  write_file("RESULTS/SteadyState.dat", steady_states);
+  write_SENS();
+  write_SENS_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SENS();
+  const std::string console = testing::internal::GetCapturedStdout();
+  cleanup_SENS();
+  return console;
+}
+
+TEST(SensRunfile, ExampleNetwork) {
+  ScratchDir scratch;
+  build_example_network();
+  write_SENS_parallel_runfile();
+  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("variedParameter_1=3\n"));
+  EXPECT_EQ(read_file("varied_params.par"),
+            " 1 1 1 0.001 0.001 0.001 1 1 1 1 1 1 1 1 1\n"
+            " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
+            " 1 1 1 0.1 0.001 0.001 1 1 1 1 1 1 1 1 1\n");
+}
+
+// The example's links and nodes with alpha_CiB (index 2) and gamma_BaC (index 10) varied.
+void build_network_varying_2_and_10() {
+  clear_test_network();
+  const std::vector<double> one{1, 2, 1};
+  const std::vector<double> low{0.001, 2, 0.001};
+  add_test_node("A", {{"beta", low}, {"delta", one}});
+  add_test_node("B", {{"beta", {1e-05, 2, 1e-05}}, {"delta", one}});
+  add_test_node("C", {{"beta", low}, {"delta", one}});
+  add_test_link("A", '+', "B", {{"alpha", one}, {"gamma", one}, {"eta", one}});
+  add_test_link("B", '+', "C", {{"alpha", one}, {"gamma", {0.0001, 2, 0.0004}}, {"eta", one}});
+  add_test_link("C", '-', "B", {{"alpha", {1, 2, 4}}, {"gamma", one}, {"eta", one}});
+  count_varied_parameters();
+}
+
+TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
+  ScratchDir scratch;
+  build_network_varying_2_and_10();
+  ASSERT_EQ(counter_sensitivity_threads, 2);
+
+  std::string table;
+  for (double alpha : {1.0, 2.0, 4.0}) {
+    for (double gamma : {0.0001, 0.0002, 0.0004}) {
+      const std::vector<double> parameters{1, 1, alpha, 0.001, 1e-05, 0.001, 1, 1,
+                                           1, 1, gamma, 1,     1,     1,     1};
+      table += steady_state_line(parameters, {alpha, 1000 * gamma, alpha * gamma});
+    }
+  }
+  run_program("mkdir RESULTS");
+  write_file("RESULTS/SteadyState.dat", table);
+  write_SENS();
+  write_SENS_parallel_runfile();
+  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"),
+            expected_run_script("variedParameter_1=2\nvariedParameter_2=10\n"));
+  EXPECT_EQ(read_file("varied_params.par"),
+            " 1 1 1 0.001 1e-05 0.001 1 1 1 1 0.0001 1 1 1 1\n"
+            " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
+            " 1 1 4 0.001 1e-05 0.001 1 1 1 1 0.0004 1 1 1 1\n");
+  execute_SENS();
+  cleanup_SENS();
+
+  // Three groups of three conditions per parameter: six pairs each, index 2 before index 10
+  // (as text, tmp_sensitivities_par10 would come first).
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Sensitivity.dat"));
+  ASSERT_EQ(lines.size(), 12u);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(lines[n]);
+    const bool first = n < 6;
+    const std::vector<std::string> fields = split_fields(lines[n]);
+    ASSERT_EQ(fields.size(), 4u * 3 + 2 * 15 + 1);
+    EXPECT_EQ(fields[0], first ? "S[0,2]" : "S[0,10]");
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 4, fields.begin() + 7),
+              first ? (std::vector<std::string>{"1", "0", "1"})
+                    : (std::vector<std::string>{"0", "1", "1"}));
+  }
+  EXPECT_EQ(list_dir("module_SENS"),
+            (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
+                                      "tmp_Results_Parameters_SteadyState_sorted_par10.dat",
+                                      "tmp_Results_Parameters_SteadyState_sorted_par2.dat",
+                                      "tmp_sensitivities_par10", "tmp_sensitivities_par2",
+                                      "varied_params.par"}));
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "module_SENS"}));
+}
+
+TEST(SensRun, NothingVariedLeavesAnEmptyResult) {
+  ScratchDir scratch;
+  build_example_network();
+  v3_NODES_PARAMS[0][0] = {0.001, 2, 0.001};
+  count_varied_parameters();
+  ASSERT_EQ(counter_sensitivity_threads, 0);
+  const std::string console = run_module_on(
+      steady_state_line({1, 1, 1, 0.001, 0.001, 0.001, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3}));
+  EXPECT_EQ(console, kConsole);
+  EXPECT_EQ(read_file("module_SENS/SENS_parallel_runfile.sh"), expected_run_script(""));
+  ASSERT_TRUE(file_exists("RESULTS/Sensitivity.dat"));
+  EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), "");
+}
+
+// More processes than cores: the launch must oversubscribe, and as root run at all.
+TEST(SensRun, MoreVariedParametersThanCores) {
+  ScratchDir scratch;
+  const int wanted = std::max(20, static_cast<int>(std::thread::hardware_concurrency()) + 1);
+  clear_test_network();
+  const int nodes = (wanted + 1) / 2;
+  for (int i = 0; i < nodes; ++i)
+    add_test_node("N" + std::to_string(i), {{"beta", {1, 2, 2}}, {"delta", {1, 2, 2}}});
+  count_varied_parameters();
+  const int parameters = 2 * nodes;
+  ASSERT_EQ(counter_sensitivity_threads, parameters);
+
+  // One condition with every parameter at its start and, for each parameter, one with only that
+  // parameter raised: each parameter has exactly one pair.
+  std::vector<double> states(nodes);
+  std::vector<double> base(parameters, 1.0);
+  for (int i = 0; i < nodes; ++i) states[i] = i + 1;
+  std::string table = steady_state_line(base, states);
+  for (int p = 0; p < parameters; ++p) {
+    std::vector<double> raised = base;
+    raised[p] = 2;
+    std::vector<double> raised_states(nodes);
+    for (int i = 0; i < nodes; ++i) raised_states[i] = (i + 1) * (p + 2.0);
+    table += steady_state_line(raised, raised_states);
+  }
+  EXPECT_EQ(run_module_on(table), kConsole);
+
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Sensitivity.dat"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(parameters));
+  for (int p = 0; p < parameters; ++p) {
+    const std::vector<std::string> fields = split_fields(lines[p]);
+    ASSERT_EQ(fields.size(), 4u * nodes + 2 * parameters + 1) << lines[p];
+    EXPECT_EQ(fields[0], "S[0," + std::to_string(p) + "]");
+    EXPECT_EQ(fields[nodes + 1], format_double(std::log(p + 2.0) / std::log(2.0)));
+  }
+}
+
+}  // namespace

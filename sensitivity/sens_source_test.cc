@@ -1,0 +1,346 @@
+#include "sensitivity/sens_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+
+namespace {
+
+// SENS.cc as the system writes it, with <TAB> for a TAB byte and <SP> for a space that ends a
+// line. The sort-command lines (73, 79, 83) sort on one field per key, as general numbers, in the
+// C locale; line 48 also refuses an index at or above the number of parameters.
+const char* const kExpectedSensSource = R"SENS(
+#include <iostream>
+#include <fstream>
+#include <stdlib.h>
+#include <math.h>
+#include <vector>
+#include <algorithm>
+#include <time.h>
+#include<sstream>
+#include <string.h>
+using namespace std;
+
+int main (int argc, char *argv[]){
+// clock_t tStart = clock();
+
+// ---------- Securitas -------------
+if(argc < 4){
+cout<<endl<<" Data bello ! "<<endl<<endl;
+cout<<endl<<" ciaociao Dovrel "<<endl;
+return 1;}
+
+ifstream infile_check_number_of_cols(argv[2]);
+ifstream infile0(argv[2]);
+ifstream infile_param(argv[1]);
+int index_variable_parameter = atof(argv[3]);
+if(index_variable_parameter < 0){cerr<< " Screened-Parameter larger than 0, it's the index of the varied parameters ! Cannot be negative.  "<<endl;exit(123);}
+if(infile0.fail()){cerr<< " WARNING ! Could not open file : "<< argv[2]<<endl;exit(123);}
+// ---------- Securitas -------------END
+
+string line;
+getline(infile_check_number_of_cols,line);
+if(line.size()==0){cerr<< " WARNING ! Wrong first line in file : "<<argv[2]<<endl;exit(123);}
+
+// ---- Check data form ----
+int k=0;
+if(line[0]==' '){<SP><SP>
+while(line[k]==' '){
+k++;}}
+line.erase(line.begin(), line.begin()+k);
+int counter_parameters=0;
+for(unsigned int i=0;i<line.size();i++){if(line[i]==' ' && line[i+1]!=' '){counter_parameters++;}
+if(line[i+1]=='<TAB>'){break;}}
+for(unsigned int i=0;i<line.size();i++){if(line[i]=='<TAB>'){line[i]=' ';}}
+int counter_cols=0;
+for(unsigned int i=0;i<line.size();i++){if(((line[i]==' ') && (line[i+1]!=' ')) || (i>=line.size()-1) ){counter_cols++;}}
+// ---- Check data form ----END
+
+int number_of_cols=counter_cols;
+int number_of_parameters=counter_parameters;if(index_variable_parameter >= number_of_parameters){cerr<< " Screened-Parameter too large, it's the index of the varied parameters ! Must be smaller than the number of parameters : "<<number_of_parameters<<endl;exit(123);}
+int number_of_variables=number_of_cols-counter_parameters;
+
+// ---- Extracts from param_ParameterScreen.par p_start,p_step,p_stop ----
+double tmp_p_start;
+double tmp_p_step;
+double tmp_p_stop;
+vector <double> p_start(number_of_parameters);
+vector <double> p_step(number_of_parameters);
+vector <double> p_stop(number_of_parameters);
+for(int i=0;i<number_of_parameters;i++){
+infile_param>>tmp_p_start;
+p_start[i]=tmp_p_start;}
+for(int i=0;i<number_of_parameters;i++){
+infile_param>>tmp_p_step;
+p_step[i]=tmp_p_step;}
+for(int i=0;i<number_of_parameters;i++){
+infile_param>>tmp_p_stop;
+p_stop[i]=tmp_p_stop;}
+infile_param.close();
+// ---- Extracts from param_ParameterScreen.par p_start,p_step,p_stop ----END
+
+vector <int> v_variable_parame_index;
+string str_bash_sort_command;
+for(int i=0;i<number_of_parameters;i++){if(p_start[i]!=p_stop[i]){v_variable_parame_index.push_back(i);}}
+str_bash_sort_command=" LC_ALL=C sort  ";
+for(int i=0;i<v_variable_parame_index.size();i++){
+if(v_variable_parame_index[i]!=index_variable_parameter){
+char tmp_v_variable_parame_index[20];
+sprintf (tmp_v_variable_parame_index, "%d", v_variable_parame_index[i]+1);
+str_bash_sort_command+=" -k";
+str_bash_sort_command+=string(tmp_v_variable_parame_index)+","+string(tmp_v_variable_parame_index)+"g";}}
+str_bash_sort_command+="  -k";
+char tmp_index_variable_parameter[20];
+sprintf (tmp_index_variable_parameter, "%d", index_variable_parameter+1);
+str_bash_sort_command+=string(tmp_index_variable_parameter)+","+string(tmp_index_variable_parameter)+"g";
+str_bash_sort_command+=" ";
+str_bash_sort_command+=argv[2];
+str_bash_sort_command+=" > ";
+string str_tmp_sorted_file;
+str_tmp_sorted_file+="tmp_Results_Parameters_SteadyState_sorted_par";
+str_tmp_sorted_file+=argv[3];
+str_tmp_sorted_file+=".dat";
+str_bash_sort_command+=str_tmp_sorted_file;
+char *cstr = new char[str_bash_sort_command.length() + 1];
+strcpy(cstr, str_bash_sort_command.c_str());
+system(cstr);
+delete [] cstr;
+
+// -------------------- Sensitivity Calculation While Reading ------------------------
+char *cstr_str_tmp_sorted_file = new char[str_tmp_sorted_file.length() + 1];
+strcpy(cstr_str_tmp_sorted_file, str_tmp_sorted_file.c_str());
+ifstream infile_sorted_file(cstr_str_tmp_sorted_file);
+if(infile_sorted_file.fail()){cerr<< "Could not open file : "<< cstr_str_tmp_sorted_file<<endl; exit(123);}
+delete [] cstr_str_tmp_sorted_file;
+vector <double> v_row_curr;
+vector <double> v_row_next;
+double tmp0;
+double tmp_max_sensitivity = -1e10;
+vector <double> tmp_v_sensitivity(number_of_variables);
+for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_curr.push_back(tmp0);}<SP>
+for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);}
+while(!infile_sorted_file.eof()){
+if(v_row_next[index_variable_parameter]>v_row_curr[index_variable_parameter]){
+double delta_p = (v_row_next[index_variable_parameter]) / (v_row_curr[index_variable_parameter]);
+for(int iv=number_of_parameters;iv<number_of_parameters+number_of_variables;iv++){
+double delta_y = (v_row_next[iv]) / (v_row_curr[iv]);
+double LogDer = log(delta_y)/log(delta_p);
+tmp_v_sensitivity[iv-number_of_parameters]=LogDer;<SP>
+if(LogDer>tmp_max_sensitivity){tmp_max_sensitivity=LogDer;}}
+for(unsigned int i=0;i<number_of_variables;i++){
+cout<<" S["<<i<<","<<index_variable_parameter<<"]";}
+cout<<"<TAB>";
+cout<<" "<<tmp_max_sensitivity;
+cout<<"<TAB>";
+for(unsigned int i=0;i<tmp_v_sensitivity.size();i++){
+cout<<" "<<tmp_v_sensitivity[i];}
+cout<<"<TAB>";
+for(unsigned int i=0;i<number_of_parameters;i++){cout<<" "<<v_row_curr[i];}
+cout<<"<TAB>";
+for(unsigned int i=number_of_parameters;i<number_of_parameters+number_of_variables;i++){cout<<" "<<v_row_curr[i];}
+cout<<"<TAB>";
+for(unsigned int i=0;i<number_of_parameters;i++){cout<<" "<<v_row_next[i];}
+cout<<"<TAB>";
+for(unsigned int i=number_of_parameters;i<number_of_parameters+number_of_variables;i++){cout<<" "<<v_row_next[i];}
+cout<<endl;
+} // Prevents calculation if it reaches end of the sorted block END
+// -------------------- Sensitivity Calculation While Reading ------------------------END
+
+v_row_curr=v_row_next;<SP>
+tmp_max_sensitivity = -1e10;
+v_row_next.clear();
+for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);}<SP>
+}
+infile_sorted_file.close();
+return 0;}
+
+)SENS";
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string expected_sens_source() {
+  const std::string marked =
+      std::string(kExpectedSensSource).substr(1);  // the raw string's first line end
+  return replace_all(replace_all(marked, "<TAB>", "\t"), "<SP>", " ");
+}
+
+// Standard output writes a NaN as "nan" or "-nan" depending on its sign bit, which the
+// arithmetic does not fix.
+std::string without_nan_signs(const std::string& text) { return replace_all(text, "-nan", "nan"); }
+
+// One compiled SENS for the whole suite; every case runs in its own directory below it.
+class SensProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new ScratchDir();
+    write_SENS();
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+
+  // Makes a fresh directory holding `files` (name, content) and runs "../SENS «args»" in it.
+  static RunResult run_in(const std::string& dir,
+                          const std::vector<std::vector<std::string>>& files,
+                          const std::string& args) {
+    run_program("mkdir -p " + shell_quote(dir));
+    for (const auto& file : files) write_file(dir + "/" + file[0], file[1]);
+    return run_program("cd " + shell_quote(dir) + " && ../SENS " + args);
+  }
+
+  static ScratchDir* scratch_;
+};
+
+ScratchDir* SensProgram::scratch_ = nullptr;
+
+TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
+  const std::string source = read_file("SENS.cc");
+  EXPECT_EQ(source, expected_sens_source());
+  EXPECT_EQ(split_lines(source).size(), 144u);
+  EXPECT_EQ(source.find('\\'), std::string::npos);
+  EXPECT_TRUE(file_exists("SENS"));
+}
+
+struct SensCase {
+  const char* name;
+  const char* table;   // table.dat; nullptr: no such file
+  const char* ranges;  // ranges.par: P starts, P steps, P stops
+  const char* args;
+  int status;
+  const char* out;
+  const char* err;
+  const char* sorted;  // the sorted table left in the directory; "" when none is written
+};
+
+const SensCase kSensCases[] = {
+    {"TwoParametersTwoNodes_EqualSteadyStateGivesZero", " 0.001 1 \t  0.5 2\n 0.002 1 \t  0.5 3\n",
+     "0.001 1 2 2 0.002 1\n", "ranges.par table.dat 0", 0,
+     " S[0,0] S[1,0]\t 0.584963\t 0 0.584963\t 0.001 1\t 0.5 2\t 0.002 1\t 0.5 3\n", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    {"ZeroSteadyStates_NanInfinityAndTheFloorOfTheMaximum",
+     " 1 \t  0 0 5\n 2 \t  0 3 0\n 4 \t  0 0 0\n", "1 2 4\n", "ranges.par table.dat 0", 0,
+     " S[0,0] S[1,0] S[2,0]\t inf\t nan inf -inf\t 1\t 0 0 5\t 2\t 0 3 0\n"
+     " S[0,0] S[1,0] S[2,0]\t -1e+10\t nan -inf nan\t 2\t 0 3 0\t 4\t 0 0 0\n",
+     "", "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    // Sorted on parameter 1, then 0: the pair (2 1) -> (1 2) decreases and gives no line.
+    {"DecreasingPairAtAGroupBoundary", " 2 2 \t  16\n 1 2 \t  2\n 2 1 \t  4\n 1 1 \t  1\n",
+     "1 1 2 2 2 2\n", "ranges.par table.dat 0", 0,
+     " S[0,0]\t 2\t 2\t 1 1\t 1\t 2 1\t 4\n S[0,0]\t 3\t 3\t 1 2\t 2\t 2 2\t 16\n", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    {"EqualPairsOfAConstantParameter", " 2 3 \t  2\n 1 3 \t  1\n", "1 3 2 2 2 3\n",
+     "ranges.par table.dat 1", 0, "", "", "tmp_Results_Parameters_SteadyState_sorted_par1.dat"},
+    {"SingleRow", " 1 \t  2\n", "1 2 2\n", "ranges.par table.dat 0", 0, "", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    {"TooFewArguments", " 1 \t  2\n", "1 2 2\n", "ranges.par table.dat", 1,
+     "\n Data bello ! \n\n\n ciaociao Dovrel \n", "", ""},
+    {"NegativeIndex", " 1 \t  2\n 2 \t  4\n", "1 2 2\n", "ranges.par table.dat -1", 123, "",
+     " Screened-Parameter larger than 0, it's the index of the varied parameters ! Cannot be "
+     "negative.  \n",
+     ""},
+    {"IndexAtTheNumberOfParameters", " 1 1 \t  2\n 2 1 \t  4\n", "1 1 2 2 2 1\n",
+     "ranges.par table.dat 2", 123, "",
+     " Screened-Parameter too large, it's the index of the varied parameters ! Must be smaller "
+     "than the number of parameters : 2\n",
+     ""},
+    {"MissingTable", nullptr, "1 2 2\n", "ranges.par missing.dat 0", 123, "",
+     " WARNING ! Could not open file : missing.dat\n", ""},
+    {"EmptyFirstLine", "\n 1 \t  2\n 2 \t  4\n", "1 2 2\n", "ranges.par table.dat 0", 123, "",
+     " WARNING ! Wrong first line in file : table.dat\n", ""},
+    {"EmptyTable", "", "1 2 2\n", "ranges.par table.dat 0", 123, "",
+     " WARNING ! Wrong first line in file : table.dat\n", ""},
+    {"IndexTextWithAFraction", " 1 1 1 \t  1\n 1 1 2 \t  2\n", "1 1 1 2 2 2 1 1 2\n",
+     "ranges.par table.dat 2.0", 0, " S[0,2]\t 1\t 1\t 1 1 1\t 1\t 1 1 2\t 2\n", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par2.0.dat"},
+    {"NegativeFractionTruncatesToZero", " 2 \t  2\n 1 \t  1\n", "1 2 2\n",
+     "ranges.par table.dat -0.5", 0, " S[0,0]\t 1\t 1\t 1\t 1\t 2\t 2\n", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par-0.5.dat"},
+    {"ValuesRoundedToSixDigits", " 0.001953125 \t  1.23456789\n 0.00390625 \t  2.46913578\n",
+     "0.001953125 2 0.00390625\n", "ranges.par table.dat 0", 0,
+     " S[0,0]\t 1\t 1\t 0.00195312\t 1.23457\t 0.00390625\t 2.46914\n", "",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+};
+
+TEST_F(SensProgram, FixtureTables) {
+  int number = 0;
+  for (const SensCase& c : kSensCases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = scratch_->path() + "/case" + std::to_string(number++);
+    std::vector<std::vector<std::string>> files{{"ranges.par", c.ranges}};
+    if (c.table != nullptr) files.push_back({"table.dat", c.table});
+    const RunResult result = run_in(dir, files, c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(without_nan_signs(result.out), c.out);
+    EXPECT_EQ(result.err, c.err);
+    std::vector<std::string> sorted;
+    for (const std::string& name : list_dir(dir))
+      if (name.rfind("tmp_", 0) == 0) sorted.push_back(name);
+    EXPECT_EQ(sorted, std::string(c.sorted).empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{c.sorted});
+  }
+}
+
+// A screen whose values differ in length and notation (1 … 16, 1e-05 … 0.00032): as text they
+// would sort 1, 16, 2 and 0.00016 before 1e-05. Every sensitivity must come from two neighbours
+// of the screen: the same values of the other parameters, one step apart in its own.
+TEST_F(SensProgram, PairsNeighboursOfTheScreen) {
+  const std::vector<double> beta_a{1, 2, 4, 8, 16};
+  const std::vector<double> beta_b{1e-05, 2e-05, 4e-05, 8e-05, 0.00016, 0.00032};
+  std::string table;
+  // Rows in an order that no sort key agrees with; the middle parameter is constant.
+  for (std::size_t i = beta_a.size(); i-- > 0;) {
+    for (std::size_t j = 0; j < beta_b.size(); ++j) {
+      const std::size_t b = (j * 5 + i) % beta_b.size();
+      char line[200];
+      std::snprintf(line, sizeof line, " %.9g %.9g %.9g \t  %.9g %.9g\n", beta_a[i], 1.0, beta_b[b],
+                    1 + beta_a[i] * 3, 0.5 + 1000 * beta_b[b] * (i + 1));
+      table += line;
+    }
+  }
+  const std::string ranges = "1 1 1e-05\n2 2 2\n16 1 0.00032\n";
+
+  const struct {
+    const char* index;
+    int p;
+    std::size_t pairs;  // groups of the other parameter times steps of this one
+  } kParameters[] = {{"0", 0, 6 * 4}, {"2", 2, 5 * 5}};
+  for (const auto& parameter : kParameters) {
+    SCOPED_TRACE(parameter.index);
+    const std::string dir = scratch_->path() + "/screen" + parameter.index;
+    const RunResult result = run_in(dir, {{"ranges.par", ranges}, {"table.dat", table}},
+                                    std::string("ranges.par table.dat ") + parameter.index);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = split_lines(result.out);
+    EXPECT_EQ(lines.size(), parameter.pairs);
+    std::set<std::string> starts;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      const std::vector<std::string> fields = split_fields(line);
+      ASSERT_EQ(fields.size(), 4u * 2 + 2 * 3 + 1);
+      // Block 4 is fields 6 … 8, block 6 fields 11 … 13 (1-based).
+      std::string start_condition;
+      for (int q = 0; q < 3; ++q) {
+        const double start = std::stod(fields[5 + q]);
+        const double end = std::stod(fields[10 + q]);
+        start_condition += fields[5 + q] + " ";
+        if (q == parameter.p)
+          EXPECT_NEAR(end / start, 2.0, 1e-9) << "parameter " << q;
+        else
+          EXPECT_EQ(end, start) << "parameter " << q;
+      }
+      starts.insert(start_condition);
+    }
+    EXPECT_EQ(starts.size(), lines.size());
+  }
+}
+
+}  // namespace
