@@ -1,5 +1,15 @@
 // The node columns of both result tables, as the PCA reads them.
 #pragma once
 
+#include <string>
+
 // Writes and runs the extraction scripts; leaves PCA_SteadyState.dat and PCA_Sensitivity.dat.
 void extract_PCA_data();
+
+// The generated files, as extract_PCA_data writes them.
+// dataheader.txt: the node names, each after one blank.
+std::string PCA_data_header_text();
+// extract_PCA_data_ss.sh: numbers the steady-state rows that found a steady state.
+std::string extract_PCA_data_ss_text();
+// extract_PCA_data_sens.sh: numbers every sensitivity row.
+std::string extract_PCA_data_sens_text();

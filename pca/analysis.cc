@@ -1,0 +1,121 @@
+#include "pca/analysis.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "network/tables.h"
+#include "run/shell.h"
+
+namespace {
+
+// runfile_PCA.r line by line; kLoadingsOnFirstComponent stands for the one line that depends
+// on the network. The script reads PCA.dat and writes its five plots in the directory R
+// runs in, so one copy serves each table.
+const char* const kLoadingsOnFirstComponent = nullptr;
+const char* const kScriptTemplate[] = {
+    "#!/usr/bin/env Rscript",
+    "##  Read in the data and perform PCA",
+    "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=1)",
+    "prcomp (data)",
+    "data.prc <- prcomp (data)",
+    "myEig <- eigen(cov(data))",
+    "loadings <- data.prc$rotation",
+    "scores <-data.prc$x",
+    "png (filename=\"histogram.png\", width=480, height=480, pointsize=12)",
+    "plot(data.prc)",
+    "dev.off ()",
+    "png (filename=\"scores.png\", width=480, height=480, pointsize=12)",
+    "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")",
+    "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)",
+    "lines(c(-5,5),c(0,0),lty=2)",
+    "lines(c(0,0),c(-4,3),lty=2)",
+    "dev.off ()",
+    "png (filename=\"biplot.png\", width=480, height=480, pointsize=12)",
+    "biplot(data.prc)",
+    "dev.off ()",
+    "png (filename=\"loadings.png\", width=580, height=580, pointsize=12)",
+    "par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)",
+    "plot (loadings[,1], loadings[,2], xlab=\"PC 1\", ylab=\"PC 2\", xlim=c(-1,1), ylim=c(-1,1), "
+    "pch=c(1:25), cex=3, legend = row.names (loadings))",
+    "legend(\"topright\", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))",
+    "dev.off ()",
+    kLoadingsOnFirstComponent,
+    "loadings_dist <- dist (loadings2)",
+    "hclust_loadings <- hclust (loadings_dist)",
+    "png (filename=\"loadings-hc.png\", width=480, height=480, pointsize=12)",
+    "plot (hclust_loadings)",
+    "dev.off ()",
+};
+
+// The rotation matrix has one row per node, so its first N elements in column order are the
+// loadings of all nodes on the first component.
+std::string loadings_on_first_component() {
+  return "loadings2 <- loadings[1:" + std::to_string(NODE_NAME.size()) + "]";
+}
+
+// One analysis directory per table, each with its own script, launcher and PCA.dat; then
+// every working file of the module goes into module_PCA.
+const char* const kSetUpCommands[] = {
+    "mkdir PCA_SteadyState",
+    "mkdir PCA_Sensitivity",
+    "cp runfile_PCA.r PCA_SteadyState",
+    "cp runfile_PCA.r PCA_Sensitivity",
+    "rm runfile_PCA.r",
+    "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r' > run_PCA.sh",
+    "cp run_PCA.sh PCA_SteadyState",
+    "cp run_PCA.sh PCA_Sensitivity",
+    "rm run_PCA.sh",
+    "mv PCA_SteadyState.dat PCA.dat",
+    "mv PCA.dat PCA_SteadyState",
+    "mv PCA_Sensitivity.dat PCA.dat",
+    "mv PCA.dat PCA_Sensitivity",
+    "mkdir module_PCA",
+    "mv PCA_SteadyState module_PCA",
+    "mv PCA_Sensitivity module_PCA",
+    "mv dataheader.txt tmp_* module_PCA",
+    "mv extract_PCA_data_*.sh module_PCA",
+};
+
+// Both analyses at once: the steady-state one in the background, the sensitivity one in the
+// foreground, and the shell ends only when the background one has ended too.
+const char* const kRunBothAnalyses =
+    "sh module_PCA/PCA_SteadyState/run_PCA.sh & "
+    "sh module_PCA/PCA_Sensitivity/run_PCA.sh "
+    "; wait";
+
+const char* const kFilingCommands[] = {
+    "mkdir RESULTS/PCA_SteadyState",
+    "mkdir RESULTS/PCA_Sensitivity",
+    "mv module_PCA/PCA_SteadyState/*.png RESULTS/PCA_SteadyState",
+    "mv module_PCA/PCA_Sensitivity/*.png RESULTS/PCA_Sensitivity",
+};
+
+}  // namespace
+
+std::string runfile_PCA_text() {
+  std::string text;
+  for (const char* line : kScriptTemplate)
+    text += (line != nullptr ? std::string(line) : loadings_on_first_component()) + "\n";
+  return text;
+}
+
+void write_runfile_PCA() {
+  {
+    std::ofstream script("runfile_PCA.r", std::ios::out | std::ios::trunc);
+    script << runfile_PCA_text();
+  }
+  for (const char* command : kSetUpCommands) run_command(command);
+}
+
+void execute_PCA() {
+  std::cout << "* Run principal component analysis (PCA) *" << std::endl;
+  std::cout << "  executing PCA module " << std::endl;
+  run_command(kRunBothAnalyses);
+  std::cout << "  -> done" << std::endl;
+  std::cout << std::endl;
+}
+
+void cleanup_PCA() {
+  for (const char* command : kFilingCommands) run_command(command);
+}

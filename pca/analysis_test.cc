@@ -1,0 +1,198 @@
+#include "pca/analysis.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "network/format.h"
+#include "pca/extract.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+// runfile_PCA.r with its one network-dependent line.
+std::string expected_script(const std::string& loadings2_line) {
+  return R"(#!/usr/bin/env Rscript
+##  Read in the data and perform PCA
+data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1)
+prcomp (data)
+data.prc <- prcomp (data)
+myEig <- eigen(cov(data))
+loadings <- data.prc$rotation
+scores <-data.prc$x
+png (filename="histogram.png", width=480, height=480, pointsize=12)
+plot(data.prc)
+dev.off ()
+png (filename="scores.png", width=480, height=480, pointsize=12)
+plot (scores[,1], scores[,2], xlab="Scores 1", ylab="Scores 2")
+text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)
+lines(c(-5,5),c(0,0),lty=2)
+lines(c(0,0),c(-4,3),lty=2)
+dev.off ()
+png (filename="biplot.png", width=480, height=480, pointsize=12)
+biplot(data.prc)
+dev.off ()
+png (filename="loadings.png", width=580, height=580, pointsize=12)
+par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)
+plot (loadings[,1], loadings[,2], xlab="PC 1", ylab="PC 2", xlim=c(-1,1), ylim=c(-1,1), pch=c(1:25), cex=3, legend = row.names (loadings))
+legend("topright", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))
+dev.off ()
+)" + loadings2_line +
+         R"(
+loadings_dist <- dist (loadings2)
+hclust_loadings <- hclust (loadings_dist)
+png (filename="loadings-hc.png", width=480, height=480, pointsize=12)
+plot (hclust_loadings)
+dev.off ()
+)";
+}
+
+TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {build_example_network, "loadings2 <- loadings[1:3]"},
+      {[] {
+         clear_test_network();
+         add_test_node("X", {{"beta", {0.001, 2, 0.1}}, {"delta", {1, 2, 1}}});
+       },
+       "loadings2 <- loadings[1:1]"},
+  };
+  for (const auto& c : cases) {
+    c.first();
+    EXPECT_EQ(runfile_PCA_text(), expected_script(c.second));
+  }
+}
+
+const char* const kConsoleLines =
+    "* Run principal component analysis (PCA) *\n"
+    "  executing PCA module \n"
+    "  -> done\n"
+    "\n";
+
+std::vector<std::string> plot_files() {
+  return {"biplot.png", "histogram.png", "loadings-hc.png", "loadings.png", "scores.png"};
+}
+
+// Width and height from a PNG's IHDR chunk, or 0x0 when the file is no PNG.
+std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
+  const std::string data = read_file(path);
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  if (data.size() < 24 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+// Result files of a screen of the example network over `rows` conditions, with smooth but
+// not collinear node values, two conditions without steady state and one infinite sensitivity.
+void write_result_files(int rows) {
+  run_program("mkdir RESULTS");
+  const std::string params = " 1 1 1 0.001 0.001 1 1 1 1 1 1 1 1 1 1";
+  std::string steady;
+  std::string sensitivity;
+  for (int r = 0; r < rows; ++r) {
+    const double x = 0.1 * (r + 1);
+    const std::string a = format_double(x), b = format_double(x / (1 + x * x)),
+                      c = format_double(std::sin(3 * x) + 1.5);
+    steady += params + " \t  " + (r % 17 == 5 ? "0 0 0" : a + " " + b + " " + c) + "\n";
+    const std::string s0 = r == 11 ? "inf" : format_double(1 - 0.01 * r),
+                      s1 = format_double(std::cos(x)), s2 = format_double(x * x - 1);
+    sensitivity += " S[0,1] S[1,1] S[2,1]\t 1\t " + s0 + " " + s1 + " " + s2 + "\t" + params +
+                   "\t " + a + " " + b + " " + c + "\t" + params + "\t " + a + " " + b + " " + c +
+                   "\n";
+  }
+  write_file("RESULTS/SteadyState.dat", steady);
+  write_file("RESULTS/Sensitivity.dat", sensitivity);
+}
+
+TEST(PCAModule, BothAnalysesRunInRAndTheirPlotsAreFiled) {
+  ScratchDir dir;
+  build_example_network();
+  write_result_files(40);
+  extract_PCA_data();
+  const std::string steady_table = read_file("PCA_SteadyState.dat");
+  const std::string sensitivity_table = read_file("PCA_Sensitivity.dat");
+  ASSERT_EQ(split_lines(steady_table).size(), 1u + 40 - 3);
+  ASSERT_EQ(split_lines(sensitivity_table).size(), 1u + 40 - 1);
+
+  write_runfile_PCA();
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "module_PCA"}));
+  EXPECT_EQ(list_dir("module_PCA"),
+            (std::vector<std::string>{
+                "PCA_Sensitivity", "PCA_SteadyState", "dataheader.txt", "extract_PCA_data_sens.sh",
+                "extract_PCA_data_ss.sh", "tmp_PCA_Sensitivity.dat",
+                "tmp_PCA_Sensitivity.dat_tmp_rm_inf", "tmp_PCA_SteadyState.dat"}));
+  const std::vector<std::pair<std::string, std::string>> analyses = {
+      {"PCA_SteadyState", steady_table}, {"PCA_Sensitivity", sensitivity_table}};
+  for (const auto& [name, table] : analyses) {
+    const std::string at = "module_PCA/" + name + "/";
+    EXPECT_EQ(list_dir(at), (std::vector<std::string>{"PCA.dat", "run_PCA.sh", "runfile_PCA.r"}));
+    EXPECT_EQ(read_file(at + "PCA.dat"), table) << name;
+    EXPECT_EQ(read_file(at + "runfile_PCA.r"), expected_script("loadings2 <- loadings[1:3]"));
+    EXPECT_EQ(read_file(at + "run_PCA.sh"),
+              "cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r\n");
+  }
+
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
+  cleanup_PCA();
+
+  for (const auto& analysis : analyses) {
+    const std::string& name = analysis.first;
+    const std::string results = "RESULTS/" + name;
+    EXPECT_EQ(list_dir(results), plot_files()) << name;
+    for (const std::string& png : plot_files()) {
+      const uint32_t side = png == "loadings.png" ? 580 : 480;
+      EXPECT_EQ(png_size(results + "/" + png), std::make_pair(side, side)) << results << png;
+    }
+    const std::string at = "module_PCA/" + name;
+    for (const std::string& file : list_dir(at))
+      EXPECT_EQ(file.find(".png"), std::string::npos) << at << "/" << file;
+    // R closes a batch transcript with the timing only when the script ran to its end.
+    const std::string transcript = read_file(at + "/runfile_PCA.r.Rout");
+    EXPECT_NE(transcript.find("> proc.time()"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
+  }
+}
+
+// Stand-in launchers: the steady-state one outlasts the sensitivity one, and records whether
+// the sensitivity one started while it was running.
+void install_stand_in_launchers() {
+  mkdir("module_PCA", 0755);
+  mkdir("module_PCA/PCA_SteadyState", 0755);
+  mkdir("module_PCA/PCA_Sensitivity", 0755);
+  write_file(
+      "module_PCA/PCA_SteadyState/run_PCA.sh",
+      "i=0\n"
+      "while [ ! -f sensitivity_started ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1\n"
+      "if [ -f sensitivity_started ]; then together=yes; else together=no; fi\n"
+      "echo \"$0 together=$together\" > steady_state_done\n");
+  write_file("module_PCA/PCA_Sensitivity/run_PCA.sh",
+             ": > sensitivity_started\n"
+             "echo \"$0\" > sensitivity_done\n");
+}
+
+TEST(ExecutePCA, StartsBothLaunchersTogetherAndWaitsForTheLongerOne) {
+  ScratchDir dir;
+  install_stand_in_launchers();
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(read_file("steady_state_done"), "module_PCA/PCA_SteadyState/run_PCA.sh together=yes\n");
+  EXPECT_EQ(read_file("sensitivity_done"), "module_PCA/PCA_Sensitivity/run_PCA.sh\n");
+  EXPECT_EQ(out, kConsoleLines);
+}
+
+}  // namespace
