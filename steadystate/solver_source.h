@@ -1,5 +1,15 @@
 // The generated steady-state solver SSODE.cc and its compile check.
 #pragma once
 
+#include <string>
+
 // Writes SSODE.cc, compiles it and warns when the compiler complains.
 void write_SSODE();
+
+// The whole text of SSODE.cc for the network in the tables.
+std::string ssode_source();
+
+// The network-dependent lines of SSODE.cc, each ended by "\n".
+std::string ssode_declarations();  // "double «name»;" per parameter in column order
+std::string ssode_assignments();   // "«name» = param[«c»+counter_shift_param_index];"
+std::string ssode_equations();     // "f[«x»] = ..." per node in node order

@@ -1,0 +1,28 @@
+#include "steadystate/compile_check.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "network/tables.h"
+#include "run/shell.h"
+
+void compile_and_check_SSODE() {
+  run_command(str_compile_GSL + " 2> compiler_complains");
+  run_command("wc compiler_complains | awk '{print $1}'>tmp_compiler_complains");
+  int complaint_lines = 0;
+  std::ifstream count("tmp_compiler_complains");
+  count >> complaint_lines;
+  count.close();
+  // A warning counts as much as an error: either can mean a solver that is
+  // missing or not the one the network needs.
+  if (complaint_lines != 0) {
+    std::cout << std::endl;
+    std::cout << "WARNING: Problems with GSL library or with the compiler flags." << std::endl;
+    std::cout << "This needs to be working properly: " << std::endl;
+    std::cout << str_compile_GSL << std::endl;
+    std::cout << std::endl;
+  } else {
+    run_command("rm compiler_complains");
+  }
+  run_command("rm tmp_compiler_complains");
+}

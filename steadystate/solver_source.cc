@@ -1,0 +1,259 @@
+#include "steadystate/solver_source.h"
+
+#include <cstddef>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "steadystate/compile_check.h"
+#include "steadystate/solver_template.h"
+
+namespace {
+
+// SSODE.cc up to the main program. A line "@name@" stands for the lines its
+// filler below returns (possibly none); @N@ and @P@ are the counts of nodes
+// and parameters. Several lines end in blanks; they belong to the text. The
+// file includes the POSIX headers for the lock on uncomplete_runs.par.
+const char kFirstHalf[] = R"SSODE(
+/* ---- Network Components ---- */
+/*
+
+*** Nodes ***
+@node listing@
+
+
+*** Links ***
+@link listing@
+*/
+/* ---- Network Components ----END */
+
+/* ---- Overview System of Equations (ODE) ---- */
+
+@scheme overview@
+
+// Where Act(X ---> Y) = Act(X,alpha,gamma,eta) = alpha*X^eta/(X^eta+gamma^eta) 
+//   and Inh(X ---| Y) = Inh(X,alpha,gamma,eta) = alpha*gamma^eta/(X^eta+gamma^eta) 
+
+// which gives: 
+
+@parameter overview@
+
+/* ---- Overview System of Equations (ODE) ----END */
+
+#include <stdio.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_odeiv2.h>
+#include <fstream>
+#include <iostream>
+#include <vector>
+#include <math.h>
+#include <iomanip>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+using namespace std;
+/* ---- Simulation Parameters ---- */
+ double t0  = 0.0; 
+ double h  = 1; 
+ double tmax = 5000.0; 
+ int Stabilization_threshold = 100; 
+ const int Number_of_Equations = @N@; 
+ const int Number_of_Parameters = @P@; 
+/* ---- Network Parameters ---- */
+
+@declarations@
+
+/* ---- Network Parameters ---END */
+
+/* ---- Equations for GSL's ODE solver ---- */
+
+int func (double t, const double y[], double f[], void *par){ 
+
+@equations@
+
+return GSL_SUCCESS;}
+
+/* ---- Equations for GSL's ODE solver ----END */
+
+
+)SSODE";
+
+// A link that ends at a node, as the node's equation uses it.
+struct IncomingLink {
+  std::size_t link;    // link index
+  std::string source;  // source node's name
+};
+
+// The links of the given kind ("--->" or "---|") whose target is `node`, in
+// link order. The target is what follows the arrow and its blank, the source
+// what precedes the blank before it.
+std::vector<IncomingLink> incoming(const std::string& node, const std::string& arrow) {
+  std::vector<IncomingLink> found;
+  for (std::size_t l = 0; l < LINK_SCHEME.size(); ++l) {
+    const std::string& scheme = LINK_SCHEME[l];
+    const std::size_t at = scheme.find(arrow);
+    if (at == std::string::npos || at == 0 || at + arrow.size() + 1 > scheme.size()) continue;
+    if (scheme.substr(at + arrow.size() + 1) != node) continue;
+    found.push_back({l, scheme.substr(0, at - 1)});
+  }
+  return found;
+}
+
+std::vector<IncomingLink> activations(const std::string& node) { return incoming(node, "--->"); }
+std::vector<IncomingLink> inhibitions(const std::string& node) { return incoming(node, "---|"); }
+
+// " «name» «start» «step» «stop»"
+std::string range_line(const std::string& name, const std::vector<double>& range) {
+  std::string line = " " + name;
+  for (double value : range) line += " " + format_double(value);
+  return line + "\n";
+}
+
+std::string node_listing() {
+  std::string text;
+  for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
+    text += NODE_NAME[i] + " (N" + std::to_string(NODE_ID[i]) + ")\n";
+    for (std::size_t j = 0; j < v2_NODES_PARNAME[i].size(); ++j)
+      text += range_line(v2_NODES_PARNAME[i][j], v3_NODES_PARAMS[i][j]);
+    text += "\n";
+  }
+  return text;
+}
+
+std::string link_listing() {
+  std::string text;
+  for (std::size_t l = 0; l < LINK_NAME.size(); ++l) {
+    text += LINK_NAME[l] + " (L" + std::to_string(LINK_ID[l]) + ") " + LINK_SCHEME[l] + "\n";
+    for (std::size_t j = 0; j < v2_LINKS_PARNAME[l].size(); ++j)
+      text += range_line(v2_LINKS_PARNAME[l][j], v3_LINKS_PARAMS[l][j]);
+    text += "\n";
+  }
+  return text;
+}
+
+// The decay term and the opening of the production term: "// dX/dt =  -δ*X + ( β".
+std::string overview_start(std::size_t i) {
+  const std::string& x = NODE_NAME[i];
+  return "// d" + x + "/dt =  -" + v2_NODES_PARNAME[i][1] + "*" + x + " + ( " +
+         v2_NODES_PARNAME[i][0];
+}
+
+std::string scheme_overview() {
+  std::string text;
+  for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
+    text += overview_start(i);
+    for (const IncomingLink& a : activations(NODE_NAME[i]))
+      text += " + Act(" + LINK_SCHEME[a.link] + ")";
+    text += " )";
+    for (const IncomingLink& m : inhibitions(NODE_NAME[i]))
+      text += " * Inh(" + LINK_SCHEME[m.link] + ")";
+    text += "\n";
+  }
+  return text;
+}
+
+// "(«source»,«name»,«name»,«name»)"
+std::string overview_arguments(const IncomingLink& in) {
+  std::string text = "(" + in.source;
+  for (const std::string& name : v2_LINKS_PARNAME[in.link]) text += "," + name;
+  return text + ")";
+}
+
+std::string parameter_overview() {
+  std::string text;
+  for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
+    text += overview_start(i);
+    for (const IncomingLink& a : activations(NODE_NAME[i])) text += " + Act" + overview_arguments(a);
+    text += " )";
+    for (const IncomingLink& m : inhibitions(NODE_NAME[i])) text += " * Inh" + overview_arguments(m);
+    text += "\n";
+  }
+  return text;
+}
+
+// The Hill terms of a link by position: factor α, affinity γ, exponent η.
+// "pow(y[s],η)" and "/( pow(y[s],η) + pow(γ,η) )" are shared by both kinds.
+struct HillTerms {
+  std::string alpha, source_power, gamma_power, denominator;
+};
+
+HillTerms hill_terms(const IncomingLink& in) {
+  const std::vector<std::string>& names = v2_LINKS_PARNAME[in.link];
+  const std::string& eta = names[2];
+  HillTerms terms;
+  terms.alpha = names[0];
+  terms.source_power = "pow(y[" + std::to_string(map_NODE_ID.at(in.source)) + "]," + eta + ")";
+  terms.gamma_power = "pow(" + names[1] + "," + eta + ")";
+  terms.denominator = "/( " + terms.source_power + " + " + terms.gamma_power + " )";
+  return terms;
+}
+
+std::string equation(std::size_t x) {
+  const std::string index = std::to_string(x);
+  std::string line = "f[" + index + "] =  -" + v2_NODES_PARNAME[x][1] + "* y[" + index + "] + ( " +
+                     v2_NODES_PARNAME[x][0];
+  for (const IncomingLink& a : activations(NODE_NAME[x])) {
+    const HillTerms t = hill_terms(a);
+    line += " + " + t.alpha + "*" + t.source_power + t.denominator;
+  }
+  line += " )";
+  for (const IncomingLink& m : inhibitions(NODE_NAME[x])) {
+    const HillTerms t = hill_terms(m);
+    line += " * " + t.alpha + "*" + t.gamma_power + t.denominator;
+  }
+  return line + ";\n";
+}
+
+// Replaces the first `marker` in `text` by `value`.
+void fill(std::string& text, const std::string& marker, const std::string& value) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), value);
+}
+
+}  // namespace
+
+std::string ssode_declarations() {
+  std::string text;
+  for (const ColumnParameter& p : parameters_in_column_order()) text += "double " + p.name + ";\n";
+  return text;
+}
+
+std::string ssode_assignments() {
+  const std::vector<ColumnParameter> columns = parameters_in_column_order();
+  std::string text;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    text += columns[c].name + " = param[" + std::to_string(c) + "+counter_shift_param_index];\n";
+  return text;
+}
+
+std::string ssode_equations() {
+  std::string text;
+  for (std::size_t x = 0; x < NODE_NAME.size(); ++x) text += equation(x);
+  return text;
+}
+
+std::string ssode_source() {
+  const std::map<std::string, std::string> lines = {
+      {"@node listing@\n", node_listing()},
+      {"@link listing@\n", link_listing()},
+      {"@scheme overview@\n", scheme_overview()},
+      {"@parameter overview@\n", parameter_overview()},
+      {"@declarations@\n", ssode_declarations()},
+      {"@equations@\n", ssode_equations()},
+      {"@N@", std::to_string(NODE_NAME.size())},
+      {"@P@", std::to_string(parameters_in_column_order().size())},
+  };
+  std::string text = kFirstHalf;
+  for (const auto& marker : lines) fill(text, marker.first, marker.second);
+  return text + ssode_main_program(ssode_assignments());
+}
+
+void write_SSODE() {
+  std::ofstream source("SSODE.cc", std::ios::trunc);
+  source << ssode_source();
+  source.close();
+  compile_and_check_SSODE();
+}

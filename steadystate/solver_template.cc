@@ -1,0 +1,133 @@
+#include "steadystate/solver_template.h"
+
+namespace {
+
+// The main program up to the assignment of the current set's parameters. The
+// reading loop stops at the end of the file or at the first token that is not
+// a number, and keeps complete sets only, so a stray word cannot make it spin
+// for ever and a short last set is not read past the end of `param`.
+const char kBeforeAssignments[] = R"SSODE(ofstream uncomplete_runs;
+int main (int argc, char *argv[]){
+// ---------- Securitas -------------
+if(argc < 2){
+cout<<endl<<" WARNING ! No parameter file in the command line. "<<endl<<endl;
+cout<<endl<<" ciaociao Dovrel "<<endl;
+return 1;}
+ifstream infile0(argv[1]);
+if(infile0.fail()){cerr<< " WARNING ! Could not open file : "<< argv[1]<<endl;exit(123);}
+// ---------- Securitas -------------END
+
+vector<double> param;
+double tmp0;
+while(infile0>>tmp0)
+{
+param.push_back(tmp0);
+}
+if(!infile0.eof()){cerr<<" WARNING ! Reading stopped at a token that is not a number in file : "<<argv[1]<<endl;}
+unsigned int numbers_left_over=param.size()%Number_of_Parameters;
+if(numbers_left_over>0){cerr<<" WARNING ! "<<numbers_left_over<<" numbers left over after the last complete parameter set in file : "<<argv[1]<<endl;}
+param.resize(param.size()-numbers_left_over);
+infile0.close();
+cout.precision(9);
+
+
+
+int counter_shift_param_index=0;
+// ---- Read parameters from paramFile.par ----
+for (unsigned int i=0; i< param.size(); i++){
+if(i%Number_of_Parameters==0){// parameter line START
+)SSODE";
+
+// The rest of the main program. A set still short of the threshold at tmax,
+// including one exactly at it, is not settled: it gets its zeros and a whole
+// line. Several solver processes share uncomplete_runs.par; the lock taken on
+// it spans the test for an empty file, the header and the append.
+// Several lines end in blanks; they belong to the text.
+const char kAfterAssignments[] = R"SSODE(
+for (unsigned int i=0; i< Number_of_Parameters; i++){
+cout<<" "<<param[i+counter_shift_param_index];}
+cout<<" \t ";
+counter_shift_param_index=counter_shift_param_index+Number_of_Parameters;
+// ---- Read parameters from paramFile.par ----END
+
+const gsl_odeiv2_step_type *T = gsl_odeiv2_step_rk4;
+gsl_odeiv2_step *s = gsl_odeiv2_step_alloc (T, Number_of_Equations); 
+
+
+gsl_odeiv2_system sys = {func, NULL, Number_of_Equations, 0}; 
+// double y[] = { 10,0,2,666}; // --> for initial conditions !=0
+double y[Number_of_Equations]={0}; 
+double y_err[Number_of_Equations]={0};
+double dydt_in[Number_of_Equations]={0};
+double dydt_out[Number_of_Equations]={0};
+double y_old[Number_of_Equations]={0}; 
+double counter_stabilizes_values=0;
+double counter_nan=0;
+double counter_inf=0;
+double t_enough=0;
+double t  = t0;
+GSL_ODEIV_FN_EVAL(&sys, t, y, dydt_in);
+/* ---- Simulation Parameters ---END */
+
+while (t < tmax){
+for(int k=0;k<Number_of_Equations;k++){
+y_old[k]=y[k];
+if(y[k]<0){y[k]=0;} 
+if(isnan(y[k])){counter_stabilizes_values = Stabilization_threshold+1;
+counter_nan++;}
+if(isinf(y[k])){counter_stabilizes_values = Stabilization_threshold+1;
+counter_inf++;}}
+if(counter_inf > 0 || counter_nan > 0){
+for(int k=0;k<Number_of_Equations;k++){cout<<" "<<0;}
+cout<<endl; break;}
+
+int status = gsl_odeiv2_step_apply (s, t, h, y, y_err, dydt_in, dydt_out, &sys);
+// Pulse
+// if(t>...  && t<...){y[0]++;}else
+if (status != GSL_SUCCESS){break;}
+for(int k=0;k<Number_of_Equations;k++){dydt_in[k] = dydt_out[k];}
+t += h;
+
+// ---------- Check Steady State ----------
+double delta=0;
+double sum_delta=0;
+for(int k=0;k<Number_of_Equations;k++){
+delta=fabs(y_old[k]-y[k]);
+sum_delta +=delta;}
+if(sum_delta == 0){counter_stabilizes_values++;}
+if(counter_stabilizes_values > Stabilization_threshold){t_enough=t;}
+// ---------- Check Steady State ----------END
+
+if(t==t_enough){for(int k=0;k<Number_of_Equations;k++){cout<<" "<<y[k];}
+cout<<endl; break;}
+
+// ---------- Check if Steady State never been reached and write to a separate file the corresponding list of parameter ----------
+if(counter_stabilizes_values <= Stabilization_threshold && t==tmax){
+// one solver process at a time: the header only once, every line whole
+int lock_fd=open("uncomplete_runs.par", O_WRONLY | O_CREAT, 0644);flock(lock_fd, LOCK_EX);
+ifstream ifile("uncomplete_runs.par");
+if (ifile.peek() == EOF) {
+uncomplete_runs.open("uncomplete_runs.par");
+uncomplete_runs<<endl<<endl<<" WARNING ! Steady state not reached. The variable values were still changing less than "<<Stabilization_threshold<<" iterations before the end. You need to modify tmax and time step (h) in the header file or change the parameter set.  (This is a pure mathematical problem, the ODE simulation doesn't reach steady-state with the current parametrization)."<<endl<<endl;
+uncomplete_runs<<"Problems with following parameter sets: "<<endl<<endl;  
+uncomplete_runs<<endl;uncomplete_runs.close();}
+uncomplete_runs.open("uncomplete_runs.par", std::ios_base::app);
+
+for(int k=0;k<Number_of_Equations;k++){cout<<" "<<0;}
+cout<<endl;
+uncomplete_runs.precision(9);for(unsigned int j=i;j<i+Number_of_Parameters;j++){uncomplete_runs<<" "<<param[j];}uncomplete_runs<<endl;
+uncomplete_runs.close();close(lock_fd);}
+// ---------- Check if Steady State never been reached and write to a separate file the corresponding list of parameter ----------END
+}// while END
+gsl_odeiv2_step_free (s);
+}// parameter line END
+}// for parameter file size() END
+ return 0;}
+
+)SSODE";
+
+}  // namespace
+
+std::string ssode_main_program(const std::string& assignment_lines) {
+  return kBeforeAssignments + assignment_lines + kAfterAssignments;
+}
