@@ -1,9 +1,14 @@
 // The checks of the values and names read, and the size of the screen.
 #pragma once
 
+#include <iosfwd>
+
 // Returns when every check passes; otherwise prints the error and ends the process.
 void input_error_check();
 
 // Prints the screening complexity block and counts the varied parameters
 // into counter_sensitivity_threads.
 void calculate_complexity();
+
+// calculate_complexity on another stream.
+void calculate_complexity_to(std::ostream& out);

@@ -1,8 +1,12 @@
 // Reading the input file into the network tables, and the node and link listing.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // Fills the tables from the input file and prints the listing; ends the
 // process on input that is refused. Returns 0.
 int reading1(std::string input_path);
+
+// Writes the listing of the nodes and links in the tables, every line flushed.
+void print_network_listing(std::ostream& out);

@@ -1,0 +1,253 @@
+#include "network/reader.h"
+
+#include <cstddef>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "network/format.h"
+#include "network/groups.h"
+#include "network/names.h"
+#include "network/refusal.h"
+#include "network/tables.h"
+#include "network/words.h"
+
+namespace {
+
+// The model gives every node a basal level and a decay constant, every link a
+// scaling factor, an affinity and a Hill coefficient, and every range a start,
+// step and stop; all later steps read those positions.
+constexpr std::size_t kNodeParameters = 2;
+constexpr std::size_t kLinkParameters = 3;
+constexpr std::size_t kRangeNumbers = 3;
+
+const char kNameForm[] =
+    "names are ASCII letters, digits and underscores, beginning with a letter or an underscore.";
+
+struct NodeEntry {
+  std::string name;
+  std::string group;
+};
+
+struct ReactionEntry {
+  std::string source;
+  std::string sign;
+  std::string target;
+  std::string group;
+};
+
+bool is_group(const std::string& word) { return !word.empty() && word.front() == '('; }
+
+[[noreturn]] void refuse_with(const std::string& what, int exit_value) {
+  refuse({"", "Error ! " + what, ""}, exit_value);
+}
+
+void check_node_names(const ScannedInput& scanned) {
+  for (const auto& block : scanned.node_blocks)
+    for (const BlockWord& item : block)
+      if (!is_group(item.word) && !is_plain_name(item.word))
+        refuse_with("The node name \"" + item.word + "\" is not allowed: " + kNameForm,
+                    refusal_exit::kName);
+}
+
+// Every node block is a sequence of node name, parameter group, node name, ...
+std::vector<NodeEntry> pair_nodes(const ScannedInput& scanned) {
+  std::vector<NodeEntry> nodes;
+  for (const auto& block : scanned.node_blocks) {
+    for (std::size_t q = 0; q < block.size(); q += 2) {
+      if (is_group(block[q].word))
+        refuse_with("The parameter group " + block[q].word + " belongs to no node.",
+                    refusal_exit::kFormat);
+      if (q + 1 >= block.size() || !is_group(block[q + 1].word))
+        refuse_with("The node " + block[q].word + " has no parameter group.",
+                    refusal_exit::kFormat);
+      nodes.push_back({block[q].word, block[q + 1].word});
+    }
+  }
+  return nodes;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// Every reaction block is a sequence of source, sign, target, parameter group, ...
+std::vector<ReactionEntry> pair_reactions(const ScannedInput& scanned) {
+  std::vector<ReactionEntry> reactions;
+  for (const auto& block : scanned.reaction_blocks) {
+    std::vector<std::string> pending;
+    for (const BlockWord& item : block) {
+      if (!is_group(item.word)) {
+        if (pending.size() == 3)
+          refuse_with("The reaction " + joined(pending) + " has no parameter group.",
+                      refusal_exit::kFormat);
+        pending.push_back(item.word);
+        continue;
+      }
+      if (pending.empty())
+        refuse_with("The parameter group " + item.word + " belongs to no reaction.",
+                    refusal_exit::kFormat);
+      if (pending.size() < 3 || (pending[1] != "+" && pending[1] != "-"))
+        refuse_with("The words \"" + joined(pending) + "\" before the parameter group " +
+                        item.word + " are no reaction: write source, + or -, target.",
+                    refusal_exit::kFormat);
+      reactions.push_back({pending[0], pending[1], pending[2], item.word});
+      pending.clear();
+    }
+    if (pending.size() == 3)
+      refuse_with("The reaction " + joined(pending) + " has no parameter group.",
+                  refusal_exit::kFormat);
+    if (!pending.empty())
+      refuse_with("The words \"" + joined(pending) +
+                      "\" at the end of a reaction block are no reaction with its group.",
+                  refusal_exit::kFormat);
+  }
+  return reactions;
+}
+
+// Parses the group of one node or reaction and checks its parameter names.
+std::vector<GroupParameter> parse_owner_group(const std::string& group, const std::string& owner) {
+  ParsedGroup parsed = parse_parameter_group(group);
+  if (!parsed.fault.empty())
+    refuse_with(
+        "The parameter group " + group + " of " + owner + " is malformed: " + parsed.fault + ".",
+        refusal_exit::kFormat);
+  for (const GroupParameter& parameter : parsed.parameters)
+    if (!is_plain_name(parameter.name))
+      refuse_with("The parameter name \"" + parameter.name + "\" of " + owner +
+                      " is not allowed: " + kNameForm,
+                  refusal_exit::kName);
+  return parsed.parameters;
+}
+
+void check_shape(const std::vector<GroupParameter>& parameters, std::size_t expected,
+                 const std::string& owner_kind, const std::string& owner_name, const char* roles) {
+  if (parameters.size() != expected)
+    refuse_with("The " + owner_kind + " " + owner_name + " has " +
+                    std::to_string(parameters.size()) + " parameters; a " + owner_kind +
+                    " takes exactly " + std::to_string(expected) + " (" + roles + ").",
+                refusal_exit::kShape);
+  for (const GroupParameter& parameter : parameters)
+    if (parameter.range.size() < kRangeNumbers)
+      refuse_with("The parameter " + parameter.name + "_" + owner_name + " has " +
+                      std::to_string(parameter.range.size()) +
+                      " numbers; a range takes start:step:stop.",
+                  refusal_exit::kShape);
+}
+
+std::string link_name(const ReactionEntry& reaction) {
+  return reaction.source + (reaction.sign == "+" ? "a" : "i") + reaction.target;
+}
+
+std::string link_scheme(const ReactionEntry& reaction) {
+  return reaction.source + (reaction.sign == "+" ? " ---> " : " ---| ") + reaction.target;
+}
+
+void add_node(const std::string& name, const std::vector<GroupParameter>& parameters) {
+  const int k = static_cast<int>(NODE_NAME.size());
+  map_NODE_ID[name] = k;
+  NODE_NAME.push_back(name);
+  NODE_ID.push_back(k);
+  for (const GroupParameter& parameter : parameters) {
+    v1_NODES_PARNAME.push_back(parameter.name + "_" + name);
+    v2_NODES_PARAMS.push_back(parameter.range);
+  }
+  v2_NODES_PARNAME.push_back(v1_NODES_PARNAME);
+  v3_NODES_PARAMS.push_back(v2_NODES_PARAMS);
+  v1_NODES_PARNAME.clear();
+  v2_NODES_PARAMS.clear();
+}
+
+void add_link(const ReactionEntry& reaction, const std::vector<GroupParameter>& parameters) {
+  const std::string name = link_name(reaction);
+  LINK_ID.push_back(static_cast<int>(LINK_NAME.size()));
+  LINK_SCHEME.push_back(link_scheme(reaction));
+  LINK_NAME.push_back(name);
+  for (const GroupParameter& parameter : parameters) {
+    v1_LINKS_PARNAME.push_back(parameter.name + "_" + name);
+    v2_LINKS_PARAMS.push_back(parameter.range);
+  }
+  v2_LINKS_PARNAME.push_back(v1_LINKS_PARNAME);
+  v3_LINKS_PARAMS.push_back(v2_LINKS_PARAMS);
+  v1_LINKS_PARNAME.clear();
+  v2_LINKS_PARAMS.clear();
+}
+
+void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
+                           const std::vector<std::vector<double>>& ranges) {
+  for (std::size_t j = 0; j < names.size() && j < ranges.size(); ++j) {
+    out << " " << names[j];
+    for (double number : ranges[j]) out << " " << format_double(number);
+    out << std::endl;
+  }
+}
+
+}  // namespace
+
+int reading1(std::string input_path) {
+  const ScannedInput scanned = scan_input_words(read_input_words(input_path));
+
+  check_node_names(scanned);
+  const std::vector<NodeEntry> nodes = pair_nodes(scanned);
+  const std::vector<ReactionEntry> reactions = pair_reactions(scanned);
+  if (nodes.empty())
+    refuse_with("The input file declares no node in \"{ }\".", refusal_exit::kFormat);
+  if (reactions.empty())
+    refuse_with("The input file holds no reaction in \"[ ]\".", refusal_exit::kFormat);
+
+  std::vector<std::vector<GroupParameter>> node_parameters;
+  std::set<std::string> declared;
+  for (const NodeEntry& node : nodes) {
+    node_parameters.push_back(parse_owner_group(node.group, "node " + node.name));
+    check_shape(node_parameters.back(), kNodeParameters, "node", node.name,
+                "basal level, decay constant");
+    declared.insert(node.name);
+  }
+  // A reaction that touches an undeclared species is dropped with its group;
+  // its group must still be well-formed.
+  std::vector<ReactionEntry> links;
+  std::vector<std::vector<GroupParameter>> link_parameters;
+  for (const ReactionEntry& reaction : reactions) {
+    const std::string owner =
+        "reaction " + reaction.source + " " + reaction.sign + " " + reaction.target;
+    std::vector<GroupParameter> parameters = parse_owner_group(reaction.group, owner);
+    if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) continue;
+    check_shape(parameters, kLinkParameters, "link", link_name(reaction),
+                "scaling factor, affinity, Hill coefficient");
+    links.push_back(reaction);
+    link_parameters.push_back(parameters);
+  }
+  // A negative count would split the screen into no block at all.
+  if (scanned.cpus && *scanned.cpus < 0)
+    refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
+                    " is negative: give \"CPUs = n\" with n at least 1.",
+                refusal_exit::kNegativeCPUs);
+
+  for (std::size_t k = 0; k < nodes.size(); ++k) add_node(nodes[k].name, node_parameters[k]);
+  for (std::size_t l = 0; l < links.size(); ++l) add_link(links[l], link_parameters[l]);
+  if (scanned.cpus) number_of_CPUs = *scanned.cpus;
+
+  print_network_listing(std::cout);
+  return 0;
+}
+
+void print_network_listing(std::ostream& out) {
+  out << std::endl << "*** Nodes ***" << std::endl;
+  for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
+    out << NODE_NAME[i] << " (N" << i << ")" << std::endl;
+    if (i < v2_NODES_PARNAME.size() && i < v3_NODES_PARAMS.size())
+      print_parameter_lines(out, v2_NODES_PARNAME[i], v3_NODES_PARAMS[i]);
+    out << std::endl;
+  }
+  out << std::endl << "*** Links ***" << std::endl;
+  for (std::size_t l = 0; l < LINK_NAME.size(); ++l) {
+    out << LINK_NAME[l] << " (L" << l << ") " << (l < LINK_SCHEME.size() ? LINK_SCHEME[l] : "")
+        << std::endl;
+    if (l < v2_LINKS_PARNAME.size() && l < v3_LINKS_PARAMS.size())
+      print_parameter_lines(out, v2_LINKS_PARNAME[l], v3_LINKS_PARAMS[l]);
+    out << std::endl;
+  }
+  out << std::endl;
+}

@@ -1,0 +1,9 @@
+#include "network/refusal.h"
+
+#include <cstdlib>
+#include <iostream>
+
+void refuse(const std::vector<std::string>& lines, int exit_value) {
+  for (const std::string& line : lines) std::cout << line << std::endl;
+  std::exit(exit_value);
+}

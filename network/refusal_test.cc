@@ -1,0 +1,313 @@
+// Every refused input: the status the shell sees, the exact message, and a
+// working directory left as it was.
+#include "network/refusal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "network/checks.h"
+#include "network/reader.h"
+#include "network/tables.h"
+#include "testing/child_process.h"
+#include "testing/helpers.h"
+
+namespace {
+
+const char kNodes[] = "A (beta[0.001:2:0.1];delta[1:2:1]) B (beta[0.001:2:0.001];delta[1:2:1])";
+const char kLink[] = "(alpha[1:2:1];gamma[1:2:1];eta[1:2:1])";
+const std::string kReactions = std::string("A + B ") + kLink;
+
+std::string network(const std::string& nodes, const std::string& reactions,
+                    const std::string& tail = "") {
+  return "{\n" + nodes + "\n}\n[\n" + reactions + "\n]\n" + tail;
+}
+
+const char kWarning[] = " !!!!!!!!!!!!!!!!!!!!   WARNING   !!!!!!!!!!!!!!!!!!!!  ";
+using Lines = std::vector<std::string>;
+
+Lines brace_message(const std::string& word) {
+  return {"",
+          "",
+          kWarning,
+          "",
+          " Put spaces between parenthesis in the table file. Like that { X Y Z } !",
+          " Error at this point " + word,
+          ""};
+}
+Lines bracket_message(const std::string& word) {
+  return {"",
+          "",
+          kWarning,
+          "",
+          " Put spaces between parenthesis in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
+          " Error at this point " + word,
+          ""};
+}
+Lines sign_message(const std::string& word) {
+  return {
+      "",
+      "",
+      kWarning,
+      "",
+      " Put spaces between SPECIES & +/- in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
+      " Error at this point " + word,
+      ""};
+}
+Lines node_group_message(const std::string& node) {
+  return {
+      "", "",
+      " !!!!!!!!!!!!!!!!!!!!      WARNING, here DO NOT put spaces between ROUND parenthesis and "
+      "all the arguments. Like that (beta_A[0.001:2:0.001];delta_A[1:2:1]) !",
+      "Error in node " + node, ""};
+}
+Lines link_group_message(const std::string& reaction) {
+  return {
+      "", "",
+      " !!!!!!!!!!!!!!!!!!!!      WARNING, here DO NOT put spaces between ROUND parenthesis and "
+      "all the arguments. Like that "
+      "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];gamma_AaB[1:2:1];eta_AaB[1:2:"
+      "1]) !",
+      "Error in reaction " + reaction, ""};
+}
+Lines zero(const std::string& name) {
+  return {"Error !", "Please avoid to set any parameter to zero.",
+          "Keep it low but not zero. It messes up with the logarithmic ratios computed later.",
+          "Error at " + name};
+}
+Lines order(const std::string& name) {
+  return {"Error !", "Wrong parameter starting point, p_start must be smaller than p_stop.",
+          "Error at " + name};
+}
+Lines step(const std::string& name) {
+  return {"Error !",
+          "Chose p_step larger than 1. This is the factor by which the parameter is increased at "
+          "every run of the parameter screen.",
+          "Error at " + name};
+}
+Lines sign(const std::string& name) {
+  return {"Error !", "Wrong parameter starting point, all must be larger than 0.",
+          "Error at " + name};
+}
+Lines repeated(const std::string& name) {
+  return {"Error !", "Parameter name repeated, give each parameter a different name.",
+          "Maybe due to duplicated node or duplicated reaction link.", "Error at " + name};
+}
+// The refusals without a text of their own: one line between empty lines.
+Lines plain(const std::string& line) { return {"", "Error ! " + line, ""}; }
+
+const char kNameForm[] =
+    " is not allowed: names are ASCII letters, digits and underscores, beginning with a letter "
+    "or an underscore.";
+
+enum Stage { kReader, kChecks };  // kChecks: the listing is printed before the message
+
+struct RefusedCase {
+  const char* label;
+  std::string input;
+  Stage stage;
+  int status;
+  Lines message;
+  const char* path = "in.inp";
+};
+
+std::vector<RefusedCase> refused_cases() {
+  const std::string n = kNodes, r = kReactions, link = kLink;
+  const std::string one = "(beta[1:2:1];delta[1:2:1])";
+  return {
+      // Spacing of braces, brackets, signs and groups.
+      {"{A outside the blocks", "{A " + network(n, r), kReader, 123, brace_message("{A")},
+      {"C} outside the blocks", network(n, r, "C}"), kReader, 123, brace_message("C}")},
+      {"[A outside the blocks", "[A " + network(n, r), kReader, 123, bracket_message("[A")},
+      {"B] outside the blocks", network(n, r, "B]"), kReader, 123, bracket_message("B]")},
+      {"X+Y in a reaction block", network(n, "X+Y " + link), kReader, 123, sign_message("X+Y")},
+      {"negative exponent in a link group",
+       network(n, "A + B (alpha[1e-3:2:1];gamma[1:2:1];eta[1:2:1])"), kReader, 123,
+       sign_message("(alpha[1e-3:2:1];gamma[1:2:1];eta[1:2:1])")},
+      {"node group glued to the closing brace", "{ A (beta[1:2:1];delta[1:2:1])}\n[ " + r + " ]",
+       kReader, 123, node_group_message("A")},
+      {"link group not ended by a round bracket", network(n, "A + B " + link + "x"), kReader, 123,
+       link_group_message("A + B ")},
+      {"link group first in a file-opening block", "[ (alpha[1:2:1] ]", kReader, 123,
+       link_group_message("  [ ")},
+      // Values of nodes, then of links.
+      {"zero in a node step", network("A (beta[1:2:1];delta[1:0:1])", r), kChecks, 144,
+       zero("delta_A")},
+      {"node start too small to be written", network("A (beta[4e-10:2:1];delta[1:2:1])", r),
+       kChecks, 144, zero("beta_A")},
+      {"a field x reads as zero", network("A (beta[x:2:1];delta[1:2:1])", r), kChecks, 144,
+       zero("beta_A")},
+      {"zero in a link stop", network(n, "A + B (alpha[1:2:1];gamma[1:2:0];eta[1:2:1])"), kChecks,
+       120, zero("gamma_AaB")},
+      {"link start too small to be written",
+       network(n, "A + B (alpha[1:2:1];gamma[0.0000000004:2:1];eta[1:2:1])"), kChecks, 120,
+       zero("gamma_AaB")},
+      {"node start above stop", network("A (beta[0.1:2:0.001];delta[1:2:1])", r), kChecks, 13,
+       order("beta_A")},
+      {"node constant with step 1", network("A (beta[1:2:1];delta[1:1:1])", r), kChecks, 244,
+       step("delta_A")},
+      {"node start negative", network("A (beta[-1:2:1];delta[1:2:1])", r), kChecks, 249,
+       sign("beta_A")},
+      {"link start above stop", network(n, "A + B (alpha[0.1:2:0.001];gamma[1:2:1];eta[1:2:1])"),
+       kChecks, 13, order("alpha_AaB")},
+      {"varied link with step below 1",
+       network(n, "A + B (alpha[1:2:1];gamma[1:0.5:2];eta[1:2:1])"), kChecks, 244,
+       step("gamma_AaB")},
+      {"node range pass before link range pass",
+       network("A (beta[1:2:1];delta[2:2:1]) B " + one,
+               "A + B (alpha[1:1:1];gamma[1:2:1];eta[1:2:1])"),
+       kChecks, 13, order("delta_A")},
+      // Repeated and reserved names.
+      {"node A twice with the same names", network("A " + one + " A " + one, "A + A " + link),
+       kChecks, 239, repeated("beta_A")},
+      {"two reactions A + B", network(n, r + " " + r), kChecks, 239, repeated("alpha_AaB")},
+      {"node names come first in the repetition list",
+       network("A " + one + " B " + one + " AaB (gamma[1:2:1];d[1:2:1])",
+               "A + B " + link + " A + B " + link),
+       kChecks, 239, repeated("gamma_AaB")},
+      {"a name the solver declares",
+       network("enough (t[1:2:1];delta[1:2:1])", "enough + enough " + link), kChecks, 3,
+       plain("The parameter name \"t_enough\" is reserved: the generated solver "
+             "declares it itself.")},
+      {"another name the solver declares",
+       network("of_Equations (Number[1:2:1];d[1:2:1])", "of_Equations + of_Equations " + link),
+       kChecks, 3,
+       plain("The parameter name \"Number_of_Equations\" is reserved: the generated "
+             "solver declares it itself.")},
+      {"a C++ keyword", network("cast (static[1:2:1];d[1:2:1])", "cast + cast " + link), kChecks, 3,
+       plain("The parameter name \"static_cast\" is reserved: it is a C++ keyword.")},
+      {"a standard type name", network("t (size[1:2:1];d[1:2:1])", "t + t " + link), kChecks, 3,
+       plain("The parameter name \"size_t\" is reserved: the generated solver uses it from the "
+             "standard library.")},
+      {"the numerical library's prefix", network("x (gsl[1:2:1];d[1:2:1])", "x + x " + link),
+       kChecks, 3,
+       plain("The parameter name \"gsl_x\" is reserved: names beginning with gsl_ or GSL_ belong "
+             "to the numerical library of the solver.")},
+      {"a double underscore", network("_A (beta[1:2:1];d[1:2:1])", "_A + _A " + link), kChecks, 3,
+       plain("The parameter name \"beta__A\" is reserved: C++ reserves names holding \"__\" or "
+             "beginning with \"_\" and a capital letter.")},
+      {"underscore and capital", network("A (_K[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
+       plain("The parameter name \"_K_A\" is reserved: C++ reserves names holding \"__\" or "
+             "beginning with \"_\" and a capital letter.")},
+      {"a name of the screening script",
+       network("A " + one + " A_start (beta[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
+       plain("The parameter name \"beta_A_start\" is reserved: the screening script holds the "
+             "range of beta_A under this name.")},
+      {"a keyword of the diagram", network("Node " + one, "Node + Node " + link), kChecks, 3,
+       plain("The node name \"Node\" is reserved: it is a keyword of the network diagram "
+             "description.")},
+      // The input file itself.
+      {"missing file", network(n, r), kReader, 2,
+       plain("The input file \"missing.inp\" cannot be opened."), "missing.inp"},
+      {"a directory", network(n, r), kReader, 2, plain("The input file \"/\" cannot be read."),
+       "/"},
+      // Names outside the form.
+      {"node name glued to its group", network("A(beta[1:2:1];delta[1:2:1])", r), kReader, 3,
+       plain("The node name \"A(beta[1:2:1];delta[1:2:1])\"" + std::string(kNameForm))},
+      {"node name beginning with a digit", network("1A " + one, r), kReader, 3,
+       plain("The node name \"1A\"" + std::string(kNameForm))},
+      {"node name with a non-ASCII letter", network("\xc3\xa9 " + one, r), kReader, 3,
+       plain("The node name \"\xc3\xa9\"" + std::string(kNameForm))},
+      {"parameter name with a dot", network("A (be.ta[1:2:1];delta[1:2:1])", r), kReader, 3,
+       plain("The parameter name \"be.ta\" of node A" + std::string(kNameForm))},
+      {"link parameter name with a dollar",
+       network(n, "A + B (alpha[1:2:1];ga$mma[1:2:1];eta[1:2:1])"), kReader, 3,
+       plain("The parameter name \"ga$mma\" of reaction A + B" + std::string(kNameForm))},
+      // Malformed input.
+      {"node block without its closing word", "{ " + n, kReader, 123,
+       plain("The node block opened at word 1 has no separate closing word \"}\".")},
+      {"reaction block without its closing word", "{ " + n + " } [ " + r, kReader, 123,
+       plain("The reaction block opened at word 7 has no separate closing word \"]\".")},
+      {"empty node block", "{ } [ " + r + " ]", kReader, 123,
+       plain("The node block opened at word 1 is empty.")},
+      {"empty reaction block", "{ " + n + " } [ ]", kReader, 123,
+       plain("The reaction block opened at word 7 is empty.")},
+      {"a block inside a block", "{ " + n + " [ " + r + " ] }", kReader, 123,
+       plain("The node block opened at word 1 holds the opening word \"[\" of another block at "
+             "word 6.")},
+      {"comment without its end", network(n, r, "#comment_start# CPUs = 2"), kReader, 123,
+       plain("The comment opened at word 13 (\"#comment_start#\") has no \"#comment_end#\" after "
+             "it.")},
+      {"CPUs as the last word", network(n, r, "CPUs"), kReader, 123,
+       plain("The file ends with \"CPUs\": give the CPU count as \"CPUs = n\".")},
+      {"CPUs = as the last words", network(n, r, "CPUs ="), kReader, 123,
+       plain("The file ends with \"CPUs =\": the CPU count is missing.")},
+      {"no reaction", "{ " + n + " }", kReader, 123,
+       plain("The input file holds no reaction in \"[ ]\".")},
+      {"no node", "[ " + r + " ]", kReader, 123,
+       plain("The input file declares no node in \"{ }\".")},
+      {"node without its group", network("A B " + one, r), kReader, 123,
+       plain("The node A has no parameter group.")},
+      {"more node names than groups", network("A " + one + " B", r), kReader, 123,
+       plain("The node B has no parameter group.")},
+      {"a group without its node", network(one + " A " + one, r), kReader, 123,
+       plain("The parameter group (beta[1:2:1];delta[1:2:1]) belongs to no node.")},
+      {"reaction without its group", network(n, "A + B " + r), kReader, 123,
+       plain("The reaction A + B has no parameter group.")},
+      {"reaction of two words", network(n, "A B " + link), kReader, 123,
+       plain("The words \"A B\" before the parameter group " + link +
+             " are no reaction: write source, + or -, target.")},
+      {"a group without its reaction", network(n, link + " " + r), kReader, 123,
+       plain("The parameter group " + link + " belongs to no reaction.")},
+      {"parameters without semicolon", network("A (beta[1:2:1]delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1:2:1]delta[1:2:1]) of node A is malformed: the range of "
+             "beta must be followed by \";\" or the closing \")\".")},
+      {"range without its closing bracket", network("A (beta[1:2:1;delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1:2:1;delta[1:2:1]) of node A is malformed: the range of "
+             "beta holds something other than numbers and \":\".")},
+      {"parameter without a range", network(n, "A + B (alpha;gamma[1:2:1];eta[1:2:1])"), kReader,
+       123,
+       plain("The parameter group (alpha;gamma[1:2:1];eta[1:2:1]) of reaction A + B is malformed: "
+             "\"alpha;gamma\" is not a parameter name followed by its range.")},
+      {"empty number field", network("A (beta[1::3];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1::3];delta[1:2:1]) of node A is malformed: the range of "
+             "beta has an empty number field.")},
+      // What the later steps cannot take.
+      {"node with three parameters", network("A (beta[1:2:1];delta[1:2:1];x[1:2:1])", r), kReader,
+       4,
+       plain("The node A has 3 parameters; a node takes exactly 2 (basal level, decay "
+             "constant).")},
+      {"link with two parameters", network(n, "A + B (alpha[1:2:1];gamma[1:2:1])"), kReader, 4,
+       plain(
+           "The link AaB has 2 parameters; a link takes exactly 3 (scaling factor, affinity, Hill "
+           "coefficient).")},
+      {"range of two numbers", network("A (beta[1:2];delta[1:2:1])", r), kReader, 4,
+       plain("The parameter beta_A has 2 numbers; a range takes start:step:stop.")},
+      {"negative CPU count", network(n, r, "CPUs = -2"), kReader, 5,
+       plain("The CPU count -2 is negative: give \"CPUs = n\" with n at least 1.")},
+  };
+}
+
+std::string joined_lines(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(Refusals, StatusMessageAndNoFile) {
+  for (const RefusedCase& c : refused_cases()) {
+    ScratchDir dir;
+    write_file("in.inp", c.input);
+    const std::vector<std::string> before = list_dir(".");
+    const std::string path = c.path;
+    const ChildResult child = run_in_child([&] {
+      reset_network_tables();
+      reading1(path);
+      input_error_check();
+      calculate_complexity();
+    });
+    EXPECT_EQ(child.status, c.status) << c.label << "\n" << child.out;
+    const std::string message = joined_lines(c.message);
+    if (c.stage == kReader) {
+      EXPECT_EQ(child.out, message) << c.label;
+    } else {
+      EXPECT_EQ(child.out.rfind("\n*** Nodes ***\n", 0), 0u) << c.label << "\n" << child.out;
+      ASSERT_GE(child.out.size(), message.size()) << c.label;
+      EXPECT_EQ(child.out.substr(child.out.size() - message.size()), message) << c.label;
+    }
+    EXPECT_EQ(list_dir("."), before) << c.label;
+  }
+}
+
+}  // namespace

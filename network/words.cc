@@ -1,0 +1,175 @@
+#include "network/words.h"
+
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+#include "network/refusal.h"
+
+namespace {
+
+const char kWarning[] = " !!!!!!!!!!!!!!!!!!!!   WARNING   !!!!!!!!!!!!!!!!!!!!  ";
+const char kRoundWarningHead[] =
+    " !!!!!!!!!!!!!!!!!!!!      WARNING, here DO NOT put spaces between ROUND parenthesis and "
+    "all the arguments. Like that ";
+const char kCommentStart[] = "#comment_start#";
+const char kCommentEnd[] = "#comment_end#";
+
+bool begins_with(const std::string& word, char c) { return !word.empty() && word.front() == c; }
+bool ends_with(const std::string& word, char c) { return !word.empty() && word.back() == c; }
+
+// The word at a position counted back from `from`, or "" before the first word.
+const std::string& word_before(const std::vector<std::string>& words, std::size_t from,
+                               std::size_t back) {
+  static const std::string kNone;
+  return back <= from ? words[from - back] : kNone;
+}
+
+std::string word_number(std::size_t position) { return "word " + std::to_string(position + 1); }
+
+[[noreturn]] void refuse_format(const std::string& what) {
+  refuse({"", "Error ! " + what, ""}, refusal_exit::kFormat);
+}
+
+[[noreturn]] void refuse_brace(const std::string& word) {
+  refuse({"", "", kWarning, "",
+          " Put spaces between parenthesis in the table file. Like that { X Y Z } !",
+          " Error at this point " + word, ""},
+         refusal_exit::kFormat);
+}
+
+[[noreturn]] void refuse_bracket(const std::string& word) {
+  refuse({"", "", kWarning, "",
+          " Put spaces between parenthesis in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
+          " Error at this point " + word, ""},
+         refusal_exit::kFormat);
+}
+
+[[noreturn]] void refuse_glued_sign(const std::string& word) {
+  refuse(
+      {"", "", kWarning, "",
+       " Put spaces between SPECIES & +/- in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
+       " Error at this point " + word, ""},
+      refusal_exit::kFormat);
+}
+
+[[noreturn]] void refuse_node_group(const std::string& node) {
+  refuse({"", "", std::string(kRoundWarningHead) + "(beta_A[0.001:2:0.001];delta_A[1:2:1]) !",
+          "Error in node " + node, ""},
+         refusal_exit::kFormat);
+}
+
+[[noreturn]] void refuse_link_group(const std::vector<std::string>& words, std::size_t group) {
+  refuse({"", "",
+          std::string(kRoundWarningHead) +
+              "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];gamma_AaB[1:2:1];eta_"
+              "AaB[1:2:1]) !",
+          "Error in reaction " + word_before(words, group, 3) + " " + word_before(words, group, 2) +
+              " " + word_before(words, group, 1) + " ",
+          ""},
+         refusal_exit::kFormat);
+}
+
+// Walks the content of the block opened at `open`, calling visit(q) for every
+// word in order, and stops after the word followed by `closing`. Blocks do not
+// nest, so every word is walked at most once per pass.
+template <typename Visit>
+void walk_block(const std::vector<std::string>& words, std::size_t open, const char* closing,
+                const char* kind, Visit visit) {
+  const std::string where = "The " + std::string(kind) + " block opened at " + word_number(open);
+  const std::string unclosed = where + " has no separate closing word \"" + closing + "\".";
+  if (open + 1 >= words.size()) refuse_format(unclosed);
+  if (words[open + 1] == closing) refuse_format(where + " is empty.");
+  for (std::size_t q = open + 1;; ++q) {
+    if (words[q] == "{" || words[q] == "[")
+      refuse_format(where + " holds the opening word \"" + words[q] + "\" of another block at " +
+                    word_number(q) + ".");
+    visit(q);
+    if (q + 1 >= words.size()) refuse_format(unclosed);
+    if (words[q + 1] == closing) return;
+  }
+}
+
+std::vector<BlockWord> walk_node_block(const std::vector<std::string>& words, std::size_t open) {
+  std::vector<BlockWord> content;
+  walk_block(words, open, "}", "node", [&](std::size_t q) {
+    if (begins_with(words[q], '(') && !ends_with(words[q], ')')) refuse_node_group(words[q - 1]);
+    content.push_back({words[q], q});
+  });
+  return content;
+}
+
+void check_reaction_signs(const std::vector<std::string>& words, std::size_t open) {
+  walk_block(words, open, "]", "reaction", [&](std::size_t q) {
+    const std::string& word = words[q];
+    if (word.size() > 1 && word.find_first_of("+-") != std::string::npos) refuse_glued_sign(word);
+  });
+}
+
+std::vector<BlockWord> walk_reaction_block(const std::vector<std::string>& words,
+                                           std::size_t open) {
+  std::vector<BlockWord> content;
+  walk_block(words, open, "]", "reaction", [&](std::size_t q) {
+    if (begins_with(words[q], '(') && !ends_with(words[q], ')')) refuse_link_group(words, q);
+    content.push_back({words[q], q});
+  });
+  return content;
+}
+
+// Replaces the comment opened at `start` by empty words, its end marker included.
+void blank_comment(std::vector<std::string>& words, std::size_t start) {
+  std::size_t end = start + 1;
+  while (end < words.size() && words[end] != kCommentEnd) ++end;
+  if (end >= words.size())
+    refuse_format("The comment opened at " + word_number(start) + " (\"" + kCommentStart +
+                  "\") has no \"" + kCommentEnd + "\" after it.");
+  for (std::size_t q = start; q <= end; ++q) words[q].clear();
+}
+
+// Reads the count as an int stream does: sign and leading digits, 0 without a number.
+int read_cpu_count(const std::string& word) {
+  std::istringstream in(word);
+  in.imbue(std::locale::classic());
+  int count = 0;
+  in >> count;
+  return count == 0 ? 1 : count;
+}
+
+}  // namespace
+
+std::vector<std::string> read_input_words(const std::string& path) {
+  std::ifstream in(path);
+  if (!in)
+    refuse({"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
+           refusal_exit::kUnreadableFile);
+  std::vector<std::string> words;
+  std::string word;
+  while (in >> word) words.push_back(word);
+  if (in.bad())
+    refuse({"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
+           refusal_exit::kUnreadableFile);
+  return words;
+}
+
+ScannedInput scan_input_words(std::vector<std::string> words) {
+  ScannedInput scanned;
+  for (std::size_t p = 0; p < words.size(); ++p) {
+    const std::string& word = words[p];  // emptied in place when a comment starts here
+    if (word.size() > 1 && (begins_with(word, '{') || ends_with(word, '}'))) refuse_brace(word);
+    if (word == "{") scanned.node_blocks.push_back(walk_node_block(words, p));
+    if (word.size() > 1 && (begins_with(word, '[') || ends_with(word, ']'))) refuse_bracket(word);
+    if (word == "[") check_reaction_signs(words, p);
+    if (word == kCommentStart) blank_comment(words, p);
+    if (word == "[") scanned.reaction_blocks.push_back(walk_reaction_block(words, p));
+    if (word == "CPUs") {
+      if (p + 1 >= words.size())
+        refuse_format("The file ends with \"CPUs\": give the CPU count as \"CPUs = n\".");
+      if (words[p + 1] == "=") {
+        if (p + 2 >= words.size())
+          refuse_format("The file ends with \"CPUs =\": the CPU count is missing.");
+        scanned.cpus = read_cpu_count(words[p + 2]);
+      }
+    }
+  }
+  return scanned;
+}

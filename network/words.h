@@ -1,0 +1,28 @@
+// The input file as a list of words, and the scan that finds its node blocks,
+// reaction blocks, comments and CPU setting.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BlockWord {
+  std::string word;
+  std::size_t position;  // 0-based position in the file's word list
+};
+
+struct ScannedInput {
+  std::vector<std::vector<BlockWord>> node_blocks;      // the content of each "{ ... }"
+  std::vector<std::vector<BlockWord>> reaction_blocks;  // the content of each "[ ... ]"
+  std::optional<int> cpus;                              // the last "CPUs = n", 0 read as 1
+};
+
+// All white-space-separated words of the file in order; refuses a file that
+// cannot be opened or read.
+std::vector<std::string> read_input_words(const std::string& path);
+
+// Visits every word once, in order, refusing misplaced braces, brackets and
+// signs, unclosed or empty blocks and comments, and an unfinished CPU setting.
+// Only reads inside `words`.
+ScannedInput scan_input_words(std::vector<std::string> words);
