@@ -1,0 +1,90 @@
+#include "diagram/graphviz.h"
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "network/tables.h"
+#include "run/shell.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// graphviz_network.dot line by line. An entry in angle brackets stands for the
+// network-dependent lines its filler returns.
+const char* const kDiagramTemplate[] = {
+    "digraph g {",
+    "ratio=fill",
+    "overlap=none",
+    "size=7;",
+    "",
+    "node [shape=circle,",
+    "      fixedsize=true,",
+    "      width=0.3,",
+    "      color=\"black\",",
+    "      fillcolor=\"transparent\",",
+    "      style=\"filled,solid\",",
+    "      fontsize=12]",
+    "",
+    "edge [ penwidth=0.75, color=black ]",
+    "",
+    "<nodes>",
+    "",
+    "<edges>",
+    "}",
+    "",
+};
+
+// Every node in the same colour (hue, saturation, value).
+Lines node_lines() {
+  Lines lines;
+  for (const std::string& name : NODE_NAME)
+    lines.push_back(name + " [label=\"" + name +
+                    "\", xlabel=\"\",  width=0.3, fillcolor=\"0.5  0.9  1\"]");
+  return lines;
+}
+
+// Turns `entry`, a copy of "<src> ---> <tgt>" or "<src> ---| <tgt>", into
+// "<src> -> <tgt>" and adds its edge line: plain for an activation, dashed for
+// an inhibition. Edges are never merged, so A -> B and B -| A stay two lines.
+void add_edge_line(std::string& entry, Lines& lines) {
+  const std::size_t arrow = entry.find(' ') + 1;
+  const std::size_t dashes = entry.find("---");
+  if (entry.compare(arrow, 4, "--->") == 0) {
+    entry.replace(dashes, 4, "->");
+    lines.push_back(entry + "  [penwidth=1]");
+  }
+  if (entry.compare(arrow, 4, "---|") == 0) {
+    entry.replace(dashes, 4, "->");
+    lines.push_back(entry + " [style=dashed,penwidth=1]");
+  }
+}
+
+// Starts again from LINK_SCHEME, so that every call gives the same edges.
+Lines edge_lines() {
+  LINK_SCHEME_Graphviz = LINK_SCHEME;
+  Lines lines;
+  for (std::size_t j = 0; j < LINK_NAME.size(); ++j) add_edge_line(LINK_SCHEME_Graphviz[j], lines);
+  return lines;
+}
+
+Lines fill(const std::string& entry) {
+  if (entry == "<nodes>") return node_lines();
+  if (entry == "<edges>") return edge_lines();
+  return {entry};
+}
+
+}  // namespace
+
+void write_graphviz_file() {
+  std::ofstream out("graphviz_network.dot", std::ios::trunc);
+  for (const char* entry : kDiagramTemplate)
+    for (const std::string& line : fill(entry)) out << line << '\n';
+}
+
+void make_graphviz_network() {
+  run_command("neato -T svg -o  graphviz_network.svg  graphviz_network.dot");
+  run_command("eog graphviz_network.svg");
+}
