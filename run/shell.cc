@@ -85,6 +85,9 @@ void prepare_launch_environment() {
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", overwrite);
   }
   setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", overwrite);
+  // A process that ends with a non-zero status (a solver without a block when
+  // there are more cores than sets) must not make mpirun kill the others.
+  setenv("OMPI_MCA_orte_abort_on_non_zero_status", "0", overwrite);
 }
 
 int run_launch(const std::string& command, const std::function<void()>& while_waiting) {

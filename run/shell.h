@@ -16,7 +16,8 @@ int run_command(const std::string& command,
                 const std::function<void()>& while_waiting);
 
 // Sets OpenMPI's own environment for a launch: running as root is allowed when
-// the effective user is root, oversubscription is always allowed. A value the
+// the effective user is root, oversubscription is always allowed, and one
+// process ending with a non-zero status does not abort the others. A value the
 // user has set himself wins.
 void prepare_launch_environment();
 
