@@ -1,0 +1,234 @@
+// The whole steady-state module on small networks, against the real awk,
+// g++ with GSL and mpirun: run script, launch, warning and collection.
+#include "steadystate/solver_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "network/tables.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_source.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Runs the module's steps in the pipeline's order; returns what execute_SSODE printed.
+std::string run_module(const std::function<void()>& after_compile = {}) {
+  write_runfile_SSODE();
+  write_SSODE();
+  if (after_compile) after_compile();
+  write_SSODE_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SSODE();
+  const std::string console = testing::internal::GetCapturedStdout();
+  cleanup_SSODE();
+  return console;
+}
+
+const std::vector<std::string> kRunLines = {
+    "* Calculate steady-state activities *",
+    "  executing SSODE module ",
+    "  -> done",
+    "",
+};
+
+// The example network's model (A -> B, B -> C, C -| B), from one steady-state
+// line's parameter fields in column order.
+struct ExampleModel {
+  double alpha[3], beta[3], delta[3], gamma[3], eta[3];
+
+  explicit ExampleModel(const std::vector<double>& p) {
+    for (int i = 0; i < 3; ++i) {
+      alpha[i] = p[i];
+      beta[i] = p[3 + i];
+      delta[i] = p[6 + i];
+      gamma[i] = p[9 + i];
+      eta[i] = p[12 + i];
+    }
+  }
+
+  double act(int link, double source) const {
+    const double s = std::pow(source, eta[link]);
+    return alpha[link] * s / (s + std::pow(gamma[link], eta[link]));
+  }
+  double inh(int link, double source) const {
+    const double g = std::pow(gamma[link], eta[link]);
+    return alpha[link] * g / (std::pow(source, eta[link]) + g);
+  }
+
+  // dX/dt = -delta_X*X + (beta_X + sum of activations) * product of inhibitions
+  std::vector<double> f(const std::vector<double>& y) const {
+    return {
+        -delta[0] * y[0] + beta[0],
+        -delta[1] * y[1] + (beta[1] + act(0, y[0])) * inh(2, y[2]),
+        -delta[2] * y[2] + (beta[2] + act(1, y[1])),
+    };
+  }
+};
+
+// Newton's method with a central-difference Jacobian and Gaussian elimination.
+std::vector<double> newton_root(const ExampleModel& model) {
+  std::vector<double> y(3);
+  for (int i = 0; i < 3; ++i) y[i] = model.beta[i] / model.delta[i];
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    const std::vector<double> r = model.f(y);
+    double a[3][4];
+    for (int j = 0; j < 3; ++j) {
+      const double h = 1e-6 * std::max(1e-3, std::fabs(y[j]));
+      std::vector<double> up = y, down = y;
+      up[j] += h;
+      down[j] -= h;
+      const std::vector<double> fu = model.f(up), fd = model.f(down);
+      for (int i = 0; i < 3; ++i) a[i][j] = (fu[i] - fd[i]) / (2 * h);
+    }
+    for (int i = 0; i < 3; ++i) a[i][3] = -r[i];
+    for (int c = 0; c < 3; ++c) {
+      int pivot = c;
+      for (int i = c + 1; i < 3; ++i)
+        if (std::fabs(a[i][c]) > std::fabs(a[pivot][c])) pivot = i;
+      for (int k = 0; k < 4; ++k) std::swap(a[c][k], a[pivot][k]);
+      for (int i = 0; i < 3; ++i) {
+        if (i == c) continue;
+        const double factor = a[i][c] / a[c][c];
+        for (int k = c; k < 4; ++k) a[i][k] -= factor * a[c][k];
+      }
+    }
+    double largest_step = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double step = a[i][3] / a[i][i];
+      y[i] += step;
+      largest_step = std::max(largest_step, std::fabs(step) / std::fabs(y[i]));
+    }
+    if (largest_step < 1e-15) break;
+  }
+  return y;
+}
+
+std::vector<double> numbers(const std::vector<std::string>& fields, std::size_t from,
+                            std::size_t to) {
+  std::vector<double> values;
+  for (std::size_t i = from; i < to; ++i) values.push_back(std::stod(fields.at(i)));
+  return values;
+}
+
+TEST(SteadyStateRun, ExampleNetworkSteadyStates) {
+  ScratchDir dir;
+  build_example_network();
+  write_file("resultmap.txt", "column map\n");
+  const std::string console = run_module();
+
+  EXPECT_EQ(console, join_lines(kRunLines));
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "module_SSODE"}));
+  EXPECT_EQ(list_dir("RESULTS"), (std::vector<std::string>{"SteadyState.dat", "resultmap.txt"}));
+  EXPECT_EQ(read_file("RESULTS/resultmap.txt"), "column map\n");
+  EXPECT_EQ(list_dir("module_SSODE"),
+            (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
+                                      "SSODE_parallel_runfile.sh", "WholeParameterBlock",
+                                      "make_param_blocks.sh", "results_CPU1"}));
+  EXPECT_EQ(
+      read_file("module_SSODE/SSODE_parallel_runfile.sh"),
+      join_lines({"#! /bin/bash", "", "# # #  mpirun -np #CPU sh OpenMPI_run.sh",
+                  "rank=OMPI_COMM_WORLD_RANK", "index=$(($rank + 1))", "",
+                  "inputName=\"ParameterBlock_CPU$index\"", "outputName=\"results_CPU$index\"",
+                  "./SSODE $inputName > $outputName", ""}));
+
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
+  ASSERT_EQ(lines.size(), 7u);
+  const char* const beta_a[] = {"0.001", "0.002", "0.004", "0.008", "0.016", "0.032", "0.064"};
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(lines[n]);
+    const std::vector<std::string> fields = split_fields(lines[n]);
+    ASSERT_EQ(fields.size(), 18u);
+    EXPECT_EQ(fields[3], beta_a[n]);
+    const std::vector<double> root = newton_root(ExampleModel(numbers(fields, 0, 15)));
+    const std::vector<double> steady = numbers(fields, 15, 18);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(steady[k], root[k], 1e-7 * std::fabs(root[k]));
+  }
+}
+
+// A node with a tiny decay is still rising when the time limit comes.
+TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
+  ScratchDir dir;
+  build_example_network();
+  v3_NODES_PARAMS[0][0] = {0.001, 2, 0.001};
+  v3_NODES_PARAMS[0][1] = {1e-5, 1e5, 1.5};  // delta_A = 1e-5, then 1
+  number_of_CPUs = 2;
+  const std::string console = run_module();
+
+  std::vector<std::string> expected = kRunLines;
+  for (const char* line :
+       {"WARNING: There are certain parameter sets for which no steady-state solution could be "
+        "found in a reasonable time.",
+        "Currently, in the result-file (RESULTS/SteadyState.dat), such parameter combination is "
+        "represented but without corresponding steady-state values (columns filled with 0).",
+        "The workflow continues anyway, be aware of the problem ! ", ""})
+    expected.push_back(line);
+  EXPECT_EQ(console, join_lines(expected));
+  EXPECT_EQ(list_dir("."),
+            (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
+  EXPECT_EQ(list_dir("RESULTS"), std::vector<std::string>{"SteadyState.dat"});
+
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> unsettled = split_fields(lines[0]);
+  const std::vector<std::string> settled = split_fields(lines[1]);
+  ASSERT_EQ(unsettled.size(), 18u);
+  ASSERT_EQ(settled.size(), 18u);
+  EXPECT_EQ(unsettled[6], "1e-05");
+  EXPECT_EQ(std::vector<std::string>(unsettled.begin() + 15, unsettled.end()),
+            (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(settled[6], "1");
+  EXPECT_EQ(settled[15], "0.001");
+}
+
+// More solver processes than sets, and than cores: mpirun must start them
+// all, and the processes without a block, which end at once with status 123,
+// must not bring down those still working. The solver is held back for a
+// second on an existing block so that they do end first.
+TEST(SteadyStateRun, MoreProcessesThanSetsAndCores) {
+  const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  for (int cpus : {10, std::max(32, 2 * cores)}) {
+    SCOPED_TRACE(std::to_string(cpus) + " processes");
+    ScratchDir dir;
+    build_example_network();
+    number_of_CPUs = cpus;
+    const std::string console = run_module([] {
+      ASSERT_EQ(std::rename("SSODE", "SSODE_compiled"), 0);
+      write_file("SSODE", "#!/bin/sh\n[ -f \"$1\" ] && sleep 1\nexec ./SSODE_compiled \"$@\"\n");
+      ASSERT_EQ(chmod("SSODE", 0755), 0);
+    });
+
+    EXPECT_EQ(console, join_lines(kRunLines));
+    const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
+    ASSERT_EQ(lines.size(), 7u);
+    const char* const beta_a[] = {"0.001", "0.002", "0.004", "0.008", "0.016", "0.032", "0.064"};
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const std::vector<std::string> fields = split_fields(lines[n]);
+      ASSERT_EQ(fields.size(), 18u);
+      EXPECT_EQ(fields[3], beta_a[n]);
+      EXPECT_NE(fields[15], "0");
+    }
+    // One result file per process, the empty ones included.
+    int results = 0;
+    for (const std::string& name : list_dir("module_SSODE"))
+      results += name.compare(0, 11, "results_CPU") == 0;
+    EXPECT_EQ(results, cpus);
+  }
+}
+
+}  // namespace
