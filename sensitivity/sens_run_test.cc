@@ -13,6 +13,9 @@
 #include "network/format.h"
 #include "network/tables.h"
 #include "sensitivity/sens_source.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_run.h"
+#include "steadystate/solver_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -202,6 +205,76 @@ TEST(SensRun, MoreVariedParametersThanCores) {
     EXPECT_EQ(fields[0], "S[0," + std::to_string(p) + "]");
     EXPECT_EQ(fields[nodes + 1], format_double(std::log(p + 2.0) / std::log(2.0)));
   }
+}
+
+// The example's steady state for beta_A = a. A = a (decay 1, no incoming link); B and C solve
+//   0 = -B + (beta_B + A/(A+1)) / (C+1)   and   0 = -C + beta_C + B/(B+1)
+// with beta_B = beta_C = 0.001, found by Newton's method.
+std::vector<double> example_steady_state(double a) {
+  const double beta = 0.001;
+  const double production = beta + a / (a + 1);
+  double b = 0.5;
+  double c = 0.5;
+  for (int iteration = 0; iteration < 50; ++iteration) {
+    const double f = -b + production / (c + 1);
+    const double g = -c + beta + b / (b + 1);
+    const double f_b = -1;
+    const double f_c = -production / ((c + 1) * (c + 1));
+    const double g_b = 1 / ((b + 1) * (b + 1));
+    const double g_c = -1;
+    const double det = f_b * g_c - f_c * g_b;
+    b -= (f * g_c - f_c * g) / det;
+    c -= (f_b * g - g_b * f) / det;
+  }
+  EXPECT_NEAR(-b + production / (c + 1), 0, 1e-15);
+  EXPECT_NEAR(-c + beta + b / (b + 1), 0, 1e-15);
+  return {a, b, c};
+}
+
+// The example run through the real steady-state module and then the sensitivity module.
+TEST(SensModule, ExampleScreen) {
+  ScratchDir scratch;
+  build_example_network();
+  count_varied_parameters();
+  number_of_CPUs = 2;
+  write_file("resultmap.txt", "\n");  // what the result map step leaves for cleanup_SSODE
+  write_runfile_SSODE();
+  write_SSODE();
+  write_SSODE_parallel_runfile();
+  execute_SSODE();
+  cleanup_SSODE();
+  ASSERT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
+  write_SENS();
+  write_SENS_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SENS();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsole);
+  cleanup_SENS();
+
+  // beta_A = 0.001 … 0.064: six pairs of neighbours.
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Sensitivity.dat"));
+  ASSERT_EQ(lines.size(), 6u);
+  double x = 0.001;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::vector<std::string> fields = split_fields(line);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3),
+              (std::vector<std::string>{"S[0,3]", "S[1,3]", "S[2,3]"}));
+    // Block 4 starts at field 8 (1-based), block 6 at field 26: beta_A is their fourth value.
+    EXPECT_NEAR(std::stod(fields[7 + 3]), x, 1e-12);
+    EXPECT_NEAR(std::stod(fields[25 + 3]), 2 * x, 1e-12);
+    const std::vector<double> y = example_steady_state(x);
+    const std::vector<double> y_next = example_steady_state(2 * x);
+    EXPECT_NEAR(std::stod(fields[4]), 1, 1e-4);
+    for (int i = 1; i < 3; ++i) {
+      const double expected = std::log(y_next[i] / y[i]) / std::log(2.0);
+      EXPECT_NEAR(std::stod(fields[4 + i]), expected, 1e-4 * std::fabs(expected)) << "node " << i;
+    }
+    x *= 2;
+  }
+  EXPECT_TRUE(file_exists("module_SENS/tmp_sensitivities_par3"));
+  EXPECT_TRUE(file_exists("module_SENS/tmp_Results_Parameters_SteadyState_sorted_par3.dat"));
 }
 
 }  // namespace
