@@ -1,0 +1,183 @@
+// Long screens: interruption of a real run, the hostfile route of the
+// launcher, and inputs that are large but valid.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+
+namespace {
+
+// The example network with its own CPU count and beta_A range.
+std::string example_input(const std::string& beta_a, int cpus) {
+  return "{\nA (beta[" + beta_a +
+         "];delta[1:2:1])\nB (beta[0.001:2:0.001];delta[1:2:1])\n"
+         "C (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\n"
+         "A + B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
+         "B + C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
+         "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = " +
+         std::to_string(cpus) + "\n";
+}
+
+class LongScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
+    run_dir_ = std::make_unique<ScratchDir>();
+  }
+  void TearDown() override { run_dir_.reset(); }
+
+  RunResult pelmarin(const std::string& args, const std::string& input,
+                     const std::string& environment = "") {
+    return run_program(
+        environment + " PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
+        input);
+  }
+
+  ScratchDir viewer_dir_;
+  std::string viewer_path_;
+  std::unique_ptr<ScratchDir> run_dir_;
+};
+
+std::size_t line_count(const std::string& path) { return split_lines(read_file(path)).size(); }
+
+// Starts Pelmarin answered E, waits until the solvers have written results,
+// sends the signal and returns the status as the shell sees it.
+int interrupt_running_screen(const std::string& path, int signal_number) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("PATH", path.c_str(), 1);
+    if (!freopen("answer", "r", stdin) || !freopen("out", "w", stdout) ||
+        !freopen("err", "w", stderr))
+      _exit(99);
+    execl(PELMARIN_BINARY, "Pelmarin", "long.inp", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  for (int i = 0; i < 3000 && line_count("results_CPU1") < 10; ++i) usleep(20000);
+  kill(pid, signal_number);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Whether any process other than this test works in the directory.
+bool process_left_in(const std::string& dir) {
+  for (const std::string& pid : list_dir("/proc")) {
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (std::stoi(pid) == getpid()) continue;
+    char target[4096];
+    const ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == dir) return true;
+  }
+  return false;
+}
+
+TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    // 46,200 conditions on four cores: far more than the test waits for.
+    std::string text = example_input("1e-06:2:1", 4);
+    text.replace(text.find("delta[1:2:1])\nB"), 13, "delta[0.5:2:512])");
+    text.replace(text.find("gamma[1:2:1]"), 12, "gamma[0.01:2:100]");
+    text.replace(text.rfind("eta[1:2:1]"), 10, "eta[1:1.1:4]");
+    write_file("long.inp", text);
+    write_file("answer", "E\n");
+    const int status = interrupt_running_screen(viewer_path_, signal_number);
+    EXPECT_EQ(status, 128 + signal_number);
+    const std::string out = read_file("out");
+    EXPECT_NE(out.find("* Calculate steady-state activities *"), std::string::npos);
+    EXPECT_NE(out.find(std::string("---> Run interrupted by ") +
+                       (signal_number == SIGINT ? "SIGINT" : "SIGTERM")),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("* Compute sensitivity analysis *"), std::string::npos);
+    EXPECT_EQ(out.find("  -> done"), std::string::npos);
+    bool left = true;
+    for (int i = 0; i < 50 && left; ++i) {
+      left = process_left_in(run_dir_->path());
+      if (left) usleep(100000);
+    }
+    EXPECT_FALSE(left) << "a program of the interrupted run still runs";
+
+    // The next executed run, with one core, cleans and runs normally: no
+    // result of the interrupted run's other blocks gets into its table.
+    write_file("short.inp", example_input("0.001:2:0.1", 1));
+    const RunResult next = pelmarin("short.inp", "E\n");
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 7u);
+    EXPECT_EQ(line_count("RESULTS/Sensitivity.dat"), 6u);
+    EXPECT_EQ(list_dir("module_SSODE"),
+              (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
+                                        "SSODE_parallel_runfile.sh", "WholeParameterBlock",
+                                        "make_param_blocks.sh", "results_CPU1"}));
+    EXPECT_EQ(std::system("rm -rf ./*"), 0);
+  }
+}
+
+// OpenMPI reads the hostfile from its own environment; the command lines stay
+// as they are. With oversubscription switched off by the user, the slot count
+// of the hostfile decides whether the launch goes through.
+TEST_F(LongScreens, HostfileThroughTheLaunchersEnvironment) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  write_file("screen.inp", example_input("0.001:2:0.1", 2));
+  const std::string environment =
+      "OMPI_MCA_rmaps_base_oversubscribe=0 "
+      "OMPI_MCA_orte_default_hostfile=" +
+      shell_quote(run_dir_->path() + "/hosts");
+
+  write_file("hosts", std::string(host) + " slots=2\n");
+  const RunResult fits = pelmarin("screen.inp", "E\n", environment);
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 7u);
+
+  write_file("hosts", std::string(host) + " slots=1\n");
+  const RunResult too_few = pelmarin("screen.inp", "E\n", environment);
+  EXPECT_EQ(too_few.status, 0);
+  EXPECT_NE(too_few.err.find("not enough slots"), std::string::npos);
+  EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 0u);
+}
+
+// 200 nodes and 1,000 links, nothing varied: one condition, run to the end.
+TEST_F(LongScreens, LargeNetworkWithNothingVaried) {
+  std::ostringstream in;
+  in << "{\n";
+  for (int i = 0; i < 200; ++i) in << "N" << i << " (beta[0.001:2:0.001];delta[1:2:1])\n";
+  in << "}\n[\n";
+  // Five distinct targets for every source: no link name repeats.
+  for (int l = 0; l < 1000; ++l) {
+    const int source = l % 200, round = l / 200, target = (source + 1 + 37 * round) % 200;
+    in << "N" << source << (round % 2 == 1 ? " - " : " + ") << "N" << target
+       << " (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n";
+  }
+  in << "]\nCPUs = 2\n";
+  write_file("large.inp", in.str());
+  const RunResult run = pelmarin("large.inp", "E\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Total combination of conditions screened = 1\n"), std::string::npos);
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(split_fields(lines[0]).size(), 2u * 200 + 3u * 1000 + 200);
+  EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), "");
+}
+
+// A comment line of 16 MB is read like any other.
+TEST_F(LongScreens, InputWithAVeryLongLine) {
+  std::string text = "#comment_start# ";
+  text.reserve(17 << 20);
+  for (int i = 0; i < (8 << 20); ++i) text += "x ";
+  text += "#comment_end#\n" + example_input("0.001:2:0.1", 1);
+  write_file("long_line.inp", text);
+  const RunResult run = pelmarin("long_line.inp", "r\n");
+  EXPECT_EQ(run.status, 103);
+  EXPECT_NE(run.out.find("Total combination of conditions screened = 7\n"), std::string::npos);
+}
+
+}  // namespace
