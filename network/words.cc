@@ -62,8 +62,8 @@ std::string word_number(std::size_t position) { return "word " + std::to_string(
 [[noreturn]] void refuse_link_group(const std::vector<std::string>& words, std::size_t group) {
   refuse({"", "",
           std::string(kRoundWarningHead) +
-              "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];gamma_AaB[1:2:1];eta_"
-              "AaB[1:2:1]) !",
+              "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];"
+              "gamma_AaB[1:2:1];eta_AaB[1:2:1]) !",
           "Error in reaction " + word_before(words, group, 3) + " " + word_before(words, group, 2) +
               " " + word_before(words, group, 1) + " ",
           ""},
