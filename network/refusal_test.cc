@@ -67,8 +67,8 @@ Lines link_group_message(const std::string& reaction) {
       "", "",
       " !!!!!!!!!!!!!!!!!!!!      WARNING, here DO NOT put spaces between ROUND parenthesis and "
       "all the arguments. Like that "
-      "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];gamma_AaB[1:2:1];eta_AaB[1:2:"
-      "1]) !",
+      "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];"
+      "gamma_AaB[1:2:1];eta_AaB[1:2:1]) !",
       "Error in reaction " + reaction, ""};
 }
 Lines zero(const std::string& name) {
