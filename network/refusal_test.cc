@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -285,7 +286,17 @@ std::string joined_lines(const Lines& lines) {
   return text;
 }
 
+// The fuzz target starts from these inputs: scripts/fuzz asks for them here.
+void write_fuzz_seeds() {
+  const char* dir = std::getenv("PELMARIN_FUZZ_SEEDS");
+  if (dir == nullptr) return;
+  int n = 0;
+  for (const RefusedCase& c : refused_cases())
+    write_file(std::string(dir) + "/refused_" + std::to_string(++n) + ".inp", c.input);
+}
+
 TEST(Refusals, StatusMessageAndNoFile) {
+  write_fuzz_seeds();
   for (const RefusedCase& c : refused_cases()) {
     ScratchDir dir;
     write_file("in.inp", c.input);

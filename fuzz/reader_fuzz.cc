@@ -1,0 +1,56 @@
+// Fuzz target: any input file through the reader and the checks and, when
+// it is accepted, through every generator that reads the tables. Nothing may
+// crash, hang or read out of bounds; a refusal is an ordinary outcome.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "diagram/graphviz.h"
+#include "fuzz/refused.h"
+#include "network/checks.h"
+#include "network/reader.h"
+#include "network/tables.h"
+#include "pca/analysis.h"
+#include "pca/extract.h"
+#include "resultmap/resultmap.h"
+#include "sensitivity/sens_run.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_source.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The steps write their files into the working directory: give them one of
+  // their own, and keep the listings off the terminal.
+  char dir[] = "/tmp/pelmarin-fuzz-XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream input("fuzz.inp", std::ios::binary | std::ios::trunc);
+    input.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  reset_network_tables();
+  try {
+    reading1("fuzz.inp");
+    input_error_check();
+    calculate_complexity();
+  } catch (const Refused&) {
+    return 0;
+  }
+  write_resultmap();
+  write_graphviz_file();
+  write_runfile_SSODE();
+  (void)ssode_source();
+  write_SENS_parallel_runfile();
+  (void)extract_PCA_data_ss_text();
+  (void)extract_PCA_data_sens_text();
+  (void)runfile_PCA_text();
+  return 0;
+}
