@@ -88,6 +88,9 @@ void prepare_launch_environment() {
   // A process that ends with a non-zero status (a solver without a block when
   // there are more cores than sets) must not make mpirun kill the others.
   setenv("OMPI_MCA_orte_abort_on_non_zero_status", "0", overwrite);
+  // With up to two processes mpirun pins them to the first cores, where they
+  // queue behind any other work there while the rest of the machine idles.
+  setenv("OMPI_MCA_hwloc_base_binding_policy", "none", overwrite);
 }
 
 int run_launch(const std::string& command, const std::function<void()>& while_waiting) {

@@ -16,9 +16,9 @@ int run_command(const std::string& command,
                 const std::function<void()>& while_waiting);
 
 // Sets OpenMPI's own environment for a launch: running as root is allowed when
-// the effective user is root, oversubscription is always allowed, and one
-// process ending with a non-zero status does not abort the others. A value the
-// user has set himself wins.
+// the effective user is root, oversubscription is always allowed, one process
+// ending with a non-zero status does not abort the others, and no process is
+// pinned to a core. A value the user has set himself wins.
 void prepare_launch_environment();
 
 // Runs a launcher command line (mpirun) in that environment.
