@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "run/progress.h"
+
 const char* const kInterruptedMarker = "tmp_interrupted_run";
 
 namespace {
@@ -30,6 +32,7 @@ void catch_interruptions() {
 int interruption_received() { return received; }
 
 void stop_interrupted(int signal_number) {
+  erase_progress_line();
   std::ofstream(kInterruptedMarker) << signal_number << "\n";
   std::cout << "---> Run interrupted by " << (signal_number == SIGTERM ? "SIGTERM" : "SIGINT")
             << ": no further step runs. The next executed run in this directory cleans up first."
