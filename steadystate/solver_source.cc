@@ -166,9 +166,11 @@ std::string parameter_overview() {
   std::string text;
   for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
     text += overview_start(i);
-    for (const IncomingLink& a : activations(NODE_NAME[i])) text += " + Act" + overview_arguments(a);
+    for (const IncomingLink& a : activations(NODE_NAME[i]))
+      text += " + Act" + overview_arguments(a);
     text += " )";
-    for (const IncomingLink& m : inhibitions(NODE_NAME[i])) text += " * Inh" + overview_arguments(m);
+    for (const IncomingLink& m : inhibitions(NODE_NAME[i]))
+      text += " * Inh" + overview_arguments(m);
     text += "\n";
   }
   return text;

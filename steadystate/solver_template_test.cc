@@ -1,0 +1,284 @@
+// The compiled steady-state solver for the example network (real g++ and
+// GSL) on small parameter files: its lines, its messages and statuses, and
+// the list of unsettled sets shared by concurrent processes.
+#include "steadystate/solver_template.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "steadystate/solver_source.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+// One parameter set of the example network as a block file line ("%.9f",
+// column order: alphas, betas, deltas, gammas, etas), all other values 1 or 0.001.
+std::string example_set(double delta_A, double beta_C = 0.001) {
+  const std::vector<double> values = {1, 1, 1, 0.001, 0.001, beta_C, delta_A, 1,
+                                      1, 1, 1, 1,     1,     1,      1};
+  std::string line;
+  char number[64];
+  for (double v : values) {
+    std::snprintf(number, sizeof number, " %.9f", v);
+    line += number;
+  }
+  return line + " \n";
+}
+
+// The same set as the solver writes it back (9 significant digits).
+std::string written_set(const std::string& delta_A, const std::string& beta_C = "0.001") {
+  return " 1 1 1 0.001 0.001 " + beta_C + " " + delta_A + " 1 1 1 1 1 1 1 1";
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+const char kHeader[] =
+    "\n\n WARNING ! Steady state not reached. The variable values were still changing less than "
+    "100 iterations before the end. You need to modify tmax and time step (h) in the header file "
+    "or change the parameter set.  (This is a pure mathematical problem, the ODE simulation "
+    "doesn't reach steady-state with the current parametrization).\n\nProblems with following "
+    "parameter sets: \n\n\n";
+
+// delta_A = 1: every node settles to the last bit within some 150 steps.
+// delta_A = -1: A grows like e^t and overflows; the set blows up.
+// delta_A = 1e-4: A relaxes towards beta_A/delta_A with a time constant of
+//   10^4, twice the time limit, so it still changes at t = 5000.
+// delta_A = 0.006149: A settles to the last bit at step 4901, so exactly 100
+//   unchanged steps have been counted when t reaches 5000 (found by scanning
+//   delta_A with the counter printed; checked below against the old test).
+const char kThresholdDelta[] = "0.006149";
+
+class Solver : public testing::Test {
+ protected:
+  // The example network's solver, compiled once for all tests.
+  static void SetUpTestSuite() {
+    build_dir_ = new ScratchDir;
+    build_example_network();
+    write_SSODE();
+    solver_ = build_dir_->path() + "/SSODE";
+  }
+  static void TearDownTestSuite() {
+    delete build_dir_;
+    build_dir_ = nullptr;
+  }
+  // Runs the solver on `arguments` in the test's directory, never for ever.
+  static RunResult solve(const std::string& arguments) {
+    return run_program("timeout 60 " + shell_quote(solver_) + " " + arguments);
+  }
+
+  static ScratchDir* build_dir_;
+  static std::string solver_;
+  ScratchDir dir_;
+};
+
+ScratchDir* Solver::build_dir_ = nullptr;
+std::string Solver::solver_;
+
+// The example network's model, written out from its equations.
+std::vector<double> example_rates(const std::vector<double>& p, const std::vector<double>& y) {
+  const double *alpha = &p[0], *beta = &p[3], *delta = &p[6], *gamma = &p[9], *eta = &p[12];
+  auto act = [&](int l, double s) {
+    return alpha[l] * std::pow(s, eta[l]) / (std::pow(s, eta[l]) + std::pow(gamma[l], eta[l]));
+  };
+  auto inh = [&](int l, double s) {
+    return alpha[l] * std::pow(gamma[l], eta[l]) /
+           (std::pow(s, eta[l]) + std::pow(gamma[l], eta[l]));
+  };
+  return {-delta[0] * y[0] + beta[0], -delta[1] * y[1] + (beta[1] + act(0, y[0])) * inh(2, y[2]),
+          -delta[2] * y[2] + (beta[2] + act(1, y[1]))};
+}
+
+std::vector<double> numbers(const std::vector<std::string>& fields) {
+  std::vector<double> values;
+  for (const std::string& f : fields) values.push_back(std::stod(f));
+  return values;
+}
+
+TEST_F(Solver, TwoSetsGiveTwoLinesThatSolveTheModel) {
+  write_file("block", example_set(1) + example_set(1, 0.002));
+  const RunResult run = solve("block");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = split_lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(starts_with(lines[0], written_set("1") + " \t  ")) << lines[0];
+  EXPECT_TRUE(starts_with(lines[1], written_set("1", "0.002") + " \t  ")) << lines[1];
+  EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+
+  for (const std::string& line : lines) {
+    const std::vector<double> fields = numbers(split_fields(line));
+    ASSERT_EQ(fields.size(), 18u);
+    const std::vector<double> p(fields.begin(), fields.begin() + 15);
+    const std::vector<double> y(fields.begin() + 15, fields.end());
+    EXPECT_EQ(y[0], 0.001);  // beta_A / delta_A
+    const std::vector<double> f = example_rates(p, y);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GT(y[k], 0) << line;
+      // The solver writes 9 significant digits; a wrong term would leave a residual of the
+      // order of the decay term itself.
+      EXPECT_LT(std::fabs(f[k]), 1e-8 * p[6 + k] * y[k]) << "node " << k << " of " << line;
+    }
+  }
+}
+
+TEST_F(Solver, SetsWithoutASteadyState) {
+  struct Case {
+    const char* delta_A;
+    bool listed;  // in uncomplete_runs.par
+  };
+  const Case cases[] = {{"-1", false}, {"0.0001", true}, {kThresholdDelta, true}, {"1", false}};
+  std::string block, listed;
+  for (const Case& c : cases) {
+    block += example_set(std::stod(c.delta_A));
+    if (c.listed) listed += written_set(c.delta_A) + "\n";
+  }
+  write_file("block", block);
+  const RunResult run = solve("block");
+  ASSERT_EQ(run.status, 0);
+  const std::vector<std::string> lines = split_lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(lines[i], written_set(cases[i].delta_A) + " \t  0 0 0") << cases[i].delta_A;
+  EXPECT_TRUE(starts_with(lines[3], written_set("1") + " \t  0.001 0.")) << lines[3];
+  EXPECT_EQ(read_file("uncomplete_runs.par"), kHeader + listed);
+}
+
+// The threshold fixture is the boundary case: with the old strict test
+// (counter below the threshold) the set ends without a line end and the next
+// set's block continues its line.
+TEST_F(Solver, ThresholdFixtureEndedNoLineWithTheStrictTest) {
+  std::string source = ssode_source();
+  const std::string mended = "counter_stabilizes_values <= Stabilization_threshold";
+  ASSERT_NE(source.find(mended), std::string::npos);
+  source.replace(source.find(mended), mended.size(),
+                 "counter_stabilizes_values < Stabilization_threshold");
+  write_file("strict.cc", source);
+  ASSERT_EQ(run_program("g++ -o strict strict.cc -lgsl -lgslcblas -lm").status, 0);
+  write_file("block", example_set(std::stod(kThresholdDelta)) + example_set(1));
+  const RunResult run = run_program("timeout 60 ./strict block");
+  const std::vector<std::string> lines = split_lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_TRUE(starts_with(lines[0], written_set(kThresholdDelta) + " \t " + written_set("1")))
+      << lines[0];
+  EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+}
+
+TEST_F(Solver, CommandLineFaults) {
+  const RunResult no_argument = solve("");
+  EXPECT_EQ(no_argument.status, 1);
+  EXPECT_EQ(no_argument.out,
+            "\n WARNING ! No parameter file in the command line. \n\n\n ciaociao Dovrel \n");
+  EXPECT_EQ(no_argument.err, "");
+
+  const RunResult missing = solve("no_such_block");
+  EXPECT_EQ(missing.status, 123);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, " WARNING ! Could not open file : no_such_block\n");
+}
+
+TEST_F(Solver, ReadsNumbersAndCompleteSetsOnly) {
+  const std::string set = example_set(1);
+  const std::string set_without_line_end = set.substr(0, set.size() - 2);
+  const std::string stopped =
+      " WARNING ! Reading stopped at a token that is not a number in file : block\n";
+  auto left_over = [](int n) {
+    return " WARNING ! " + std::to_string(n) +
+           " numbers left over after the last complete parameter set in file : block\n";
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::size_t lines;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"empty file", "", 0, ""},
+      {"no line end after the last number", set_without_line_end, 1, ""},
+      {"a word among numbers", "1 2 x 3\n", 0, stopped + left_over(2)},
+      {"a word after a complete set", set + "1 2 x 3\n", 1, stopped + left_over(2)},
+      {"a word right after a complete set", set + "x 3\n", 1, stopped},
+      {"a final incomplete set", set + set.substr(0, 50) + "\n", 1, left_over(5)},
+  };
+  for (const Case& c : cases) {
+    write_file("block", c.file);
+    const RunResult run = solve("block");
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    const std::vector<std::string> lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(starts_with(line, written_set("1") + " \t  ")) << c.name;
+      EXPECT_EQ(split_fields(line).size(), 18u) << c.name;
+    }
+  }
+}
+
+// Eight processes started together, every set unsettled: one header, and each
+// process's lines once and whole.
+TEST_F(Solver, ConcurrentProcessesShareTheUnsettledList) {
+  const int processes = 8, sets = 10;
+  std::vector<std::string> listed_expected, out_expected(processes + 1);
+  for (int k = 1; k <= processes; ++k) {
+    std::string block;
+    for (int j = 0; j < sets; ++j) {
+      const double beta_C = k + j / 100.0;
+      block += example_set(0.0001, beta_C);
+      char written[32];
+      std::snprintf(written, sizeof written, "%.9g", beta_C);
+      listed_expected.push_back(written_set("0.0001", written));
+      out_expected[k] += written_set("0.0001", written) + " \t  0 0 0\n";
+    }
+    write_file("block" + std::to_string(k), block);
+  }
+  const RunResult run = run_program("for k in 1 2 3 4 5 6 7 8; do timeout 60 " +
+                                    shell_quote(solver_) + " block$k > out$k & done; wait");
+  ASSERT_EQ(run.status, 0);
+  for (int k = 1; k <= processes; ++k)
+    EXPECT_EQ(read_file("out" + std::to_string(k)), out_expected[k]) << k;
+  const std::string list = read_file("uncomplete_runs.par");
+  const std::string header = kHeader;
+  ASSERT_EQ(list.substr(0, header.size()), header);
+  std::vector<std::string> listed = split_lines(list.substr(header.size()));
+  std::sort(listed.begin(), listed.end());
+  std::sort(listed_expected.begin(), listed_expected.end());
+  EXPECT_EQ(listed, listed_expected);
+}
+
+// While another process holds the lock on uncomplete_runs.par, an unsettled
+// set neither heads nor appends the file; it does once the lock is released.
+TEST_F(Solver, UnsettledSetWaitsForTheLock) {
+  write_file("block", example_set(0.0001));
+  const int lock = open("uncomplete_runs.par", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  ASSERT_EQ(run_program("(timeout 60 " + shell_quote(solver_) +
+                        " block > out 2> err; echo $? > status) &")
+                .status,
+            0);
+  // The set takes milliseconds; a solver that ignored the lock would have written long before.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(read_file("uncomplete_runs.par"), "");
+  EXPECT_FALSE(file_exists("status"));
+  flock(lock, LOCK_UN);
+  close(lock);
+  for (int i = 0; i < 6000 && read_file("status").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read_file("status"), "0\n");
+  EXPECT_EQ(read_file("out"), written_set("0.0001") + " \t  0 0 0\n");
+  EXPECT_EQ(read_file("uncomplete_runs.par"), kHeader + written_set("0.0001") + "\n");
+}
+
+}  // namespace
