@@ -9,6 +9,7 @@
 // "steadystate_bench --one C N R DIR"), so that its peak resident size is its
 // own and not that of an earlier, larger configuration.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,16 +86,18 @@ void build_screen(int values) {
 
 // C solver processes on the pipeline's blocks, started directly and waited
 // for: what the solver stage costs without the launcher, on this machine now.
+// They work in a directory of their own, where their unsettled sets go.
 double ceiling_seconds(int cpus) {
+  mkdir("ceiling", 0755);
   return seconds([cpus] {
     std::vector<pid_t> children;
     for (int k = 1; k <= cpus; ++k) {
-      const std::string block = "ParameterBlock_CPU" + std::to_string(k);
-      const std::string out = "ceiling_CPU" + std::to_string(k);
+      const std::string block = "../ParameterBlock_CPU" + std::to_string(k);
+      const std::string out = "results_CPU" + std::to_string(k);
       const pid_t pid = fork();
       if (pid == 0) {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
-        execl("./SSODE", "./SSODE", block.c_str(), static_cast<char*>(nullptr));
+        if (chdir("ceiling") != 0 || std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
+        execl("../SSODE", "../SSODE", block.c_str(), static_cast<char*>(nullptr));
         _exit(127);
       }
       children.push_back(pid);
@@ -120,21 +123,33 @@ int run_one(int cpus, int values, int repeats, const std::string& dir) {
   std::map<std::string, double> report;
   report["script"] = seconds(write_runfile_SSODE);
   report["compile"] = seconds(write_SSODE);
-  std::vector<double> blocks, solver, ceiling, ratio, launcher;
+  std::vector<double> blocks, solver, ceiling, ratio, net_ratio, launcher;
+  int pairs_met = 0;
   for (int r = 0; r < repeats; ++r) {
     blocks.push_back(seconds(write_SSODE_parallel_runfile));
-    ceiling.push_back(ceiling_seconds(cpus));
-    std::remove("uncomplete_runs.par");  // the solver stage lists its own unsettled sets
-    solver.push_back(seconds(execute_SSODE));
-    ratio.push_back(solver.back() / ceiling.back());
-    launcher.push_back(
-        seconds([cpus] { run_launch("mpirun -np " + std::to_string(cpus) + " true"); }));
+    // Alternate which of the pair goes first, so that a drift of the machine's
+    // load favours neither.
+    double pipeline = 0, by_hand = 0;
+    if (r % 2 == 1) pipeline = seconds(execute_SSODE);
+    by_hand = ceiling_seconds(cpus);
+    if (r % 2 == 0) pipeline = seconds(execute_SSODE);
+    const double start =
+        seconds([cpus] { run_launch("mpirun -np " + std::to_string(cpus) + " true"); });
+    solver.push_back(pipeline);
+    ceiling.push_back(by_hand);
+    launcher.push_back(start);
+    ratio.push_back(pipeline / by_hand);
+    net_ratio.push_back((pipeline - start) / by_hand);
+    pairs_met += pipeline <= 1.1 * by_hand + start;
   }
   report["blocks"] = *std::min_element(blocks.begin(), blocks.end());
   report["solver"] = *std::min_element(solver.begin(), solver.end());
   report["ceiling"] = *std::min_element(ceiling.begin(), ceiling.end());
   report["launcher"] = *std::min_element(launcher.begin(), launcher.end());
   report["ratio_median"] = median(ratio);
+  report["net_ratio_median"] = median(net_ratio);
+  report["pairs_met"] = pairs_met;
+  report["repeats"] = repeats;
   report["collect"] = seconds(cleanup_SSODE);
   // The driver's own high-water mark, taken before the checks below read files.
   report["rss_kib"] = peak_rss_kib();
@@ -144,9 +159,8 @@ int run_one(int cpus, int values, int repeats, const std::string& dir) {
   report["unsettled"] = unsettled > 7 ? unsettled - 7 : 0;
   int differing = 0;
   for (int k = 1; k <= cpus; ++k) {
-    const std::string hand = "ceiling_CPU" + std::to_string(k);
-    differing += !same_content(hand, "module_SSODE/results_CPU" + std::to_string(k));
-    std::remove(hand.c_str());
+    const std::string name = "results_CPU" + std::to_string(k);
+    differing += !same_content("ceiling/" + name, "module_SSODE/" + name);
   }
   report["differing_blocks"] = differing;
 
@@ -198,6 +212,12 @@ std::map<std::string, double> measure(int cpus, int values, int repeats, bool ke
   return report;
 }
 
+double load_average() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -242,17 +262,22 @@ int main(int argc, char* argv[]) {
   std::cout << "Steady-state module on the example network: beta_A 7 values, gamma and eta of "
                "the three links "
             << values << " values each" << std::endl;
-  std::cout << "(times in seconds, best of " << repeats
-            << "; enum = script + enumeration and split; ceiling = C solvers started by hand on "
-               "the same blocks; ratio = solver / ceiling, median = median of the paired ratios; "
-               "launch = mpirun -np C true; target: solver <= 1.1 * ceiling + launch)"
-            << std::endl
-            << std::endl;
+  std::cout
+      << "Times in seconds, each the best of " << repeats
+      << " runs. enum: writing make_param_blocks.sh and running it (enumeration and split).\n"
+         "solver: execute_SSODE. ceiling: C solver processes started by hand on the same blocks,\n"
+         "alternating with the solver stage. ratio: solver / ceiling of the best runs; paired: "
+         "median over the runs\n"
+         "of solver / ceiling. launch: mpirun -np C true. target: per run, solver <= 1.1 * "
+         "ceiling + launch\n"
+         "(runs that met it / runs). load: the machine's 1-minute load average before the "
+         "configuration.\n"
+      << std::endl;
   const char* const head[] = {"CPUs",    "sets",   "enum",    "compile", "solver",
                               "collect", "sets/s", "speedup", "ceiling", "ratio",
-                              "median",  "launch", "target",  "RSS KiB"};
+                              "paired",  "launch", "target",  "load",    "RSS KiB"};
   const std::size_t columns = sizeof head / sizeof head[0];
-  const std::size_t width[] = {4, 7, 7, 8, 8, 8, 8, 8, 8, 6, 6, 7, 7, 8};
+  const std::size_t width[] = {4, 7, 6, 7, 7, 7, 7, 7, 7, 6, 6, 6, 6, 5, 7};
   for (std::size_t c = 0; c < columns; ++c) std::cout << pad(head[c], width[c]) << " ";
   std::cout << std::endl;
 
@@ -261,6 +286,7 @@ int main(int argc, char* argv[]) {
   double worst_enum_share = 0;
   bool all_correct = true;
   for (int cpus : cpu_counts) {
+    const double load = load_average();
     std::map<std::string, double> r = measure(cpus, values, repeats, keep);
     const double sets = r["sets"];
     const double enumeration = r["script"] + r["blocks"];
@@ -268,7 +294,6 @@ int main(int argc, char* argv[]) {
       one_core_solver = r["solver"];
       one_core_solver_per_set = r["solver"] / sets;
     }
-    const double target = 1.1 * r["ceiling"] + r["launcher"];
     const std::string cells[] = {
         std::to_string(cpus),
         fixed(sets, 0),
@@ -282,7 +307,8 @@ int main(int argc, char* argv[]) {
         fixed(r["solver"] / r["ceiling"], 3),
         fixed(r["ratio_median"], 3),
         fixed(r["launcher"], 3),
-        r["solver"] <= target ? "met" : "MISSED",
+        fixed(r["pairs_met"], 0) + "/" + fixed(r["repeats"], 0),
+        fixed(load, 1),
         fixed(r["rss_kib"], 0),
     };
     for (std::size_t c = 0; c < columns; ++c) std::cout << pad(cells[c], width[c]) << " ";
