@@ -10,33 +10,10 @@
 #include "network/checks.h"
 #include "network/tables.h"
 #include "testing/child_process.h"
+#include "testing/example_texts.h"
 #include "testing/helpers.h"
 
 namespace {
-
-// The example input file, its section comments set off by TABs.
-const char kExampleInput[] =
-    "#comment_start#\n"
-    "Simple 3-node network example\n"
-    "#comment_end#\n"
-    "\n"
-    "#comment_start# \t\t NODES \t\t #comment_end#\n"
-    "{\n"
-    "A (beta[0.001:2:0.1];delta[1:2:1])\n"
-    "B (beta[0.001:2:0.001];delta[1:2:1])\n"
-    "C (beta[0.001:2:0.001];delta[1:2:1])\n"
-    "}\n"
-    "\n"
-    "#comment_start# \t\t REACTIONS \t\t #comment_end#\n"
-    "[\n"
-    "A + B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "B + C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "]\n"
-    "\n"
-    "#comment_start# \t\t Number of CPU cores to be used \t #comment_end#\n"
-    "CPUs = 1\n"
-    "\n";
 
 const char kExampleListing[] =
     "\n"
@@ -104,7 +81,7 @@ void read_here(const std::string& input) {
 
 TEST(Reader, ExampleListingAndScreenSize) {
   ScratchDir dir;
-  write_file("example_input.inp", kExampleInput);
+  write_file("example_input.inp", kExampleInputText);
   const ChildResult child = run_in_child([] {
     reset_network_tables();
     reading1("example_input.inp");
@@ -117,7 +94,7 @@ TEST(Reader, ExampleListingAndScreenSize) {
 }
 
 TEST(Reader, ExampleTables) {
-  read_here(kExampleInput);
+  read_here(kExampleInputText);
   using Strings = std::vector<std::string>;
   using Ranges = std::vector<std::vector<double>>;
   EXPECT_EQ(NODE_NAME, (Strings{"A", "B", "C"}));
@@ -137,7 +114,7 @@ TEST(Reader, ExampleTables) {
 }
 
 TEST(Reader, LastWordWithoutLineEnd) {
-  std::string input = kExampleInput;
+  std::string input = kExampleInputText;
   while (!input.empty() && input.back() == '\n') input.pop_back();
   ASSERT_EQ(input.substr(input.size() - 1), "1");
   EXPECT_EQ(listing_of(input), kExampleListing);

@@ -280,12 +280,6 @@ std::vector<RefusedCase> refused_cases() {
   };
 }
 
-std::string joined_lines(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The fuzz target starts from these inputs: scripts/fuzz asks for them here.
 void write_fuzz_seeds() {
   const char* dir = std::getenv("PELMARIN_FUZZ_SEEDS");
@@ -309,7 +303,7 @@ TEST(Refusals, StatusMessageAndNoFile) {
       calculate_complexity();
     });
     EXPECT_EQ(child.status, c.status) << c.label << "\n" << child.out;
-    const std::string message = joined_lines(c.message);
+    const std::string message = join_lines(c.message);
     if (c.stage == kReader) {
       EXPECT_EQ(child.out, message) << c.label;
     } else {

@@ -79,20 +79,6 @@ std::vector<std::string> plot_files() {
   return {"biplot.png", "histogram.png", "loadings-hc.png", "loadings.png", "scores.png"};
 }
 
-// Width and height from a PNG's IHDR chunk, or 0x0 when the file is no PNG.
-std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
-  const std::string data = read_file(path);
-  const std::string signature = "\x89PNG\r\n\x1a\n";
-  if (data.size() < 24 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
-    return {0, 0};
-  auto be32 = [&](std::size_t at) {
-    uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
-}
-
 // Result files of a screen of the example network over `rows` conditions, with smooth but
 // not collinear node values, two conditions without steady state and one infinite sensitivity.
 void write_result_files(int rows) {

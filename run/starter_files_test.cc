@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "testing/example_texts.h"
 #include "testing/helpers.h"
 
 namespace {
@@ -60,29 +61,6 @@ const std::string kExpectedBanner =
     "Dovrel \n"
     "contact: pelmarin@example.org\n" +
     empty_lines(2);
-
-const std::string kExpectedExampleInput =
-    "#comment_start#\n"
-    "Simple 3-node network example\n"
-    "#comment_end#\n"
-    "\n"
-    "#comment_start# \t\t NODES \t\t #comment_end#\n"
-    "{\n"
-    "A (beta[0.001:2:0.1];delta[1:2:1])\n"
-    "B (beta[0.001:2:0.001];delta[1:2:1])\n"
-    "C (beta[0.001:2:0.001];delta[1:2:1])\n"
-    "}\n"
-    "\n"
-    "#comment_start# \t\t REACTIONS \t\t #comment_end#\n"
-    "[\n"
-    "A + B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "B + C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-    "]\n"
-    "\n"
-    "#comment_start# \t\t Number of CPU cores to be used \t #comment_end#\n"
-    "CPUs = 1\n"
-    "\n";
 
 const std::string kExpectedManual =
     empty_lines(4) +
@@ -273,7 +251,7 @@ std::string write_starter_files_captured() {
 TEST(StarterFiles, BannerAndBothFilesAreTheFixedTexts) {
   ScratchDir dir;
   EXPECT_EQ(write_starter_files_captured(), kExpectedBanner);
-  EXPECT_EQ(read_file("example_input.inp"), kExpectedExampleInput);
+  EXPECT_EQ(read_file("example_input.inp"), std::string(kExampleInputText));
   EXPECT_EQ(read_file("README.txt"), kExpectedManual);
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "example_input.inp"}));
 }
@@ -284,7 +262,7 @@ TEST(StarterFiles, ExistingFilesAreRewrittenNotAppendedTo) {
   write_file("example_input.inp", "an older and much longer input file\n" + kExpectedManual);
   for (int run = 1; run <= 2; ++run) {
     EXPECT_EQ(write_starter_files_captured(), kExpectedBanner) << "run " << run;
-    EXPECT_EQ(read_file("example_input.inp"), kExpectedExampleInput) << "run " << run;
+    EXPECT_EQ(read_file("example_input.inp"), std::string(kExampleInputText)) << "run " << run;
     EXPECT_EQ(read_file("README.txt"), kExpectedManual) << "run " << run;
   }
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // Writes and runs the script; returns the lines of WholeParameterBlock.
 std::vector<std::string> run_block_script() {
   write_runfile_SSODE();

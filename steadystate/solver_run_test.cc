@@ -21,12 +21,6 @@
 
 namespace {
 
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // Runs the module's steps in the pipeline's order; returns what execute_SSODE printed.
 std::string run_module(const std::function<void()>& after_compile = {}) {
   write_runfile_SSODE();

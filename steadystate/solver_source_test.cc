@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "testing/helpers.h"
 #include "testing/network_builder.h"
 
 namespace {
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 // SSODE.cc for the example network (A ---> B, B ---> C, C ---| B).
 const std::vector<std::string> kExampleSSODE = {

@@ -76,6 +76,25 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& path) {
+  const std::string data = read_file(path);
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  if (data.size() < 24 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
 std::vector<std::string> split_fields(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> fields;

@@ -2,7 +2,9 @@
 // with an answer on standard input, and the stand-in image viewer.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Creates a fresh directory, makes it the working directory, and on
@@ -27,6 +29,8 @@ bool file_exists(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);
 // Lines of a text, without their line ends; a final line end starts no line.
 std::vector<std::string> split_lines(const std::string& text);
+// The lines, each followed by a line end.
+std::string join_lines(const std::vector<std::string>& lines);
 // Whitespace-separated fields of a line.
 std::vector<std::string> split_fields(const std::string& line);
 
@@ -43,6 +47,9 @@ RunResult run_program(const std::string& command, const std::string& input = "")
 // Writes an `eog` into `dir`/bin that records its arguments in
 // `dir`/eog_calls.log, and returns a PATH with that bin first.
 std::string install_stand_in_viewer(const std::string& dir);
+
+// Width and height from a PNG's header chunk, or 0x0 when the file is no PNG.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& path);
 
 // Quotes a text for the shell.
 std::string shell_quote(const std::string& text);

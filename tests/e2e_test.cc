@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 const std::vector<std::string> kListing = {
     "",
     "*** Nodes ***",
@@ -82,20 +76,6 @@ const std::vector<std::string> kModuleLines = {
     "  -> done",
     "",
 };
-
-// Width and height from a PNG's IHDR chunk, or 0x0 when the file is no PNG.
-std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
-  const std::string data = read_file(path);
-  const std::string signature = "\x89PNG\r\n\x1a\n";
-  if (data.size() < 24 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
-    return {0, 0};
-  auto be32 = [&](std::size_t at) {
-    uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
-}
 
 class EndToEnd : public ::testing::Test {
  protected:
