@@ -1,0 +1,24 @@
+#!/bin/sh
+# Benchmark of the whole pipeline, answered "E", in one command from the repository:
+#   bench/pipeline_bench.sh [--with-1e6] [--sizes 100,1000,10000,100000] [--cpus 1,N]
+#                           [--no-results] [--keep]
+# Builds Pelmarin and the module libraries (Release) and the driver, runs every configuration
+# (screen size x CPUs, by default 10^2 to 10^5 conditions with 1 and nproc CPUs), prints the
+# tables and writes them into the section "Whole pipeline" of bench/RESULTS.md.
+# Expected time: about 5 minutes on 15 cores, about 9 on 2; --with-1e6 adds about 40 minutes
+# on 15 cores (the steady-state run on one CPU and the R analyses grow with the screen).
+set -eu
+cd "$(dirname "$0")/.."
+build=${PELMARIN_BENCH_BUILD:-build-bench}
+if [ ! -x /usr/bin/time ]; then
+  echo "/usr/bin/time is missing: apt-get install time" >&2
+  exit 1
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Pelmarin >/dev/null
+g++ -std=c++17 -O2 -Wall -Wextra -I. bench/pipeline_bench.cc run/pipeline.cc \
+  "$build/libpelmarin_pca.a" "$build/libpelmarin_sensitivity.a" \
+  "$build/libpelmarin_steadystate.a" "$build/libpelmarin_resultmap.a" \
+  "$build/libpelmarin_diagram.a" "$build/libpelmarin_run.a" "$build/libpelmarin_network.a" \
+  -o "$build/pipeline_bench"
+exec "$build/pipeline_bench" --pelmarin "$build/Pelmarin" --results bench/RESULTS.md "$@"
