@@ -19,7 +19,8 @@ using Lines = std::vector<std::string>;
 // The split compares whole numbers: block k takes line NR when
 // (k-1)*counterLines < NR*CPU <= k*counterLines. A comparison of fractional
 // products (NR against k*counterLines/CPU) can leave the last line just above
-// the last block boundary, in a block no solver reads.
+// the last block boundary, in a block no solver reads. The lines come in
+// order, so k only grows, and a line costs the same whatever the core count.
 const char* const kScriptTemplate[] = {
     "# ---- write ParameterBlocks ---- #",
     "",
@@ -69,11 +70,10 @@ const char* const kScriptTemplate[] = {
     "# Special case in which there are at least as many CPUs as parameter sets, so one set per CPU",
     "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
     "else{ # otherwise it splits the jobs the best way on the available CPUs",
-    "# block i+1 takes the lines with i*counterLines < NR*CPU <= (i+1)*counterLines",
-    "for(i=0;i<'$CPU';i++){",
-    "if( (i*counterLines < NR*'$CPU') && (NR*'$CPU'<=(i+1)*counterLines) )"
-    "{print $0 > (\"ParameterBlock_CPU\"(i+1))}",
-    "}",
+    "# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines",
+    "if(k==0){k=1}",
+    "while(NR*'$CPU' > k*counterLines){k++}",
+    "print $0 > (\"ParameterBlock_CPU\"k)",
     "}#else END",
     "}' WholeParameterBlock",
     "",

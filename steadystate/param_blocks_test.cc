@@ -118,11 +118,10 @@ TEST(ParamBlocksScript, ExampleNetworkGolden) {
       "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
       "else{ # otherwise it splits the jobs the best way on the available CPUs",
       // The split in whole numbers: no line can fall behind the last block.
-      "# block i+1 takes the lines with i*counterLines < NR*CPU <= (i+1)*counterLines",
-      "for(i=0;i<'$CPU';i++){",
-      "if( (i*counterLines < NR*'$CPU') && (NR*'$CPU'<=(i+1)*counterLines) )"
-      "{print $0 > (\"ParameterBlock_CPU\"(i+1))}",
-      "}",
+      "# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines",
+      "if(k==0){k=1}",
+      "while(NR*'$CPU' > k*counterLines){k++}",
+      "print $0 > (\"ParameterBlock_CPU\"k)",
       "}#else END",
       "}' WholeParameterBlock",
       "",
