@@ -83,21 +83,28 @@ TEST(Runner, ACommandEndedBySigintStopsTheRun) {
   EXPECT_EQ(read_file("child_out").find("next step ran"), std::string::npos);
 }
 
-TEST(LaunchEnvironment, AllowsRootAndOversubscriptionUnlessTheUserSaidOtherwise) {
+TEST(LaunchEnvironment, SetsOpenMPIsOwnVariablesUnlessTheUserDid) {
+  const char* const ours[][2] = {
+      {"OMPI_MCA_rmaps_base_oversubscribe", "1"},
+      {"OMPI_MCA_orte_abort_on_non_zero_status", "0"},
+      {"OMPI_MCA_hwloc_base_binding_policy", "none"},
+  };
+  for (const auto& variable : ours) unsetenv(variable[0]);
   unsetenv("OMPI_ALLOW_RUN_AS_ROOT");
   unsetenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM");
-  setenv("OMPI_MCA_rmaps_base_oversubscribe", "0", 1);
   prepare_launch_environment();
-  EXPECT_STREQ(std::getenv("OMPI_MCA_rmaps_base_oversubscribe"), "0");
+  for (const auto& variable : ours) EXPECT_STREQ(std::getenv(variable[0]), variable[1]);
   if (geteuid() == 0) {
     EXPECT_STREQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT"), "1");
     EXPECT_STREQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), "1");
   } else {
     EXPECT_EQ(std::getenv("OMPI_ALLOW_RUN_AS_ROOT"), nullptr);
   }
-  unsetenv("OMPI_MCA_rmaps_base_oversubscribe");
+
+  for (const auto& variable : ours) setenv(variable[0], "users-own", 1);
   prepare_launch_environment();
-  EXPECT_STREQ(std::getenv("OMPI_MCA_rmaps_base_oversubscribe"), "1");
+  for (const auto& variable : ours) EXPECT_STREQ(std::getenv(variable[0]), "users-own");
+  for (const auto& variable : ours) unsetenv(variable[0]);
 }
 
 }  // namespace
