@@ -83,6 +83,27 @@ std::string read_all(const std::string& path) {
   return text.str();
 }
 
+// Copies and comparisons stream, so that the driver stays small when it forks the measured
+// processes: a forked child's peak counts the pages of the driver it shares.
+void copy_file(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
+}
+
+bool same_files(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  std::vector<char> one(1 << 16), two(1 << 16);
+  for (;;) {
+    first.read(one.data(), static_cast<std::streamsize>(one.size()));
+    second.read(two.data(), static_cast<std::streamsize>(two.size()));
+    if (first.gcount() != second.gcount() ||
+        !std::equal(one.begin(), one.begin() + first.gcount(), two.begin()))
+      return false;
+    if (first.gcount() == 0) return true;
+  }
+}
+
 void write_all(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -363,7 +384,7 @@ void run_r_by_hand(const std::string& analysis, const std::string& key, Report& 
   const std::string dir = "byhand/" + analysis;
   mkdir(dir.c_str(), 0755);
   const std::string from = "module_PCA/" + analysis + "/";
-  write_all(dir + "/PCA.dat", read_all(from + "PCA.dat"));
+  copy_file(from + "PCA.dat", dir + "/PCA.dat");
   const std::string script = read_all(from + "runfile_PCA.r");
   write_all(dir + "/timed_PCA.r", timed_r_script(script, "statement_times"));
   record(report, key, measure_shell("cd " + dir + " && R CMD BATCH timed_PCA.r"));
@@ -386,12 +407,12 @@ void run_r_by_hand(const std::string& analysis, const std::string& key, Report& 
 void run_programs_by_hand(Report& report) {
   mkdir("byhand", 0755);
   if (symlink("../RESULTS", "byhand/RESULTS") != 0) std::cerr << "no link byhand/RESULTS\n";
-  write_all("byhand/SSODE.cc", read_all("module_SSODE/SSODE.cc"));
-  write_all("byhand/SENS.cc", read_all("module_SENS/SENS.cc"));
-  write_all("byhand/make_param_blocks.sh", read_all("module_SSODE/make_param_blocks.sh"));
-  write_all("byhand/varied_params.par", read_all("module_SENS/varied_params.par"));
-  write_all("byhand/extract_PCA_data_sens.sh", read_all("module_PCA/extract_PCA_data_sens.sh"));
-  write_all("byhand/graphviz_network.dot", read_all("graphviz_network.dot"));
+  copy_file("module_SSODE/SSODE.cc", "byhand/SSODE.cc");
+  copy_file("module_SENS/SENS.cc", "byhand/SENS.cc");
+  copy_file("module_SSODE/make_param_blocks.sh", "byhand/make_param_blocks.sh");
+  copy_file("module_SENS/varied_params.par", "byhand/varied_params.par");
+  copy_file("module_PCA/extract_PCA_data_sens.sh", "byhand/extract_PCA_data_sens.sh");
+  copy_file("graphviz_network.dot", "byhand/graphviz_network.dot");
   record(report, "hand.neato",
          measure_shell("cd byhand && neato -T svg -o graphviz_network.svg graphviz_network.dot"));
   record(report, "hand.gxx_SSODE", measure_shell("cd byhand && " + str_compile_GSL));
@@ -400,8 +421,7 @@ void run_programs_by_hand(Report& report) {
   record(report, "hand.SSODE",
          measure_shell("cd byhand && ./SSODE ParameterBlock_CPU1 > results_CPU1"));
   report["hand.SSODE.sets"] = count_lines("byhand/ParameterBlock_CPU1");
-  report["hand.SSODE.same"] =
-      read_all("byhand/results_CPU1") == read_all("module_SSODE/results_CPU1");
+  report["hand.SSODE.same"] = same_files("byhand/results_CPU1", "module_SSODE/results_CPU1");
   const std::size_t index = first_varied_index();
   const std::string index_text = std::to_string(index);
   record(report, "hand.SENS",
@@ -411,8 +431,8 @@ void run_programs_by_hand(Report& report) {
          measure_shell("cd byhand && " + sens_sort_command(index, "RESULTS/SteadyState.dat") +
                        " > sorted"));
   report["hand.sort.same"] =
-      read_all("byhand/sorted") ==
-      read_all("byhand/tmp_Results_Parameters_SteadyState_sorted_par" + index_text + ".dat");
+      same_files("byhand/sorted",
+                 "byhand/tmp_Results_Parameters_SteadyState_sorted_par" + index_text + ".dat");
   record(report, "hand.awk_extract", measure_shell("cd byhand && sh extract_PCA_data_sens.sh"));
   run_r_by_hand("PCA_SteadyState", "hand.R_SteadyState", report);
   run_r_by_hand("PCA_Sensitivity", "hand.R_Sensitivity", report);
@@ -459,8 +479,8 @@ int run_one(long size, int cpus, bool by_hand, const std::string& dir,
 
   run_pelmarin_binary(dir + "/binary", pelmarin, report);
   report["same_results"] =
-      read_all("RESULTS/SteadyState.dat") == read_all("../binary/RESULTS/SteadyState.dat") &&
-      read_all("RESULTS/Sensitivity.dat") == read_all("../binary/RESULTS/Sensitivity.dat") &&
+      same_files("RESULTS/SteadyState.dat", "../binary/RESULTS/SteadyState.dat") &&
+      same_files("RESULTS/Sensitivity.dat", "../binary/RESULTS/Sensitivity.dat") &&
       report["steady_state_lines"] == report["sets"];
 
   std::ofstream out(dir + "/bench_report");
@@ -721,6 +741,11 @@ std::string profile_text(const Config& config) {
   return out;
 }
 
+std::string load_average() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? fixed(load[0], 1) : "?";
+}
+
 std::string today() {
   char text[32];
   const std::time_t now = std::time(nullptr);
@@ -729,7 +754,7 @@ std::string today() {
 }
 
 std::string section_text(const std::vector<Config>& configs, long cores, double minutes,
-                         const std::string& arguments) {
+                         const std::string& arguments, const std::string& load_averages) {
   std::vector<const Config*> by_hand;
   for (const Config& c : configs)
     if (c.by_hand) by_hand.push_back(&c);
@@ -746,7 +771,8 @@ std::string section_text(const std::vector<Config>& configs, long cores, double 
   }
   std::ostringstream out;
   out << "## Whole pipeline\n\n"
-      << "Machine: " << cores << " cores (nproc), " << today()
+      << "Machine: " << cores << " cores (nproc), " << today() << ", load average " << load_averages
+      << " (start / end; the machine may be shared)"
       << ". Command: `bench/pipeline_bench.sh" << arguments << "` (" << fixed(minutes, 1)
       << " minutes).\n\n"
       << "The example network (3 nodes, 3 links) with beta_A, gamma_AaB and eta_BaC screened "
@@ -755,7 +781,8 @@ std::string section_text(const std::vector<Config>& configs, long cores, double 
          "CPUs = C. Every module step ran in a forked child waited for with wait4(): its wall "
          "time, CPU time and ru_maxrss, which covers the step and every program it ran and "
          "waited for (ru_maxrss of a waited-for child covers its waited-for descendants; it is "
-         "the largest single process, not a sum). The Pelmarin binary ran once more per "
+         "the largest single process, not a sum, and it includes the forked copy of the driver, "
+         "about 2 MiB). The Pelmarin binary ran once more per "
          "configuration under /usr/bin/time -v. Fixed costs are the compile steps, mpirun "
          "starting `true` on C and on 3 processes, and R on an empty script; their share is of "
          "the module steps' total.\n\n"
@@ -877,13 +904,15 @@ int main(int argc, char* argv[]) {
     for (long cpus : cpu_counts)
       configs.push_back({size, static_cast<int>(cpus), cpus == cpu_counts.back(), {}, {}});
   const Clock::time_point start = Clock::now();
+  const std::string load_at_start = load_average();
   for (Config& config : configs) {
     std::cerr << "running " << config_name(config) << " CPUs ..." << std::flush;
     const Clock::time_point one = Clock::now();
     run_config(config, pelmarin, keep);
     std::cerr << " " << fixed(since(one), 1) << " s" << std::endl;
   }
-  const std::string section = section_text(configs, cores, since(start) / 60, arguments);
+  const std::string section = section_text(configs, cores, since(start) / 60, arguments,
+                                           load_at_start + " / " + load_average());
   std::cout << section;
   if (!results.empty()) {
     update_results_file(results, section);

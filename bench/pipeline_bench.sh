@@ -5,8 +5,9 @@
 # Builds Pelmarin and the module libraries (Release) and the driver, runs every configuration
 # (screen size x CPUs, by default 10^2 to 10^5 conditions with 1 and nproc CPUs), prints the
 # tables and writes them into the section "Whole pipeline" of bench/RESULTS.md.
-# Expected time: about 5 minutes on 15 cores, about 9 on 2; --with-1e6 adds about 40 minutes
-# on 15 cores (the steady-state run on one CPU and the R analyses grow with the screen).
+# Expected time: about 6 minutes on 15 cores (measured), about 8 on 2 (estimated); --with-1e6
+# takes about 55 minutes on 15 cores (measured): the R analyses and the one-CPU solver run grow
+# with the screen.
 set -eu
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
