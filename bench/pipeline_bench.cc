@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "diagram/graphviz.h"
 #include "network/checks.h"
 #include "network/columns.h"
@@ -65,15 +66,6 @@ using Report = std::map<std::string, double>;
 
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long count_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long lines = 0;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    for (std::streamsize i = 0; i < in.gcount(); ++i) lines += buffer[i] == '\n';
-  return lines;
 }
 
 std::string read_all(const std::string& path) {
@@ -121,14 +113,6 @@ int count_files_ending(const std::string& dir, const std::string& suffix) {
   return count;
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string mib(double kib) { return fixed(kib / 1024, 1); }
 
 double timeval_seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
@@ -168,18 +152,6 @@ Measured measure_shell(const std::string& command) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   });
-}
-
-long vm_hwm_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmHWM:") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-  return 0;
 }
 
 // The first child of `pid`: the program /usr/bin/time runs.
@@ -491,12 +463,6 @@ int run_one(long size, int cpus, bool by_hand, const std::string& dir,
 
 // ---- the parent: configurations, tables, results file ----
 
-std::string self_path() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n < 0 ? "pipeline_bench" : std::string(path, static_cast<std::size_t>(n));
-}
-
 struct Config {
   long size;
   int cpus;
@@ -521,10 +487,11 @@ void run_config(Config& config, const std::string& pelmarin, bool keep) {
   char pattern[] = "/tmp/pelmarin-pipeline-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::exit(2);
   const std::string dir = pattern;
-  const std::string command = quoted(self_path()) + " --one " + std::to_string(config.size) + " " +
-                              std::to_string(config.cpus) + " " + (config.by_hand ? "1" : "0") +
-                              " " + quoted(dir) + " " + quoted(pelmarin) + " > " +
-                              quoted(dir + "/console.log") + " 2> " + quoted(dir + "/errors.log");
+  const std::string command = quoted(self_path("pipeline_bench")) + " --one " +
+                              std::to_string(config.size) + " " + std::to_string(config.cpus) +
+                              " " + (config.by_hand ? "1" : "0") + " " + quoted(dir) + " " +
+                              quoted(pelmarin) + " > " + quoted(dir + "/console.log") + " 2> " +
+                              quoted(dir + "/errors.log");
   run_command(command);
   std::ifstream in(dir + "/bench_report");
   std::string key;

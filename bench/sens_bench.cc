@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "network/columns.h"
 #include "network/tables.h"
 #include "run/shell.h"
@@ -40,27 +41,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& work) {
-  const Clock::time_point start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long count_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long lines = 0;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    for (std::streamsize i = 0; i < in.gcount(); ++i) lines += buffer[i] == '\n';
-  return lines;
-}
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
 
 std::string make_scratch_dir() {
   char pattern[] = "/tmp/pelmarin-sens-bench-XXXXXX";
@@ -91,14 +71,6 @@ void write_grid_table(int values, const std::string& path) {
     }
   }
   std::fclose(out);
-}
-
-long vm_hwm_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
 }
 
 struct SensMeasure {

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "network/tables.h"
 #include "run/shell.h"
 #include "steadystate/param_blocks.h"
@@ -36,23 +37,6 @@
 #include "testing/network_builder.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& work) {
-  const Clock::time_point start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long count_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long lines = 0;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    for (std::streamsize i = 0; i < in.gcount(); ++i) lines += buffer[i] == '\n';
-  return lines;
-}
 
 bool same_content(const std::string& a, const std::string& b) {
   std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
@@ -178,23 +162,15 @@ std::vector<int> parse_list(const std::string& text) {
   return numbers;
 }
 
-std::string self_path() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n < 0 ? "steadystate_bench" : std::string(path, static_cast<std::size_t>(n));
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 // Runs one configuration in a fresh process and directory; returns its report.
 std::map<std::string, double> measure(int cpus, int values, int repeats, bool keep) {
   char pattern[] = "/tmp/pelmarin-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::exit(2);
   const std::string dir = pattern;
-  const std::string command = quoted(self_path()) + " --one " + std::to_string(cpus) + " " +
-                              std::to_string(values) + " " + std::to_string(repeats) + " " +
-                              quoted(dir) + " > " + quoted(dir + "/console.log") + " 2> " +
-                              quoted(dir + "/errors.log");
+  const std::string command = quoted(self_path("steadystate_bench")) + " --one " +
+                              std::to_string(cpus) + " " + std::to_string(values) + " " +
+                              std::to_string(repeats) + " " + quoted(dir) + " > " +
+                              quoted(dir + "/console.log") + " 2> " + quoted(dir + "/errors.log");
   run_command(command);
   std::map<std::string, double> report;
   std::ifstream in(dir + "/bench_report");
@@ -216,12 +192,6 @@ double load_average() {
   double load = 0;
   std::ifstream("/proc/loadavg") >> load;
   return load;
-}
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 std::string pad(const std::string& text, std::size_t width) {
