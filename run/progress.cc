@@ -1,6 +1,7 @@
 #include "run/progress.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -44,6 +44,22 @@ std::string read_link(const std::string& path) {
   char target[PATH_MAX];
   const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
   return n < 0 ? "" : std::string(target, static_cast<std::size_t>(n));
+}
+
+// A file of /proc with plain reads: the process may end while it is read,
+// and a stream would throw on that error instead of reporting it.
+std::string read_proc_file(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 }  // namespace
@@ -109,8 +125,7 @@ bool sensitivity_process_running(const std::string& index_text) {
   while (dirent* entry = readdir(proc)) {
     const std::string pid = entry->d_name;
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in("/proc/" + pid + "/cmdline", std::ios::binary);
-    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cmdline = read_proc_file("/proc/" + pid + "/cmdline");
     if (cmdline.rfind(wanted, 0) != 0) continue;
     // The index is the last argument: "... <table>\0<index>\0".
     const std::string tail = '\0' + index_text + '\0';

@@ -50,27 +50,38 @@ TEST(Progress, NothingWhenStandardErrorIsNoTerminal) {
   EXPECT_FALSE(sensitivity_progress({"3"}));
 }
 
+// Ends the process when the test ends, whatever failed before.
+struct KillOnExit {
+  pid_t pid;
+  ~KillOnExit() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
 TEST(Progress, FindsARunningSensitivityProcessOfThisDirectory) {
   ScratchDir dir;
   // A process whose command line reads as a sensitivity run for index 7.
   const pid_t pid = fork();
   if (pid == 0) {
-    const int null = open("/dev/null", 1);
+    const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
+    dup2(null, 2);
     execlp("bash", "bash", "-c", "exec -a ./SENS yes varied_params.par RESULTS/SteadyState.dat 7",
            nullptr);
     _exit(127);
   }
-  bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
-    seen = sensitivity_process_running("7");
-    if (!seen) usleep(20000);
+  {
+    KillOnExit guard{pid};
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+      seen = sensitivity_process_running("7");
+      if (!seen) usleep(20000);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(sensitivity_process_running("17"));
+    EXPECT_FALSE(sensitivity_process_running("1"));
   }
-  EXPECT_TRUE(seen);
-  EXPECT_FALSE(sensitivity_process_running("17"));
-  EXPECT_FALSE(sensitivity_process_running("1"));
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
   EXPECT_FALSE(sensitivity_process_running("7"));
 }
 
