@@ -21,9 +21,11 @@ const char* const kUsage =
     "RESULTS/), R stops so that the input file can be changed.\n"
     "\n"
     "Exit statuses: 0 complete run or starter files written; 103 answer R;\n"
-    "47 no valid answer; 123 input format error; 144, 120, 13, 244, 249, 239\n"
-    "parameter value and name errors (see README.md); 130 or 143 run\n"
-    "interrupted by SIGINT or SIGTERM.\n"
+    "47 no valid answer; 123 input format error; 2 input file unreadable;\n"
+    "3 name not allowed; 4 wrong number of parameters or range numbers;\n"
+    "5 negative CPU count; 144, 120, 13, 244, 249, 239 parameter value and\n"
+    "repeated-name errors (see README.md); 130 or 143 run interrupted by\n"
+    "SIGINT or SIGTERM.\n"
     "\n"
     "Options: -h, --help  this text;  --version  the version.\n";
 
