@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/example_screen.h"
 #include "network/columns.h"
 #include "network/tables.h"
 #include "run/shell.h"
@@ -129,23 +130,12 @@ void bench_program(const std::vector<long>& row_counts, bool keep) {
   std::cout << std::endl;
 }
 
-// The steady-state benchmark's screen: beta_A 7 values, gamma and eta of every link `values`.
-void build_screen(int values) {
-  build_example_network();
-  const double last = std::ldexp(1.0, values - 1);
-  for (auto& link : v3_LINKS_PARAMS) {
-    link[1] = {0.25, 2, 0.25 * last};
-    link[2] = {1, 2, last};
-  }
-  counter_sensitivity_threads = 0;
-  for (const ColumnParameter& parameter : parameters_in_column_order())
-    counter_sensitivity_threads += is_varied(*parameter.range);
-}
-
 void bench_stages(int values, bool keep) {
   const std::string dir = make_scratch_dir();
   if (chdir(dir.c_str()) != 0) std::exit(2);
   build_screen(values);
+  for (const ColumnParameter& parameter : parameters_in_column_order())
+    counter_sensitivity_threads += is_varied(*parameter.range);
   number_of_CPUs = static_cast<int>(std::thread::hardware_concurrency());
   std::ofstream("resultmap.txt") << "\n";  // cleanup_SSODE files it into RESULTS
 

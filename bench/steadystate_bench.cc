@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/example_screen.h"
 #include "network/tables.h"
 #include "run/shell.h"
 #include "steadystate/param_blocks.h"
@@ -55,17 +56,6 @@ long peak_rss_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-// The example network with beta_A (7 values) and every link's gamma and eta
-// (`values` each) screened: 7 * values^6 sets.
-void build_screen(int values) {
-  build_example_network();
-  const double last = std::ldexp(1.0, values - 1);
-  for (auto& link : v3_LINKS_PARAMS) {
-    link[1] = {0.25, 2, 0.25 * last};
-    link[2] = {1, 2, last};
-  }
 }
 
 // C solver processes on the pipeline's blocks, started directly and waited

@@ -9,6 +9,7 @@
 #include "network/groups.h"
 #include "network/names.h"
 #include "network/refusal.h"
+#include "network/registry.h"
 #include "network/tables.h"
 #include "network/words.h"
 
@@ -137,44 +138,6 @@ void check_shape(const std::vector<GroupParameter>& parameters, std::size_t expe
                   refusal_exit::kShape);
 }
 
-std::string link_name(const ReactionEntry& reaction) {
-  return reaction.source + (reaction.sign == "+" ? "a" : "i") + reaction.target;
-}
-
-std::string link_scheme(const ReactionEntry& reaction) {
-  return reaction.source + (reaction.sign == "+" ? " ---> " : " ---| ") + reaction.target;
-}
-
-void add_node(const std::string& name, const std::vector<GroupParameter>& parameters) {
-  const int k = static_cast<int>(NODE_NAME.size());
-  map_NODE_ID[name] = k;
-  NODE_NAME.push_back(name);
-  NODE_ID.push_back(k);
-  for (const GroupParameter& parameter : parameters) {
-    v1_NODES_PARNAME.push_back(parameter.name + "_" + name);
-    v2_NODES_PARAMS.push_back(parameter.range);
-  }
-  v2_NODES_PARNAME.push_back(v1_NODES_PARNAME);
-  v3_NODES_PARAMS.push_back(v2_NODES_PARAMS);
-  v1_NODES_PARNAME.clear();
-  v2_NODES_PARAMS.clear();
-}
-
-void add_link(const ReactionEntry& reaction, const std::vector<GroupParameter>& parameters) {
-  const std::string name = link_name(reaction);
-  LINK_ID.push_back(static_cast<int>(LINK_NAME.size()));
-  LINK_SCHEME.push_back(link_scheme(reaction));
-  LINK_NAME.push_back(name);
-  for (const GroupParameter& parameter : parameters) {
-    v1_LINKS_PARNAME.push_back(parameter.name + "_" + name);
-    v2_LINKS_PARAMS.push_back(parameter.range);
-  }
-  v2_LINKS_PARNAME.push_back(v1_LINKS_PARNAME);
-  v3_LINKS_PARAMS.push_back(v2_LINKS_PARAMS);
-  v1_LINKS_PARNAME.clear();
-  v2_LINKS_PARAMS.clear();
-}
-
 void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
                            const std::vector<std::vector<double>>& ranges) {
   for (std::size_t j = 0; j < names.size() && j < ranges.size(); ++j) {
@@ -214,7 +177,8 @@ int reading1(std::string input_path) {
         "reaction " + reaction.source + " " + reaction.sign + " " + reaction.target;
     std::vector<GroupParameter> parameters = parse_owner_group(reaction.group, owner);
     if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) continue;
-    check_shape(parameters, kLinkParameters, "link", link_name(reaction),
+    check_shape(parameters, kLinkParameters, "link",
+                link_name(reaction.source, reaction.sign == "+", reaction.target),
                 "scaling factor, affinity, Hill coefficient");
     links.push_back(reaction);
     link_parameters.push_back(parameters);
@@ -225,8 +189,9 @@ int reading1(std::string input_path) {
                     " is negative: give \"CPUs = n\" with n at least 1.",
                 refusal_exit::kNegativeCPUs);
 
-  for (std::size_t k = 0; k < nodes.size(); ++k) add_node(nodes[k].name, node_parameters[k]);
-  for (std::size_t l = 0; l < links.size(); ++l) add_link(links[l], link_parameters[l]);
+  for (std::size_t k = 0; k < nodes.size(); ++k) register_node(nodes[k].name, node_parameters[k]);
+  for (std::size_t l = 0; l < links.size(); ++l)
+    register_link(links[l].source, links[l].sign == "+", links[l].target, link_parameters[l]);
   if (scanned.cpus) number_of_CPUs = *scanned.cpus;
 
   print_network_listing(std::cout);

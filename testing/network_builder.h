@@ -1,14 +1,14 @@
-// Fills the network tables directly, named as the reader names things, so a
+// Fills the network tables directly, through the reader's own registration, so a
 // module can be tested on any network without going through an input file.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct TestParam {
-  std::string name;           // as written in the input, e.g. "beta"
-  std::vector<double> range;  // start, step, stop
-};
+#include "network/groups.h"
+
+// A parameter as written in the input ("beta") with its start, step, stop.
+using TestParam = GroupParameter;
 
 // Empties the tables (reset_network_tables).
 void clear_test_network();
