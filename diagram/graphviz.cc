@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/expand.h"
 #include "network/tables.h"
 #include "run/shell.h"
 
@@ -12,30 +13,28 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// graphviz_network.dot line by line. An entry in angle brackets stands for the
-// network-dependent lines its filler returns.
-const char* const kDiagramTemplate[] = {
-    "digraph g {",
-    "ratio=fill",
-    "overlap=none",
-    "size=7;",
-    "",
-    "node [shape=circle,",
-    "      fixedsize=true,",
-    "      width=0.3,",
-    "      color=\"black\",",
-    "      fillcolor=\"transparent\",",
-    "      style=\"filled,solid\",",
-    "      fontsize=12]",
-    "",
-    "edge [ penwidth=0.75, color=black ]",
-    "",
-    "<nodes>",
-    "",
-    "<edges>",
-    "}",
-    "",
-};
+// graphviz_network.dot; @nodes@ and @edges@ are the network's lines.
+const char* const kDiagramTemplate = R"(digraph g {
+ratio=fill
+overlap=none
+size=7;
+
+node [shape=circle,
+      fixedsize=true,
+      width=0.3,
+      color="black",
+      fillcolor="transparent",
+      style="filled,solid",
+      fontsize=12]
+
+edge [ penwidth=0.75, color=black ]
+
+@nodes@
+
+@edges@
+}
+
+)";
 
 // Every node in the same colour (hue, saturation, value).
 Lines node_lines() {
@@ -70,18 +69,11 @@ Lines edge_lines() {
   return lines;
 }
 
-Lines fill(const std::string& entry) {
-  if (entry == "<nodes>") return node_lines();
-  if (entry == "<edges>") return edge_lines();
-  return {entry};
-}
-
 }  // namespace
 
 void write_graphviz_file() {
   std::ofstream out("graphviz_network.dot", std::ios::trunc);
-  for (const char* entry : kDiagramTemplate)
-    for (const std::string& line : fill(entry)) out << line << '\n';
+  out << expand(kDiagramTemplate, {{"nodes", join(node_lines())}, {"edges", join(edge_lines())}});
 }
 
 void make_graphviz_network() {
