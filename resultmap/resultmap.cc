@@ -6,75 +6,71 @@
 #include <vector>
 
 #include "network/columns.h"
+#include "network/expand.h"
 #include "network/tables.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// resultmap.txt line by line. An entry in angle brackets stands for the
-// network-dependent lines its filler returns. Every "$" list continues the
-// column count of the list before it; "<restart>" starts a table anew at $1.
-const char* const kResultMapTemplate[] = {
-    " *** Description for the files contained in the directory RESULTS *** ",
-    "This should help to find out which columns corresponds to what when analysing the data. ",
-    "The dollar character indicates number of column (as it would be by the programming "
-    "language AWK). ",
-    "",
-    "",
-    "0. Indexes of Nodes and Parameters",
-    "",
-    "Node name and index:",
-    "<node indexes>",
-    "",
-    "Parameter name and index:",
-    "<parameter indexes>",
-    "",
-    "",
-    "",
-    "1. SteadyState.dat",
-    "   Contains 2 blocks of data separated by a tab.",
-    "",
-    "The first block contains the parameters that determine the steady state value of the "
-    "different species.",
-    "<restart>",
-    "<parameter columns>",
-    "",
-    "The second block contains the steady state value of the different species.",
-    "<node columns>",
-    "",
-    "",
-    "",
-    "",
-    "2. Sensitivity.dat",
-    "   Contains 7 blocks of data separated by a tab.",
-    "",
-    "Block 1: What parameter is changed and what node is observed.",
-    "<restart>",
-    "<label columns>",
-    "",
-    "",
-    "Block 2: Maximal value of the next block.",
-    "<maximum column>",
-    "",
-    "Block 3: Sensitivity values corresponding to Block 1.",
-    "<value columns>",
-    "",
-    "",
-    "Block 4: Starting parameter set used for sensitivity calculation.",
-    "<parameter columns>",
-    "",
-    "Block 5: Steady-state values corresponding to the starting parameter set.",
-    "<steady state columns>",
-    "",
-    "Block 6: Ending parameter set used for sensitivity calculation.",
-    "<parameter columns>",
-    "",
-    "",
-    "Block 7: Steady-state values corresponding to the ending parameter set.",
-    "<steady state columns>",
-    "",
-};
+// resultmap.txt. Every "$" list continues the column count of the list
+// before it; each table starts anew at $1.
+const char* const kResultMapTemplate =
+    R"( *** Description for the files contained in the directory RESULTS *** 
+This should help to find out which columns corresponds to what when analysing the data. 
+The dollar character indicates number of column (as it would be by the programming language AWK). 
+
+
+0. Indexes of Nodes and Parameters
+
+Node name and index:
+@node_indexes@
+
+Parameter name and index:
+@parameter_indexes@
+
+
+
+1. SteadyState.dat
+   Contains 2 blocks of data separated by a tab.
+
+The first block contains the parameters that determine the steady state value of the different species.
+@ss_parameters@
+
+The second block contains the steady state value of the different species.
+@ss_nodes@
+
+
+
+
+2. Sensitivity.dat
+   Contains 7 blocks of data separated by a tab.
+
+Block 1: What parameter is changed and what node is observed.
+@labels@
+
+
+Block 2: Maximal value of the next block.
+@maximum@
+
+Block 3: Sensitivity values corresponding to Block 1.
+@values@
+
+
+Block 4: Starting parameter set used for sensitivity calculation.
+@start_parameters@
+
+Block 5: Steady-state values corresponding to the starting parameter set.
+@start_states@
+
+Block 6: Ending parameter set used for sensitivity calculation.
+@end_parameters@
+
+
+Block 7: Steady-state values corresponding to the ending parameter set.
+@end_states@
+
+)";
 
 std::string node_label(std::size_t i) {
   return NODE_NAME[i] + " (N" + std::to_string(NODE_ID[i]) + ")";
@@ -120,27 +116,23 @@ Lines node_columns(int& column) {
   return lines;
 }
 
-Lines fill(const std::string& entry, int& column) {
-  if (entry == "<node indexes>") return node_indexes();
-  if (entry == "<parameter indexes>") return parameter_indexes();
-  if (entry == "<restart>") {
-    column = 1;
-    return {};
-  }
-  if (entry == "<parameter columns>") return parameter_columns(column);
-  if (entry == "<node columns>") return node_columns(column);
-  if (entry == "<label columns>") return per_node_columns("S[", ",VarPar]", column);
-  if (entry == "<maximum column>") return {"MaxSens" + column_text(column)};
-  if (entry == "<value columns>") return per_node_columns("Value (S[", ",VarPar])", column);
-  if (entry == "<steady state columns>") return per_node_columns("SS(", ")", column);
-  return {entry};
-}
-
 }  // namespace
 
 void write_resultmap() {
-  std::ofstream out("resultmap.txt", std::ios::trunc);
+  // The fillers run in the order of the file, each table's columns from $1.
+  Fillers fillers{{"node_indexes", join(node_indexes())},
+                  {"parameter_indexes", join(parameter_indexes())}};
   int column = 1;
-  for (const char* entry : kResultMapTemplate)
-    for (const std::string& line : fill(entry, column)) out << line << '\n';
+  fillers["ss_parameters"] = join(parameter_columns(column));
+  fillers["ss_nodes"] = join(node_columns(column));
+  column = 1;
+  fillers["labels"] = join(per_node_columns("S[", ",VarPar]", column));
+  fillers["maximum"] = "MaxSens" + column_text(column);
+  fillers["values"] = join(per_node_columns("Value (S[", ",VarPar])", column));
+  fillers["start_parameters"] = join(parameter_columns(column));
+  fillers["start_states"] = join(per_node_columns("SS(", ")", column));
+  fillers["end_parameters"] = join(parameter_columns(column));
+  fillers["end_states"] = join(per_node_columns("SS(", ")", column));
+  std::ofstream out("resultmap.txt", std::ios::trunc);
+  out << expand(kResultMapTemplate, fillers);
 }
