@@ -150,6 +150,12 @@ void print_parameter_lines(std::ostream& out, const std::vector<std::string>& na
 }  // namespace
 
 int reading1(std::string input_path) {
+  read_network(input_path);
+  print_network_listing(std::cout);
+  return 0;
+}
+
+void read_network(const std::string& input_path) {
   const ScannedInput scanned = scan_input_words(read_input_words(input_path));
 
   check_node_names(scanned);
@@ -193,9 +199,7 @@ int reading1(std::string input_path) {
   for (std::size_t l = 0; l < links.size(); ++l)
     register_link(links[l].source, links[l].sign == "+", links[l].target, link_parameters[l]);
   if (scanned.cpus) number_of_CPUs = *scanned.cpus;
-
-  print_network_listing(std::cout);
-  return 0;
+  NETWORK_COMMENTS = scanned.comments;
 }
 
 void print_network_listing(std::ostream& out) {

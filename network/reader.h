@@ -8,5 +8,8 @@
 // process on input that is refused. Returns 0.
 int reading1(std::string input_path);
 
+// The same without the listing.
+void read_network(const std::string& input_path);
+
 // Writes the listing of the nodes and links in the tables, every line flushed.
 void print_network_listing(std::ostream& out);

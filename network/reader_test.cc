@@ -108,6 +108,8 @@ TEST(Reader, ExampleTables) {
   EXPECT_EQ(v2_LINKS_PARNAME[2], (Strings{"alpha_CiB", "gamma_CiB", "eta_CiB"}));
   EXPECT_EQ(v3_LINKS_PARAMS[2], (Ranges{{1, 2, 1}, {1, 2, 1}, {1, 2, 1}}));
   EXPECT_EQ(number_of_CPUs, 1);
+  EXPECT_EQ(NETWORK_COMMENTS, (Strings{"Simple 3-node network example", "NODES", "REACTIONS",
+                                       "Number of CPU cores to be used"}));
   EXPECT_TRUE(LINK_SCHEME_Graphviz.empty());
   EXPECT_TRUE(v1_NODES_PARNAME.empty() && v2_NODES_PARAMS.empty());
   EXPECT_TRUE(v1_LINKS_PARNAME.empty() && v2_LINKS_PARAMS.empty());
@@ -171,6 +173,19 @@ TEST(Reader, RepeatedNodeKeepsBothEntriesAndMapsToTheLater) {
   EXPECT_EQ(NODE_ID, (std::vector<int>{0, 1}));
   EXPECT_EQ(map_NODE_ID, (std::map<std::string, int>{{"A", 1}}));
   EXPECT_EQ(v2_NODES_PARNAME[1], (std::vector<std::string>{"k_A", "d_A"}));
+}
+
+// Line ends and TABs inside a comment separate words like blanks; an empty
+// comment has an empty text; a second read starts without the first's comments.
+TEST(Reader, CommentTexts) {
+  const std::string network =
+      "{ A (beta[1:2:1];delta[1:2:1]) } [ A + A (alpha[1:2:1];gamma[1:2:1];eta[1:2:1]) ]\n";
+  read_here("#comment_start#\n Feedback\tloop  <A & A>\n\n#comment_end#\n" + network +
+            "#comment_start# #comment_end# #comment_start# { X } CPUs = 3 #comment_end#");
+  EXPECT_EQ(NETWORK_COMMENTS,
+            (std::vector<std::string>{"Feedback loop <A & A>", "", "{ X } CPUs = 3"}));
+  read_here(network);
+  EXPECT_TRUE(NETWORK_COMMENTS.empty());
 }
 
 TEST(Reader, CpuSetting) {

@@ -13,6 +13,8 @@ std::vector<std::vector<std::string>> v2_LINKS_PARNAME;
 std::vector<std::vector<std::vector<double>>> v3_LINKS_PARAMS;
 std::vector<std::string> LINK_SCHEME_Graphviz;
 
+std::vector<std::string> NETWORK_COMMENTS;
+
 std::vector<std::string> v1_NODES_PARNAME;
 std::vector<std::vector<double>> v2_NODES_PARAMS;
 std::vector<std::string> v1_LINKS_PARNAME;
@@ -38,6 +40,7 @@ void reset_network_tables() {
   v2_LINKS_PARNAME.clear();
   v3_LINKS_PARAMS.clear();
   LINK_SCHEME_Graphviz.clear();
+  NETWORK_COMMENTS.clear();
   v1_NODES_PARNAME.clear();
   v2_NODES_PARAMS.clear();
   v1_LINKS_PARNAME.clear();

@@ -27,6 +27,10 @@ extern std::vector<std::vector<std::vector<double>>>
     v3_LINKS_PARAMS;                                   // link l's ranges: start, step, stop
 extern std::vector<std::string> LINK_SCHEME_Graphviz;  // link l's diagram edge "<src> -> <tgt>"
 
+// The text of every comment of the input file in file order, its words joined
+// by one blank: the user's description of the network.
+extern std::vector<std::string> NETWORK_COMMENTS;
+
 // Scratch tables of the reader: the one node or link being built.
 extern std::vector<std::string> v1_NODES_PARNAME;
 extern std::vector<std::vector<double>> v2_NODES_PARAMS;

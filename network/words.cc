@@ -116,14 +116,18 @@ std::vector<BlockWord> walk_reaction_block(const std::vector<std::string>& words
   return content;
 }
 
-// Replaces the comment opened at `start` by empty words, its end marker included.
-void blank_comment(std::vector<std::string>& words, std::size_t start) {
+// Replaces the comment opened at `start` by empty words, its end marker
+// included, and returns its words joined by one blank.
+std::string blank_comment(std::vector<std::string>& words, std::size_t start) {
   std::size_t end = start + 1;
   while (end < words.size() && words[end] != kCommentEnd) ++end;
   if (end >= words.size())
     refuse_format("The comment opened at " + word_number(start) + " (\"" + kCommentStart +
                   "\") has no \"" + kCommentEnd + "\" after it.");
+  std::string text;
+  for (std::size_t q = start + 1; q < end; ++q) text += (text.empty() ? "" : " ") + words[q];
   for (std::size_t q = start; q <= end; ++q) words[q].clear();
+  return text;
 }
 
 // Reads the count as an int stream does: sign and leading digits, 0 without a number.
@@ -159,7 +163,7 @@ ScannedInput scan_input_words(std::vector<std::string> words) {
     if (word == "{") scanned.node_blocks.push_back(walk_node_block(words, p));
     if (word.size() > 1 && (begins_with(word, '[') || ends_with(word, ']'))) refuse_bracket(word);
     if (word == "[") check_reaction_signs(words, p);
-    if (word == kCommentStart) blank_comment(words, p);
+    if (word == kCommentStart) scanned.comments.push_back(blank_comment(words, p));
     if (word == "[") scanned.reaction_blocks.push_back(walk_reaction_block(words, p));
     if (word == "CPUs") {
       if (p + 1 >= words.size())

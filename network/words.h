@@ -16,6 +16,7 @@ struct ScannedInput {
   std::vector<std::vector<BlockWord>> node_blocks;      // the content of each "{ ... }"
   std::vector<std::vector<BlockWord>> reaction_blocks;  // the content of each "[ ... ]"
   std::optional<int> cpus;                              // the last "CPUs = n", 0 read as 1
+  std::vector<std::string> comments;  // each comment's words joined by one blank, in file order
 };
 
 // All white-space-separated words of the file in order; refuses a file that
