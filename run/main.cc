@@ -2,14 +2,17 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "run/pipeline.h"
+#include "run/sbml_command.h"
 #include "run/starter_files.h"
 
 namespace {
 
 const char* const kUsage =
     "Usage: Pelmarin [INPUT_FILE]\n"
+    "       Pelmarin --sbml INPUT_FILE [ROW]\n"
     "\n"
     "Without an argument Pelmarin prints a short introduction and writes two\n"
     "starter files into the current directory: example_input.inp (a network\n"
@@ -20,12 +23,20 @@ const char* const kUsage =
     "asks (E / R): E executes the screen in the current directory (results in\n"
     "RESULTS/), R stops so that the input file can be changed.\n"
     "\n"
+    "With --sbml it reads and checks the network as a run does and writes it as\n"
+    "an SBML model, INPUT_FILE's name with .xml for .inp, into the current\n"
+    "directory: the parameters at the start values of their ranges, or with ROW\n"
+    "at those of that row (from 1) of RESULTS/SteadyState.dat.\n"
+    "\n"
     "Exit statuses: 0 complete run or starter files written; 103 answer R;\n"
     "47 no valid answer; 123 input format error; 2 input file unreadable;\n"
     "3 name not allowed; 4 wrong number of parameters or range numbers;\n"
     "5 negative CPU count; 144, 120, 13, 244, 249, 239 parameter value and\n"
     "repeated-name errors (see README.md); 130 or 143 run interrupted by\n"
-    "SIGINT or SIGTERM.\n"
+    "SIGINT or SIGTERM. With --sbml: 66 no RESULTS/SteadyState.dat or no such\n"
+    "row; 64 a missing input file or a ROW that is no row number; 239 also a\n"
+    "node name given twice or to a parameter; 69 the file cannot be written;\n"
+    "1 libSBML finds the model inconsistent (a fault of Pelmarin's).\n"
     "\n"
     "Options: -h, --help  this text;  --version  the version.\n";
 
@@ -41,6 +52,8 @@ int main(int argc, char* argv[]) {
       std::cout << "Pelmarin " << PELMARIN_VERSION << std::endl;
       return 0;
     }
+    if (std::strcmp(argv[1], "--sbml") == 0)
+      return sbml_command(std::vector<std::string>(argv + 2, argv + argc));
     workinghorse(std::string(argv[1]));
     return 0;
   }

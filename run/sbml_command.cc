@@ -1,0 +1,102 @@
+#include "run/sbml_command.h"
+
+#include <sbml/SBMLWriter.h>
+
+#include <iostream>
+
+#include "network/checks.h"
+#include "network/columns.h"
+#include "network/reader.h"
+#include "network/refusal.h"
+#include "network/tables.h"
+#include "sbml/condition_row.h"
+#include "sbml/sbml_export.h"
+
+namespace {
+
+constexpr int kBadUsage = 64;        // no input file, a ROW that is no row number, more words
+constexpr int kNoConditionRow = 66;  // no steady-state table, or no such row in it
+constexpr int kNotWritten = 69;      // the file cannot be written in the working directory
+constexpr int kInvalidDocument = 1;  // libSBML finds errors in the document: a fault of ours
+
+const char kTable[] = "RESULTS/SteadyState.dat";
+const char kUsage[] = "Usage: Pelmarin --sbml INPUT_FILE [ROW]";
+
+[[noreturn]] void fail(const std::vector<std::string>& lines, int status) {
+  std::vector<std::string> message = {""};
+  message.insert(message.end(), lines.begin(), lines.end());
+  message.push_back("");
+  refuse(message, status);
+}
+
+// A row number: decimal digits only, from 1 on. A number too large to hold
+// is beyond every table and stays so.
+bool parse_row(const std::string& text, unsigned long long& row) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long long largest = ~0ULL;
+  row = 0;
+  for (char c : text) {
+    const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+    row = row > (largest - digit) / 10 ? largest : row * 10 + digit;
+  }
+  return row > 0;
+}
+
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string sbml_file_name(const std::string& input_path) {
+  const std::string name = base_name(input_path);
+  const std::string suffix = ".inp";
+  if (name.size() >= suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return name.substr(0, name.size() - suffix.size()) + ".xml";
+  return name + ".xml";
+}
+
+int sbml_command(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.size() > 2)
+    fail({"Error ! --sbml takes the input file and at most a row number.", kUsage}, kBadUsage);
+  unsigned long long row = 0;
+  if (arguments.size() == 2 && !parse_row(arguments[1], row))
+    fail({"Error ! The ROW \"" + arguments[1] + "\" is no row number: rows of " + kTable +
+              " count from 1.",
+          kUsage},
+         kBadUsage);
+
+  const std::string& input_path = arguments[0];
+  read_network(input_path);
+  input_error_check();
+  const std::string clash = sbml_name_clash();
+  if (!clash.empty()) fail({"Error ! " + clash}, refusal_exit::kRepeatedName);
+
+  SbmlCondition condition = start_values();
+  if (row > 0) {
+    ConditionRow table_row =
+        read_condition_row(kTable, row, condition.parameters.size(), NODE_NAME.size());
+    if (!table_row.fault.empty()) fail({"Error ! " + table_row.fault}, kNoConditionRow);
+    condition.parameters = table_row.parameters;
+    condition.row = row;
+    condition.steady_state = table_row.steady_state;
+  }
+
+  const std::string input_name = base_name(input_path);
+  const std::unique_ptr<SBMLDocument> document = sbml_document(condition, input_name);
+  std::vector<std::string> errors = sbml_errors(*document);
+  if (!errors.empty()) {
+    errors.insert(errors.begin(),
+                  "Internal error ! libSBML finds the model of " + input_name +
+                      " inconsistent; nothing was written. Please report this with the input "
+                      "file:");
+    fail(errors, kInvalidDocument);
+  }
+  const std::string file = sbml_file_name(input_path);
+  if (!writeSBMLToFile(document.get(), file.c_str()))
+    fail({"Error ! " + file + " cannot be written in the working directory."}, kNotWritten);
+  std::cout << file << std::endl;
+  return 0;
+}
