@@ -122,23 +122,53 @@ TEST(SbmlExport, RatesAtTheZeroStateAreBasalLevelsTimesInhibitionFactors) {
   }
 }
 
-// Away from 0 every Hill term counts: the model against the equations
-// written out by hand for the inhibition network.
+double act(double alpha, double gamma, double eta, double s) {
+  return alpha * std::pow(s, eta) / (std::pow(s, eta) + std::pow(gamma, eta));
+}
+double inh(double alpha, double gamma, double eta, double s) {
+  return alpha * std::pow(gamma, eta) / (std::pow(s, eta) + std::pow(gamma, eta));
+}
+
+// Away from 0 every Hill term counts: the models against the equations
+// written out by hand.
 TEST(SbmlExport, RatesAwayFromZeroFollowTheEquations) {
   build_inhibition_network();
-  const std::unique_ptr<SBMLDocument> document = sbml_document(start_values(), "net.inp");
+  const std::unique_ptr<SBMLDocument> inhibited = sbml_document(start_values(), "net.inp");
   const double p = 0.3, q = 1.7, r = 2.2;
-  const std::vector<double> rates = species_rates(*document->getModel(), {p, q, r});
-  auto inh = [](double alpha, double gamma, double eta, double s) {
-    return alpha * std::pow(gamma, eta) / (std::pow(s, eta) + std::pow(gamma, eta));
-  };
-  const std::vector<double> expected = {
+  const std::vector<double> expected_inhibited = {
       -0.1 * p + 0.2 * inh(0.5, 2, 2.5, r),
       -20 * q + 1.5 * inh(3, 0.7, 1.3, q) * inh(0.25, 1.1, 0.6, p),
       -0.1 * r + 0.05,
   };
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_NEAR(rates[i], expected[i], 1e-12 * std::fabs(expected[i])) << NODE_NAME[i];
+
+  // Activations beside an inhibition, one of them a self link.
+  clear_test_network();
+  add_test_node("A", {{"beta", {0.02, 2, 0.02}}, {"delta", {0.5, 2, 0.5}}});
+  add_test_node("B", {{"beta", {0.1, 2, 0.1}}, {"delta", {4, 2, 4}}});
+  add_test_link("A", '+', "B",
+                {{"alpha", {2, 2, 2}}, {"gamma", {0.4, 2, 0.4}}, {"eta", {1.7, 2, 1.7}}});
+  add_test_link("B", '-', "A",
+                {{"alpha", {0.3, 2, 0.3}}, {"gamma", {1.2, 2, 1.2}}, {"eta", {2.2, 2, 2.2}}});
+  add_test_link("A", '+', "A",
+                {{"alpha", {0.8, 2, 0.8}}, {"gamma", {3, 2, 3}}, {"eta", {0.5, 2, 0.5}}});
+  const std::unique_ptr<SBMLDocument> mixed = sbml_document(start_values(), "net.inp");
+  EXPECT_EQ(consistency_messages(*mixed), Strings{});
+  const double a = 0.7, b = 0.9;
+  const std::vector<double> expected_mixed = {
+      -0.5 * a + (0.02 + act(0.8, 3, 0.5, a)) * inh(0.3, 1.2, 2.2, b),
+      -4 * b + 0.1 + act(2, 0.4, 1.7, a),
+  };
+
+  const struct {
+    SBMLDocument& document;
+    std::vector<double> state, expected;
+  } cases[] = {{*inhibited, {p, q, r}, expected_inhibited}, {*mixed, {a, b}, expected_mixed}};
+  for (const auto& c : cases) {
+    const std::vector<double> rates = species_rates(*c.document.getModel(), c.state);
+    ASSERT_EQ(rates.size(), c.expected.size());
+    for (std::size_t i = 0; i < rates.size(); ++i)
+      EXPECT_NEAR(rates[i], c.expected[i], 1e-12 * std::fabs(c.expected[i])) << i;
+  }
 }
 
 TEST(SbmlExport, NotesCarryTheCommentsTheRangesAndTheCondition) {
