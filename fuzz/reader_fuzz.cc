@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "diagram/graphviz.h"
@@ -18,6 +19,7 @@
 #include "pca/analysis.h"
 #include "pca/extract.h"
 #include "resultmap/resultmap.h"
+#include "sbml/sbml_export.h"
 #include "sensitivity/sens_run.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/solver_source.h"
@@ -52,5 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)extract_PCA_data_ss_text();
   (void)extract_PCA_data_sens_text();
   (void)runfile_PCA_text();
+  // Every network that a run accepts and whose names can be ids gives a
+  // model libSBML finds consistent.
+  if (sbml_name_clash().empty()) {
+    const std::unique_ptr<SBMLDocument> document = sbml_document(start_values(), "fuzz.inp");
+    if (!sbml_errors(*document).empty()) std::abort();
+  }
   return 0;
 }

@@ -318,6 +318,11 @@ std::unique_ptr<SBMLDocument> sbml_document(const SbmlCondition& condition,
 }
 
 std::vector<std::string> sbml_errors(SBMLDocument& document) {
+  // libSBML's unit checks evaluate every Hill exponent against all the
+  // model's values, in time growing with links times parameters (seconds for
+  // a thousand links). Every quantity is dimensionless, so units cannot
+  // disagree; the tests run those checks too.
+  document.setConsistencyChecks(LIBSBML_CAT_UNITS_CONSISTENCY, false);
   document.checkConsistency();
   std::vector<std::string> errors;
   for (unsigned int k = 0; k < document.getNumErrors(); ++k) {
