@@ -3,9 +3,9 @@
 #include <sbml/SBMLWriter.h>
 
 #include <iostream>
+#include <memory>
 
 #include "network/checks.h"
-#include "network/columns.h"
 #include "network/reader.h"
 #include "network/refusal.h"
 #include "network/tables.h"
@@ -50,12 +50,7 @@ std::string base_name(const std::string& path) {
 }  // namespace
 
 std::string sbml_file_name(const std::string& input_path) {
-  const std::string name = base_name(input_path);
-  const std::string suffix = ".inp";
-  if (name.size() >= suffix.size() &&
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    return name.substr(0, name.size() - suffix.size()) + ".xml";
-  return name + ".xml";
+  return without_inp(base_name(input_path)) + ".xml";
 }
 
 int sbml_command(const std::vector<std::string>& arguments) {

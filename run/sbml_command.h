@@ -13,5 +13,5 @@
 // status of what went wrong.
 int sbml_command(const std::vector<std::string>& arguments);
 
-// The file name: the input's base name with ".xml" for ".inp" (or added).
+// The file's name: the input's base name with ".xml" for ".inp" (or added).
 std::string sbml_file_name(const std::string& input_path);

@@ -47,7 +47,7 @@ ConditionRow read_condition_row(const std::string& path, unsigned long long row,
   if (texts.size() != parameters + nodes) {
     result.fault = where + " holds " + std::to_string(texts.size()) + " numbers; the network has " +
                    std::to_string(parameters) + " parameters and " + std::to_string(nodes) +
-                   " nodes: the table comes from another input file.";
+                   " nodes: the table is cut short or comes from another input file.";
     return result;
   }
   std::vector<double> values;

@@ -48,7 +48,7 @@ TEST(ConditionRow, Faults) {
        "give no ROW for the start values of the ranges."},
       {"table.dat", 1, 3,
        "Row 1 of table.dat holds 4 numbers; the network has 3 parameters and 2 nodes: the table "
-       "comes from another input file."},
+       "is cut short or comes from another input file."},
       {"text.dat", 1, 2, "Row 1 of text.dat holds \"nan\", which is no number."},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "network/columns.h"
 #include "network/format.h"
@@ -28,12 +29,10 @@ constexpr int kSboProduction = 393;   // production
 constexpr int kSboStimulator = 459;   // stimulator
 
 const char kEquation[] =
-    "Every node X follows dX/dt = −δ·X + (β + Σ "
-    "α·S^η/(S^η+γ^η)) · Π "
-    "α·γ^η/(S^η+γ^η), the sum over its "
-    "activating links, the product over its inhibiting links (S the source node's activity). "
-    "Its production reaction has the second term as its rate, its degradation reaction the "
-    "first.";
+    "Every node X follows dX/dt = −δ·X + (β + Σ α·S^η/(S^η+γ^η)) · Π α·γ^η/(S^η+γ^η), the sum "
+    "over its activating links, the product over its inhibiting links (S the source node's "
+    "activity). Its production reaction has the second term as its rate, its degradation "
+    "reaction the first.";
 
 using Ast = std::unique_ptr<ASTNode>;
 
@@ -112,14 +111,6 @@ std::string id_form(const std::string& text) {
   }
   if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id = "_" + id;
   return id;
-}
-
-std::string model_name(const std::string& input_name) {
-  const std::string suffix = ".inp";
-  if (input_name.size() > suffix.size() &&
-      input_name.compare(input_name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    return input_name.substr(0, input_name.size() - suffix.size());
-  return input_name;
 }
 
 void set_notes(SBase& component, const std::vector<std::string>& paragraphs) {
@@ -268,6 +259,14 @@ std::vector<std::string> model_notes(const SbmlCondition& condition,
 
 }  // namespace
 
+std::string without_inp(const std::string& name) {
+  const std::string suffix = ".inp";
+  if (name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return name.substr(0, name.size() - suffix.size());
+  return name;
+}
+
 SbmlCondition start_values() {
   SbmlCondition condition;
   for (const ColumnParameter& p : parameters_in_column_order())
@@ -294,7 +293,7 @@ std::unique_ptr<SBMLDocument> sbml_document(const SbmlCondition& condition,
   auto document = std::make_unique<SBMLDocument>(kLevel, kVersion);
   Model* model = document->createModel();
   IdSpace ids;
-  const std::string name = model_name(input_name);
+  const std::string name = without_inp(input_name);
   model->setId(ids.fresh(id_form(name)));
   model->setName(name);
   // The screen works in arbitrary units of activity and time: declaring

@@ -17,6 +17,9 @@ struct SbmlCondition {
   std::vector<std::string> steady_state;  // the row's steady state per node, as the table has it
 };
 
+// The input file's name without its ".inp": the model's name.
+std::string without_inp(const std::string& name);
+
 // Every parameter at the start of its screening range.
 SbmlCondition start_values();
 

@@ -214,7 +214,7 @@ TEST_F(SbmlCommand, FaultsWriteNothing) {
   EXPECT_EQ(other.status, 66);
   EXPECT_EQ(other.out,
             "\nError ! Row 1 of RESULTS/SteadyState.dat holds 3 numbers; the network has 15 "
-            "parameters and 3 nodes: the table comes from another input file.\n\n");
+            "parameters and 3 nodes: the table is cut short or comes from another input file.\n\n");
   EXPECT_EQ(pelmarin("--sbml example_input.inp 2").status, 66);
   EXPECT_EQ(tree(), with_table);
 
