@@ -1,8 +1,9 @@
 // Pelmarin: sensitivity analysis of biological regulatory networks.
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "run/cpus_option.h"
 #include "run/pipeline.h"
 #include "run/starter_files.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: Pelmarin [INPUT_FILE]\n"
+    "       Pelmarin --cpus N INPUT_FILE\n"
     "\n"
     "Without an argument Pelmarin prints a short introduction and writes two\n"
     "starter files into the current directory: example_input.inp (a network\n"
@@ -20,28 +22,41 @@ const char* const kUsage =
     "asks (E / R): E executes the screen in the current directory (results in\n"
     "RESULTS/), R stops so that the input file can be changed.\n"
     "\n"
+    "--cpus N (or --cpus=N) runs on N CPU cores instead of the input file's\n"
+    "CPUs line: the listing, the parameter blocks and the parallel launches\n"
+    "use N. In a batch job, for example: --cpus \"$SLURM_NTASKS\".\n"
+    "\n"
     "Exit statuses: 0 complete run or starter files written; 103 answer R;\n"
     "47 no valid answer; 123 input format error; 2 input file unreadable;\n"
     "3 name not allowed; 4 wrong number of parameters or range numbers;\n"
     "5 negative CPU count; 144, 120, 13, 244, 249, 239 parameter value and\n"
     "repeated-name errors (see README.md); 130 or 143 run interrupted by\n"
-    "SIGINT or SIGTERM.\n"
+    "SIGINT or SIGTERM; 64 bad command-line usage (--cpus without a whole\n"
+    "number from 1 up, or without an input file).\n"
     "\n"
     "Options: -h, --help  this text;  --version  the version.\n";
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  const CpusOption option = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
+  if (!option.error.empty()) {
+    std::cerr << "Pelmarin: " << option.error << "\n"
+              << "Usage: Pelmarin [--cpus N] [INPUT_FILE]; Pelmarin --help tells more."
+              << std::endl;
+    return kExitUsage;
+  }
+  if (!option.rest.empty()) {
+    const std::string& first = option.rest.front();
+    if (first == "--help" || first == "-h") {
       std::cout << kUsage << std::flush;
       return 0;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (first == "--version") {
       std::cout << "Pelmarin " << PELMARIN_VERSION << std::endl;
       return 0;
     }
-    workinghorse(std::string(argv[1]));
+    workinghorse(first, option.cpus);
     return 0;
   }
   write_starter_files();
