@@ -168,6 +168,20 @@ std::string wait_for_job(const std::string& environment, const std::string& job,
   return ended ? state : "";
 }
 
+// The README shows the job script's lines as they are in the repository.
+TEST(Slurm, ReadmeQuotesTheJobScript) {
+  const std::string readme = read_file(std::string(PELMARIN_SOURCE_DIR) + "/README.md");
+  const std::vector<std::string> script =
+      split_lines(read_file(std::string(PELMARIN_SOURCE_DIR) + "/scripts/slurm/pelmarin.sbatch"));
+  int quoted = 0;
+  for (const std::string& line : script) {
+    if (line.empty() || (line[0] == '#' && line.rfind("#SBATCH", 0) != 0)) continue;
+    EXPECT_NE(readme.find("\n    " + line + "\n"), std::string::npos) << line;
+    ++quoted;
+  }
+  EXPECT_EQ(quoted, 5);
+}
+
 TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
   if (geteuid() != 0) GTEST_SKIP() << "Slurm's daemons need root here; this test runs as a user";
   for (const char* program : kDaemons)
