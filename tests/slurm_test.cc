@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,48 +24,40 @@ std::string short_hostname() {
   return name.substr(0, name.find('.'));
 }
 
-// The configuration the issue of a one-node cluster needs and nothing more:
-// no accounting, no cgroups, every daemon bound to the loopback address.
-std::string slurm_conf(const std::string& dir, int controller_port, int node_port) {
-  const std::string node = short_hostname();
-  return "ClusterName=pelmarintest\n"
-         "SlurmctldHost=localhost\n"
-         "SlurmctldPort=" +
-         std::to_string(controller_port) +
-         "\n"
-         "SlurmdPort=" +
-         std::to_string(node_port) +
-         "\n"
-         "CommunicationParameters=NoCtldInAddrAny,NoInAddrAny\n"
-         "SlurmUser=root\n"
-         "SlurmdUser=root\n"
-         "AuthType=auth/munge\n"
-         "CredType=cred/munge\n"
-         "AuthInfo=socket=" +
-         dir + "/munge/munge.socket\n" +            //
-         "StateSaveLocation=" + dir + "/state\n" +  //
-         "SlurmdSpoolDir=" + dir + "/spool\n" +     //
-         "SlurmctldPidFile=" + dir + "/slurmctld.pid\n" + "SlurmdPidFile=" + dir + "/slurmd.pid\n" +
-         "SlurmctldLogFile=" + dir + "/slurmctld.log\n" + "SlurmdLogFile=" + dir + "/slurmd.log\n" +
-         "PlugStackConfig=" + dir + "/plugstack.conf\n" +
-         "ProctrackType=proctrack/linuxproc\n"
-         "TaskPlugin=task/none\n"
-         "SelectType=select/cons_tres\n"
-         "SelectTypeParameters=CR_CPU\n"
-         "MpiDefault=none\n"
-         "SwitchType=switch/none\n"
-         "JobAcctGatherType=jobacct_gather/none\n"
-         "AccountingStorageType=accounting_storage/none\n"
-         "JobCompType=jobcomp/none\n"
-         "ReturnToService=2\n"
-         // A machine with fewer cores keeps the node's four CPUs instead of draining it.
-         "SlurmdParameters=config_overrides\n"
-         "NodeName=" +
-         node +
-         " NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN\n"
-         "PartitionName=test Nodes=" +
-         node + " Default=YES MaxTime=INFINITE State=UP\n";
-}
+// A one-node cluster and nothing more: no accounting, no cgroups, every
+// daemon bound to the loopback address, all its files in @DIR@.
+const char* const kSlurmConf = R"(ClusterName=pelmarintest
+SlurmctldHost=localhost
+SlurmctldPort=@CONTROLLER_PORT@
+SlurmdPort=@NODE_PORT@
+CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket=@DIR@/munge/munge.socket
+StateSaveLocation=@DIR@/state
+SlurmdSpoolDir=@DIR@/spool
+SlurmctldPidFile=@DIR@/slurmctld.pid
+SlurmdPidFile=@DIR@/slurmd.pid
+SlurmctldLogFile=@DIR@/slurmctld.log
+SlurmdLogFile=@DIR@/slurmd.log
+PlugStackConfig=@DIR@/plugstack.conf
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+MpiDefault=none
+SwitchType=switch/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+JobCompType=jobcomp/none
+ReturnToService=2
+# A machine with fewer cores keeps the node's four CPUs instead of draining it.
+SlurmdParameters=config_overrides
+NodeName=@NODE@ NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
+PartitionName=test Nodes=@NODE@ Default=YES MaxTime=INFINITE State=UP
+)";
 
 // munged, slurmctld and slurmd, started from and stopped by their pid files.
 class SlurmCluster {
@@ -91,16 +82,18 @@ class SlurmCluster {
                     " --seed-file=" + shell_quote(munge + "munged.seed") +
                     " --log-file=" + shell_quote(dir_ + "/munged.log"));
     if (munged.status != 0) return "munged did not start: " + munged.err;
-    pid_files_.push_back(munge + "munged.pid");
 
     // A port taken by someone else between asking and binding: fresh ports.
     std::string why;
     for (int attempt = 0; attempt < 3; ++attempt) {
       write_file(dir_ + "/slurm.conf",
-                 slurm_conf(dir_, free_loopback_port(), free_loopback_port()));
+                 fill_in(kSlurmConf, {{"@DIR@", dir_},
+                                      {"@CONTROLLER_PORT@", std::to_string(free_loopback_port())},
+                                      {"@NODE_PORT@", std::to_string(free_loopback_port())},
+                                      {"@NODE@", short_hostname()}}));
       why = start_slurm();
       if (why.empty()) return "";
-      stop_slurm();
+      if (!stop_daemons({"/slurmd.pid", "/slurmctld.pid"}).empty()) break;
     }
     return why;
   }
@@ -108,15 +101,14 @@ class SlurmCluster {
   // SLURM_CONF for the clients, before a command line.
   std::string environment() const { return "SLURM_CONF=" + shell_quote(dir_ + "/slurm.conf"); }
 
-  // The pid files whose daemon could not be stopped; empty when all stopped.
+  // Cancels what is left in the queue, then stops slurmd, slurmctld and
+  // munged. Returns the pid files whose daemon still runs.
   std::vector<std::string> stop() {
-    stop_slurm();
-    std::vector<std::string> left;
-    for (const std::string& pid_file : pid_files_)
-      if (!stop_daemon(pid_file)) left.push_back(pid_file);
-    pid_files_.clear();
-    left.insert(left.end(), not_stopped_.begin(), not_stopped_.end());
-    return left;
+    if (pid_from_file(dir_ + "/slurmctld.pid") != 0) {
+      run_program(environment() + " scancel --user=$(id -un)");
+      wait_until([this] { return run_program(environment() + " squeue -h").out.empty(); }, 10);
+    }
+    return stop_daemons({"/slurmd.pid", "/slurmctld.pid", "/munge/munged.pid"});
   }
 
   ~SlurmCluster() { stop(); }
@@ -136,16 +128,14 @@ class SlurmCluster {
     return "";
   }
 
-  void stop_slurm() {
-    for (const char* name : {"/slurmd.pid", "/slurmctld.pid"}) {
-      const std::string pid_file = dir_ + name;
-      if (pid_from_file(pid_file) != 0 && !stop_daemon(pid_file)) not_stopped_.push_back(pid_file);
-    }
+  std::vector<std::string> stop_daemons(const std::vector<std::string>& pid_files) {
+    std::vector<std::string> left;
+    for (const std::string& name : pid_files)
+      if (pid_from_file(dir_ + name) != 0 && !stop_daemon(dir_ + name)) left.push_back(name);
+    return left;
   }
 
   std::string dir_;
-  std::vector<std::string> pid_files_;
-  std::vector<std::string> not_stopped_;
 };
 
 // The state and exit code of a job once it has ended, or empty at the limit.
@@ -188,8 +178,8 @@ TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
     if (access(program, X_OK) != 0)
       GTEST_SKIP() << program << " is missing (Debian packages slurm-wlm and munge)";
 
-  ScratchDir scratch;
   ScratchDir viewer_dir;
+  ScratchDir scratch;  // the working directory from here on
   const std::string path =
       std::string(PELMARIN_BINARY).substr(0, std::string(PELMARIN_BINARY).rfind('/')) + ":" +
       install_stand_in_viewer(viewer_dir.path());
@@ -227,7 +217,6 @@ TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
   const std::string job = submitted.out.substr(0, submitted.out.find_first_of(";\n"));
 
   const std::string state = wait_for_job(cluster.environment(), job, 300);
-  if (state.empty()) run_program(cluster.environment() + " scancel " + job);
   ASSERT_EQ(state, "COMPLETED ExitCode=0:0")
       << run_program(cluster.environment() + " scontrol show job " + job).out
       << read_file("pelmarin-" + job + ".out");

@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* const kHostAddresses[] = {"127.0.0.2", "127.0.0.3"};
-
 // The example network with a few more varied parameters, at realistic values:
 // decay constants from 0.1 to 12.8 and non-integer Hill exponents; 224
 // conditions, three varied parameters.
@@ -35,31 +33,39 @@ const char* const kScreen =
     "]\n"
     "CPUs = 1\n";
 
-std::string sshd_config(const std::string& dir, int port) {
-  std::string text = "Port " + std::to_string(port) + "\n";
-  for (const char* address : kHostAddresses) text += std::string("ListenAddress ") + address + "\n";
-  return text + "HostKey " + dir + "/host_key\n" + "PidFile " + dir + "/sshd.pid\n" +
-         "AuthorizedKeysFile " + dir + "/id_key.pub\n" +
-         "AuthenticationMethods publickey\n"
-         "PasswordAuthentication no\n"
-         "KbdInteractiveAuthentication no\n"
-         "PermitRootLogin prohibit-password\n"
-         "AllowTcpForwarding no\n"
-         "X11Forwarding no\n"
-         // The scratch directory's modes and a session without PAM.
-         "StrictModes no\n"
-         "UsePAM no\n"
-         // Logs every connection with the address it came in on.
-         "LogLevel VERBOSE\n";
-}
+// One sshd for both hosts, all its files in @DIR@.
+const char* const kSshdConfig = R"(Port @PORT@
+ListenAddress 127.0.0.2
+ListenAddress 127.0.0.3
+HostKey @DIR@/host_key
+PidFile @DIR@/sshd.pid
+AuthorizedKeysFile @DIR@/id_key.pub
+AuthenticationMethods publickey
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+AllowTcpForwarding no
+X11Forwarding no
+# The scratch directory's modes, and sessions without PAM.
+StrictModes no
+UsePAM no
+# Logs every connection with the address it came in on.
+LogLevel VERBOSE
+)";
 
-std::string ssh_config(const std::string& dir, int port) {
-  return std::string("Host node01\n  HostName ") + kHostAddresses[0] +
-         "\nHost node02\n  HostName " + kHostAddresses[1] + "\nHost node01 node02\n  Port " +
-         std::to_string(port) + "\n  IdentityFile " + dir +
-         "/id_key\n  IdentitiesOnly yes\n  BatchMode yes\n" +
-         "  StrictHostKeyChecking yes\n  UserKnownHostsFile " + dir + "/known_hosts\n";
-}
+// The two hosts as the launcher's ssh sees them.
+const char* const kSshConfig = R"(Host node01
+  HostName 127.0.0.2
+Host node02
+  HostName 127.0.0.3
+Host node01 node02
+  Port @PORT@
+  IdentityFile @DIR@/id_key
+  IdentitiesOnly yes
+  BatchMode yes
+  StrictHostKeyChecking yes
+  UserKnownHostsFile @DIR@/known_hosts
+)";
 
 // The sessions sshd started since `from` (a byte offset into its log), by the
 // address of the host they came in on.
@@ -80,58 +86,86 @@ std::map<std::string, int> sessions_by_host(const std::string& log, std::size_t 
   return sessions;
 }
 
+// One sshd for node01 and node02 with a host key and a login key of its own,
+// started from and stopped by its pid file.
+class TwoHosts {
+ public:
+  explicit TwoHosts(const std::string& dir) : dir_(dir), stop_at_the_end_(dir + "/sshd.pid") {}
+
+  // Empty when both hosts take a login with the test's key, otherwise why not.
+  std::string start() {
+    const RunResult keys =
+        run_program("ssh-keygen -q -t ed25519 -N '' -f " + shell_quote(dir_ + "/host_key") +
+                    " && ssh-keygen -q -t ed25519 -N '' -f " + shell_quote(dir_ + "/id_key"));
+    if (keys.status != 0) return "no keys: " + keys.err;
+    // sshd keeps its privilege separation there; Debian's service would make it.
+    mkdir("/run/sshd", 0755);
+    // A port taken by someone else between asking and binding: a fresh port.
+    int port = 0;
+    bool listening = false;
+    for (int attempt = 0; attempt < 3 && !listening; ++attempt) {
+      port = free_loopback_port();
+      write_file(dir_ + "/sshd_config",
+                 fill_in(kSshdConfig, {{"@DIR@", dir_}, {"@PORT@", std::to_string(port)}}));
+      const RunResult sshd = run_program("/usr/sbin/sshd -f " + shell_quote(dir_ + "/sshd_config") +
+                                         " -E " + shell_quote(log_path()));
+      listening = sshd.status == 0 && wait_until([this] { return listens_on_both(); }, 10);
+      if (!listening && pid_from_file(dir_ + "/sshd.pid") != 0) stop_daemon(dir_ + "/sshd.pid");
+    }
+    if (!listening) return "sshd does not listen:\n" + tail_of(log_path());
+
+    std::istringstream host_key(read_file(dir_ + "/host_key.pub"));
+    std::string key_type, key;
+    host_key >> key_type >> key;
+    const std::string port_text = std::to_string(port);
+    write_file(config_path(), fill_in(kSshConfig, {{"@DIR@", dir_}, {"@PORT@", port_text}}));
+    write_file(dir_ + "/known_hosts", "[127.0.0.2]:" + port_text + ",[127.0.0.3]:" + port_text +
+                                          " " + key_type + " " + key + "\n");
+    write_file(hostfile_path(), "node01 slots=2\nnode02 slots=2\n");
+    const std::string ssh = "ssh -F " + shell_quote(config_path());
+    const RunResult reach = run_program(ssh + " node01 true && " + ssh + " node02 true");
+    if (reach.status != 0) return "no login: " + reach.err + tail_of(log_path());
+    return "";
+  }
+
+  std::string config_path() const { return dir_ + "/ssh_config"; }
+  std::string hostfile_path() const { return dir_ + "/hosts"; }
+  std::string log_path() const { return dir_ + "/sshd.log"; }
+
+  // Waits for the sessions of the last launch to end, then stops sshd. Returns
+  // what still runs; empty when everything stopped.
+  std::string stop() {
+    const std::string children =
+        "ps -o pid=,args= --ppid " + std::to_string(pid_from_file(dir_ + "/sshd.pid"));
+    if (!wait_until([&] { return run_program(children).out.empty(); }, 10))
+      return "sessions still open: " + run_program(children).out;
+    return stop_daemon(dir_ + "/sshd.pid") ? "" : "sshd still runs";
+  }
+
+ private:
+  bool listens_on_both() const {
+    const std::string log = read_file(log_path());
+    return log.find("listening on 127.0.0.2 ") != std::string::npos &&
+           log.find("listening on 127.0.0.3 ") != std::string::npos;
+  }
+
+  std::string dir_;
+  DaemonGuard stop_at_the_end_;
+};
+
 TEST(SeveralHosts, EachHostRunsItsShareOverSsh) {
   if (geteuid() != 0) GTEST_SKIP() << "the test's sshd needs root here; this test runs as a user";
   for (const char* program : {"/usr/sbin/sshd", "/usr/bin/ssh", "/usr/bin/ssh-keygen"})
     if (access(program, X_OK) != 0)
       GTEST_SKIP() << program << " is missing (Debian packages openssh-server, openssh-client)";
 
-  ScratchDir scratch;
   ScratchDir viewer_dir;
+  ScratchDir scratch;  // the working directory from here on
   const std::string path = install_stand_in_viewer(viewer_dir.path());
-  const std::string dir = scratch.path() + "/ssh";
-  mkdir(dir.c_str(), 0700);
-  ASSERT_EQ(run_program("ssh-keygen -q -t ed25519 -N '' -f " + shell_quote(dir + "/host_key") +
-                        " && ssh-keygen -q -t ed25519 -N '' -f " + shell_quote(dir + "/id_key"))
-                .status,
-            0);
-  std::istringstream host_key(read_file(dir + "/host_key.pub"));
-  std::string key_type, key;
-  host_key >> key_type >> key;
-  // sshd keeps its privilege separation there; Debian's service would make it.
-  mkdir("/run/sshd", 0755);
-
-  // A port taken by someone else between asking and binding: a fresh port.
-  DaemonGuard stop_sshd_at_the_end(dir + "/sshd.pid");
-  int port = 0;
-  bool listening = false;
-  for (int attempt = 0; attempt < 3 && !listening; ++attempt) {
-    port = free_loopback_port();
-    write_file(dir + "/sshd_config", sshd_config(dir, port));
-    unlink((dir + "/sshd.pid").c_str());
-    const RunResult sshd = run_program("/usr/sbin/sshd -f " + shell_quote(dir + "/sshd_config") +
-                                       " -E " + shell_quote(dir + "/sshd.log"));
-    listening =
-        sshd.status == 0 && wait_until(
-                                [&] {
-                                  const std::string log = read_file(dir + "/sshd.log");
-                                  return log.find("listening on 127.0.0.2") != std::string::npos &&
-                                         log.find("listening on 127.0.0.3") != std::string::npos;
-                                },
-                                10);
-    if (!listening && pid_from_file(dir + "/sshd.pid") != 0) stop_daemon(dir + "/sshd.pid");
-  }
-  ASSERT_TRUE(listening) << tail_of(dir + "/sshd.log");
-  const pid_t sshd_pid = pid_from_file(dir + "/sshd.pid");
-  write_file(dir + "/ssh_config", ssh_config(dir, port));
-  write_file(dir + "/known_hosts", "[" + std::string(kHostAddresses[0]) +
-                                       "]:" + std::to_string(port) + ",[" + kHostAddresses[1] +
-                                       "]:" + std::to_string(port) + " " + key_type + " " + key +
-                                       "\n");
-  write_file(dir + "/hosts", "node01 slots=2\nnode02 slots=2\n");
-  const std::string ssh = "ssh -F " + shell_quote(dir + "/ssh_config");
-  const RunResult reach = run_program(ssh + " node01 true && " + ssh + " node02 true");
-  ASSERT_EQ(reach.status, 0) << reach.err << tail_of(dir + "/sshd.log");
+  mkdir("ssh", 0700);
+  TwoHosts hosts(scratch.path() + "/ssh");
+  // As root with the packages installed, hosts that do not come up are a fault to see.
+  ASSERT_EQ(hosts.start(), "");
 
   // The run on one host: the screen as written, one CPU, no hostfile.
   const std::string pelmarin = "PATH=" + shell_quote(path) + " " + PELMARIN_BINARY;
@@ -146,10 +180,10 @@ TEST(SeveralHosts, EachHostRunsItsShareOverSsh) {
   mkdir("two", 0755);
   ASSERT_EQ(chdir("two"), 0);
   write_file("screen.inp", kScreen);
-  const std::size_t log_before = read_file(dir + "/sshd.log").size();
+  const std::size_t log_before = read_file(hosts.log_path()).size();
   const std::string environment =
-      "OMPI_MCA_orte_default_hostfile=" + shell_quote(dir + "/hosts") +
-      " OMPI_MCA_plm_rsh_args=" + shell_quote("-F " + dir + "/ssh_config") +
+      "OMPI_MCA_orte_default_hostfile=" + shell_quote(hosts.hostfile_path()) +
+      " OMPI_MCA_plm_rsh_args=" + shell_quote("-F " + hosts.config_path()) +
       " OMPI_MCA_oob_tcp_if_include=lo OMPI_MCA_btl_tcp_if_include=lo"
       " OMPI_MCA_rmaps_base_oversubscribe=0 OMPI_MCA_rmaps_base_display_map=1 ";
   const RunResult two = run_program(environment + pelmarin + " --cpus 4 screen.inp", "E\n");
@@ -157,14 +191,15 @@ TEST(SeveralHosts, EachHostRunsItsShareOverSsh) {
   EXPECT_NE(two.out.find("Distributed on 4 CPU cores\n"), std::string::npos) << two.out;
 
   // Every launch logged in once on each host...
-  std::map<std::string, int> sessions = sessions_by_host(read_file(dir + "/sshd.log"), log_before);
+  const std::string log = read_file(hosts.log_path());
+  std::map<std::string, int> sessions = sessions_by_host(log, log_before);
   const int launches = sessions["127.0.0.2"];
   std::cout << "sshd sessions during the run: node01 (127.0.0.2) " << launches
             << ", node02 (127.0.0.3) " << sessions["127.0.0.3"] << std::endl;
-  EXPECT_GE(launches, 2) << tail_of(dir + "/sshd.log", 60);
+  EXPECT_GE(launches, 2) << log.substr(log_before);
   EXPECT_EQ(sessions,
             (std::map<std::string, int>{{"127.0.0.2", launches}, {"127.0.0.3", launches}}))
-      << tail_of(dir + "/sshd.log", 60);
+      << log.substr(log_before);
   // ...and the processes went to the hosts' slots: the four solvers two and
   // two, the three sensitivity processes two on node01 and one on node02.
   for (const char* map_line : {"Data for node: node01\tNum slots: 2\tMax slots: 0\tNum procs: 2\n",
@@ -182,11 +217,8 @@ TEST(SeveralHosts, EachHostRunsItsShareOverSsh) {
     EXPECT_EQ(read_file(table), read_file(std::string("../one/") + table)) << table;
   }
 
-  // The sessions end with their launch; then the sshd itself.
-  const bool sessions_ended = wait_until(
-      [&] { return run_program("ps -o pid= --ppid " + std::to_string(sshd_pid)).out.empty(); }, 10);
-  EXPECT_TRUE(sessions_ended) << run_program("ps -f --ppid " + std::to_string(sshd_pid)).out;
-  EXPECT_TRUE(stop_daemon(dir + "/sshd.pid"));
+  ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+  EXPECT_EQ(hosts.stop(), "");
 }
 
 }  // namespace
