@@ -77,15 +77,6 @@ bool stop_daemon(const std::string& pid_file) {
   return true;
 }
 
-std::string fill_in(std::string text,
-                    const std::vector<std::pair<std::string, std::string>>& values) {
-  for (const auto& [placeholder, value] : values)
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-      text.replace(at, placeholder.size(), value);
-  return text;
-}
-
 std::string tail_of(const std::string& path, int lines) {
   return run_program("tail -n " + std::to_string(lines) + " " + shell_quote(path)).out;
 }

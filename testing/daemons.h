@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 // Stops the daemon of a pid file when the scope ends, however a test leaves it.
 class DaemonGuard {
@@ -39,11 +38,6 @@ bool process_running(pid_t pid);
 // the process to end, then sends SIGKILL; removes the pid file once the
 // process has ended. Returns false when it still runs or there is no pid file.
 bool stop_daemon(const std::string& pid_file);
-
-// The text with every placeholder replaced by its value, for configuration
-// files written from one readable template.
-std::string fill_in(std::string text,
-                    const std::vector<std::pair<std::string, std::string>>& values);
 
 // The last `lines` lines of a file, for a failure message.
 std::string tail_of(const std::string& path, int lines = 20);

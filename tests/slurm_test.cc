@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "network/expand.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"
 
@@ -25,24 +26,24 @@ std::string short_hostname() {
 }
 
 // A one-node cluster and nothing more: no accounting, no cgroups, every
-// daemon bound to the loopback address, all its files in @DIR@.
+// daemon bound to the loopback address, all its files in @dir@.
 const char* const kSlurmConf = R"(ClusterName=pelmarintest
 SlurmctldHost=localhost
-SlurmctldPort=@CONTROLLER_PORT@
-SlurmdPort=@NODE_PORT@
+SlurmctldPort=@controller_port@
+SlurmdPort=@node_port@
 CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
 SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
 CredType=cred/munge
-AuthInfo=socket=@DIR@/munge/munge.socket
-StateSaveLocation=@DIR@/state
-SlurmdSpoolDir=@DIR@/spool
-SlurmctldPidFile=@DIR@/slurmctld.pid
-SlurmdPidFile=@DIR@/slurmd.pid
-SlurmctldLogFile=@DIR@/slurmctld.log
-SlurmdLogFile=@DIR@/slurmd.log
-PlugStackConfig=@DIR@/plugstack.conf
+AuthInfo=socket=@dir@/munge/munge.socket
+StateSaveLocation=@dir@/state
+SlurmdSpoolDir=@dir@/spool
+SlurmctldPidFile=@dir@/slurmctld.pid
+SlurmdPidFile=@dir@/slurmd.pid
+SlurmctldLogFile=@dir@/slurmctld.log
+SlurmdLogFile=@dir@/slurmd.log
+PlugStackConfig=@dir@/plugstack.conf
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
 SelectType=select/cons_tres
@@ -55,8 +56,8 @@ JobCompType=jobcomp/none
 ReturnToService=2
 # A machine with fewer cores keeps the node's four CPUs instead of draining it.
 SlurmdParameters=config_overrides
-NodeName=@NODE@ NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
-PartitionName=test Nodes=@NODE@ Default=YES MaxTime=INFINITE State=UP
+NodeName=@node@ NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
+PartitionName=test Nodes=@node@ Default=YES MaxTime=INFINITE State=UP
 )";
 
 // munged, slurmctld and slurmd, started from and stopped by their pid files.
@@ -87,10 +88,10 @@ class SlurmCluster {
     std::string why;
     for (int attempt = 0; attempt < 3; ++attempt) {
       write_file(dir_ + "/slurm.conf",
-                 fill_in(kSlurmConf, {{"@DIR@", dir_},
-                                      {"@CONTROLLER_PORT@", std::to_string(free_loopback_port())},
-                                      {"@NODE_PORT@", std::to_string(free_loopback_port())},
-                                      {"@NODE@", short_hostname()}}));
+                 expand(kSlurmConf, {{"dir", dir_},
+                                     {"controller_port", std::to_string(free_loopback_port())},
+                                     {"node_port", std::to_string(free_loopback_port())},
+                                     {"node", short_hostname()}}));
       why = start_slurm();
       if (why.empty()) return "";
       if (!stop_daemons({"/slurmd.pid", "/slurmctld.pid"}).empty()) break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "network/expand.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"
 
@@ -33,13 +34,13 @@ const char* const kScreen =
     "]\n"
     "CPUs = 1\n";
 
-// One sshd for both hosts, all its files in @DIR@.
-const char* const kSshdConfig = R"(Port @PORT@
+// One sshd for both hosts, all its files in @dir@.
+const char* const kSshdConfig = R"(Port @port@
 ListenAddress 127.0.0.2
 ListenAddress 127.0.0.3
-HostKey @DIR@/host_key
-PidFile @DIR@/sshd.pid
-AuthorizedKeysFile @DIR@/id_key.pub
+HostKey @dir@/host_key
+PidFile @dir@/sshd.pid
+AuthorizedKeysFile @dir@/id_key.pub
 AuthenticationMethods publickey
 PasswordAuthentication no
 KbdInteractiveAuthentication no
@@ -59,12 +60,12 @@ const char* const kSshConfig = R"(Host node01
 Host node02
   HostName 127.0.0.3
 Host node01 node02
-  Port @PORT@
-  IdentityFile @DIR@/id_key
+  Port @port@
+  IdentityFile @dir@/id_key
   IdentitiesOnly yes
   BatchMode yes
   StrictHostKeyChecking yes
-  UserKnownHostsFile @DIR@/known_hosts
+  UserKnownHostsFile @dir@/known_hosts
 )";
 
 // The sessions sshd started since `from` (a byte offset into its log), by the
@@ -106,7 +107,7 @@ class TwoHosts {
     for (int attempt = 0; attempt < 3 && !listening; ++attempt) {
       port = free_loopback_port();
       write_file(dir_ + "/sshd_config",
-                 fill_in(kSshdConfig, {{"@DIR@", dir_}, {"@PORT@", std::to_string(port)}}));
+                 expand(kSshdConfig, {{"dir", dir_}, {"port", std::to_string(port)}}));
       const RunResult sshd = run_program("/usr/sbin/sshd -f " + shell_quote(dir_ + "/sshd_config") +
                                          " -E " + shell_quote(log_path()));
       listening = sshd.status == 0 && wait_until([this] { return listens_on_both(); }, 10);
@@ -118,7 +119,7 @@ class TwoHosts {
     std::string key_type, key;
     host_key >> key_type >> key;
     const std::string port_text = std::to_string(port);
-    write_file(config_path(), fill_in(kSshConfig, {{"@DIR@", dir_}, {"@PORT@", port_text}}));
+    write_file(config_path(), expand(kSshConfig, {{"dir", dir_}, {"port", port_text}}));
     write_file(dir_ + "/known_hosts", "[127.0.0.2]:" + port_text + ",[127.0.0.3]:" + port_text +
                                           " " + key_type + " " + key + "\n");
     write_file(hostfile_path(), "node01 slots=2\nnode02 slots=2\n");
