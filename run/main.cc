@@ -42,8 +42,7 @@ int main(int argc, char* argv[]) {
   const CpusOption option = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
   if (!option.error.empty()) {
     std::cerr << "Pelmarin: " << option.error << "\n"
-              << "Usage: Pelmarin [--cpus N] [INPUT_FILE]; Pelmarin --help tells more."
-              << std::endl;
+              << "Usage: Pelmarin --cpus N INPUT_FILE (Pelmarin --help tells more)" << std::endl;
     return kExitUsage;
   }
   if (!option.rest.empty()) {

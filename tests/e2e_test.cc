@@ -195,7 +195,8 @@ TEST_F(EndToEnd, CpusOptionMisusedIsAUsageError) {
     EXPECT_EQ(run.status, 64) << args;
     EXPECT_EQ(run.out, "") << args;
     EXPECT_EQ(run.err.rfind("Pelmarin: --cpus needs ", 0), 0u) << args << "\n" << run.err;
-    EXPECT_NE(run.err.find(message + "\nUsage: Pelmarin [--cpus N] [INPUT_FILE]"),
+    EXPECT_NE(run.err.find(message +
+                           "\nUsage: Pelmarin --cpus N INPUT_FILE (Pelmarin --help tells more)\n"),
               std::string::npos)
         << args << "\n"
         << run.err;
