@@ -1,9 +1,9 @@
 // Pelmarin: sensitivity analysis of biological regulatory networks.
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "run/cpus_option.h"
 #include "run/pipeline.h"
 #include "run/sbml_command.h"
 #include "run/starter_files.h"
@@ -13,6 +13,7 @@ namespace {
 const char* const kUsage =
     "Usage: Pelmarin [INPUT_FILE]\n"
     "       Pelmarin --sbml INPUT_FILE [ROW]\n"
+    "       Pelmarin --cpus N INPUT_FILE\n"
     "\n"
     "Without an argument Pelmarin prints a short introduction and writes two\n"
     "starter files into the current directory: example_input.inp (a network\n"
@@ -27,14 +28,19 @@ const char* const kUsage =
     "an SBML model, INPUT_FILE's name with .xml for .inp, into the current\n"
     "directory: the parameters at the start values of their ranges, or with ROW\n"
     "at those of that row (from 1) of RESULTS/SteadyState.dat.\n"
+    "--cpus N (or --cpus=N) runs on N CPU cores instead of the input file's\n"
+    "CPUs line: the listing, the parameter blocks and the parallel launches\n"
+    "use N. In a batch job, for example: --cpus \"$SLURM_NTASKS\".\n"
     "\n"
     "Exit statuses: 0 complete run or starter files written; 103 answer R;\n"
     "47 no valid answer; 123 input format error; 2 input file unreadable;\n"
     "3 name not allowed; 4 wrong number of parameters or range numbers;\n"
     "5 negative CPU count; 144, 120, 13, 244, 249, 239 parameter value and\n"
     "repeated-name errors (see README.md); 130 or 143 run interrupted by\n"
-    "SIGINT or SIGTERM. With --sbml: 66 no RESULTS/SteadyState.dat or no such\n"
-    "row; 64 a missing input file or a ROW that is no row number; 239 also a\n"
+    "SIGINT or SIGTERM; 64 bad command-line usage (--cpus without a whole\n"
+    "number from 1 up, or without an input file; --sbml without an input\n"
+    "file or a ROW that is no row number).\n"
+    "With --sbml: 66 no RESULTS/SteadyState.dat or no such row; 239 also a\n"
     "node name given twice or to a parameter; 69 the file cannot be written;\n"
     "1 libSBML finds the model inconsistent (a fault of Pelmarin's).\n"
     "\n"
@@ -43,18 +49,25 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  const CpusOption option = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
+  if (!option.error.empty()) {
+    std::cerr << "Pelmarin: " << option.error << "\n"
+              << "Usage: Pelmarin --cpus N INPUT_FILE (Pelmarin --help tells more)" << std::endl;
+    return kExitUsage;
+  }
+  if (!option.rest.empty()) {
+    const std::string& first = option.rest.front();
+    if (first == "--help" || first == "-h") {
       std::cout << kUsage << std::flush;
       return 0;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (first == "--version") {
       std::cout << "Pelmarin " << PELMARIN_VERSION << std::endl;
       return 0;
     }
-    if (std::strcmp(argv[1], "--sbml") == 0)
-      return sbml_command(std::vector<std::string>(argv + 2, argv + argc));
-    workinghorse(std::string(argv[1]));
+    if (first == "--sbml")
+      return sbml_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
+    workinghorse(first, option.cpus);
     return 0;
   }
   write_starter_files();

@@ -7,6 +7,7 @@
 #include "diagram/graphviz.h"
 #include "network/checks.h"
 #include "network/reader.h"
+#include "network/tables.h"
 #include "pca/analysis.h"
 #include "pca/extract.h"
 #include "resultmap/resultmap.h"
@@ -78,9 +79,10 @@ void initial_cleaning() {
     run_command("rm -r module_SSODE module_SENS module_PCA RESULTS tmp_clean_prev_run");
 }
 
-int workinghorse(std::string input_path) {
+int workinghorse(std::string input_path, std::optional<int> cpus) {
   catch_interruptions();
   reading1(input_path);
+  if (cpus) number_of_CPUs = *cpus;
   input_error_check();
   calculate_complexity();
   write_resultmap();

@@ -119,6 +119,8 @@ TEST_F(EndToEnd, HelpAndVersion) {
     const RunResult help = pelmarin(flag);
     EXPECT_EQ(help.status, 0) << flag;
     EXPECT_NE(help.out.find("Usage: Pelmarin [INPUT_FILE]"), std::string::npos) << flag;
+    EXPECT_NE(help.out.find("       Pelmarin --cpus N INPUT_FILE\n"), std::string::npos) << flag;
+    EXPECT_NE(help.out.find("64 bad command-line usage"), std::string::npos) << flag;
   }
   const RunResult version = pelmarin("--version");
   EXPECT_EQ(version.status, 0);
@@ -164,6 +166,60 @@ TEST_F(EndToEnd, SecondArgumentIsIgnored) {
   const RunResult run = pelmarin("example_input.inp no_such_file", "r\n");
   EXPECT_EQ(run.status, 103);
   EXPECT_EQ(run.out, join_lines(kListing) + "---> Modify the input file and re-run\n\n");
+}
+
+// The listing with another CPU count, as --cpus shows it.
+std::string listing_with_cpus(int cpus) {
+  std::vector<std::string> lines = kListing;
+  for (std::string& line : lines)
+    if (line == "Distributed on 1 CPU cores")
+      line = "Distributed on " + std::to_string(cpus) + " CPU cores";
+  return join_lines(lines);
+}
+
+// A misused --cpus stops before anything is read or written, on standard error.
+TEST_F(EndToEnd, CpusOptionMisusedIsAUsageError) {
+  write_example();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"example_input.inp --cpus", "--cpus needs a number of CPU cores, for example --cpus 4"},
+      {"--cpus 0 example_input.inp", "not \"0\""},
+      {"--cpus -4 example_input.inp", "not \"-4\""},
+      {"--cpus=four example_input.inp", "not \"four\""},
+      {"--cpus 2.5 example_input.inp", "not \"2.5\""},
+      {"--cpus 99999999999 example_input.inp", "not \"99999999999\""},
+      {"--cpus 4", "--cpus needs an input file to run"},
+      {"--cpus 4 no_such_file.inp --cpus x", "not \"x\""},
+  };
+  for (const auto& [args, message] : cases) {
+    const RunResult run = pelmarin(args, "E\n");
+    EXPECT_EQ(run.status, 64) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_EQ(run.err.rfind("Pelmarin: --cpus needs ", 0), 0u) << args << "\n" << run.err;
+    EXPECT_NE(run.err.find(message +
+                           "\nUsage: Pelmarin --cpus N INPUT_FILE (Pelmarin --help tells more)\n"),
+              std::string::npos)
+        << args << "\n"
+        << run.err;
+  }
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "example_input.inp"}));
+  EXPECT_EQ(viewer_log(), "");
+}
+
+// Wherever it stands on the command line, --cpus replaces the file's CPUs line
+// in the listing; an input error is still the input's.
+TEST_F(EndToEnd, CpusOptionChangesTheListing) {
+  write_example();
+  for (const std::string& args :
+       {std::string("--cpus 3 example_input.inp"), std::string("example_input.inp --cpus=3")}) {
+    const RunResult run = pelmarin(args, "r\n");
+    EXPECT_EQ(run.status, 103) << args;
+    EXPECT_EQ(run.out, listing_with_cpus(3) + "---> Modify the input file and re-run\n\n") << args;
+  }
+  write_file("negative.inp",
+             "{\nA (beta[1:2:1];delta[1:2:1])\n}\n[\nA + A "
+             "(alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = -1\n");
+  EXPECT_EQ(pelmarin("--cpus 2 negative.inp", "r\n").status, 5);
+  EXPECT_EQ(pelmarin("--cpus 2 no_such_file.inp", "r\n").status, 2);
 }
 
 std::vector<std::string> pngs() {
@@ -229,6 +285,20 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
   EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), sensitivity);
   EXPECT_FALSE(file_exists("module_SENS/tmp_clean_prev_run"));
+
+  // On three CPUs the blocks and the solvers are three, the tables the same.
+  const RunResult three = pelmarin("--cpus 3 example_input.inp", "E\n");
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(three.out, listing_with_cpus(3) + join_lines(kModuleLines));
+  EXPECT_EQ(list_dir("module_SSODE"),
+            (std::vector<std::string>{
+                "ParameterBlock_CPU1", "ParameterBlock_CPU2", "ParameterBlock_CPU3", "SSODE",
+                "SSODE.cc", "SSODE_parallel_runfile.sh", "WholeParameterBlock",
+                "make_param_blocks.sh", "results_CPU1", "results_CPU2", "results_CPU3"}));
+  for (int block = 1; block <= 3; ++block)
+    EXPECT_FALSE(read_file("module_SSODE/results_CPU" + std::to_string(block)).empty()) << block;
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
+  EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), sensitivity);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The command line's `--cpus N`: the number of CPU cores for this run, over
+// the input file's CPUs line, so that a batch job can pass the cores it was
+// given without editing the user's input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Bad command-line usage, as the BSD sysexits name it.
+constexpr int kExitUsage = 64;
+
+struct CpusOption {
+  std::optional<int> cpus;        // the count given; the last one when given twice
+  std::vector<std::string> rest;  // every other argument, in its order
+  std::string error;              // why the option cannot be used; empty when it can
+};
+
+// Takes `--cpus N` and `--cpus=N` out of the arguments. N must be a whole
+// number from 1 to the largest int; the option needs an input file to act on.
+CpusOption take_cpus_option(const std::vector<std::string>& arguments);
