@@ -51,6 +51,7 @@ const char kFirstHalf[] = R"SSODE(
 #include <iostream>
 #include <vector>
 #include <math.h>
+#include <string.h>
 #include <iomanip>
 #include <fcntl.h>
 #include <sys/file.h>

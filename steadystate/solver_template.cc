@@ -41,8 +41,10 @@ if(i%Number_of_Parameters==0){// parameter line START
 // The rest of the main program. A set still short of the threshold at tmax,
 // including one exactly at it, is not settled: it gets its zeros and a whole
 // line. Several solver processes share uncomplete_runs.par; the lock taken on
-// it spans the test for an empty file, the header and the append.
-// Several lines end in blanks; they belong to the text.
+// it spans the test for an empty file, the header and the append. A set whose
+// state a step left unchanged bit for bit stops stepping but goes on counting
+// through the same tests, so its line and its outcome near tmax are those of
+// stepping on. Several lines end in blanks; they belong to the text.
 const char kAfterAssignments[] = R"SSODE(
 for (unsigned int i=0; i< Number_of_Parameters; i++){
 cout<<" "<<param[i+counter_shift_param_index];}
@@ -66,10 +68,14 @@ double counter_nan=0;
 double counter_inf=0;
 double t_enough=0;
 double t  = t0;
+// Once a step leaves y unchanged bit for bit, every later step leaves it so too (the step
+// depends on y alone): those steps are only counted, not computed.
+bool y_fixed=false;
 GSL_ODEIV_FN_EVAL(&sys, t, y, dydt_in);
 /* ---- Simulation Parameters ---END */
 
 while (t < tmax){
+if(!y_fixed){
 for(int k=0;k<Number_of_Equations;k++){
 y_old[k]=y[k];
 if(y[k]<0){y[k]=0;} 
@@ -86,6 +92,7 @@ int status = gsl_odeiv2_step_apply (s, t, h, y, y_err, dydt_in, dydt_out, &sys);
 // if(t>...  && t<...){y[0]++;}else
 if (status != GSL_SUCCESS){break;}
 for(int k=0;k<Number_of_Equations;k++){dydt_in[k] = dydt_out[k];}
+}
 t += h;
 
 // ---------- Check Steady State ----------
@@ -95,6 +102,7 @@ for(int k=0;k<Number_of_Equations;k++){
 delta=fabs(y_old[k]-y[k]);
 sum_delta +=delta;}
 if(sum_delta == 0){counter_stabilizes_values++;}
+if(sum_delta == 0 && memcmp(y_old, y, sizeof y) == 0){y_fixed=true;}
 if(counter_stabilizes_values > Stabilization_threshold){t_enough=t;}
 // ---------- Check Steady State ----------END
 

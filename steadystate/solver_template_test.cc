@@ -12,6 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +178,161 @@ TEST_F(Solver, ThresholdFixtureEndedNoLineWithTheStrictTest) {
   EXPECT_TRUE(starts_with(lines[0], written_set(kThresholdDelta) + " \t " + written_set("1")))
       << lines[0];
   EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+}
+
+// Replaces the one `piece` of `text` by `by`; a piece not found once fails the test.
+void replace_once(std::string& text, const std::string& piece, const std::string& by) {
+  const std::size_t at = text.find(piece);
+  ASSERT_NE(at, std::string::npos) << piece;
+  ASSERT_EQ(text.find(piece, at + 1), std::string::npos) << piece;
+  text.replace(at, piece.size(), by);
+}
+
+// The solver as it was before it stopped stepping at an unchanged state: the early stop's
+// lines taken out again.
+std::string solver_stepping_to_the_end() {
+  std::string source = ssode_source();
+  replace_once(source, "#include <string.h>\n", "");
+  replace_once(source,
+               "// Once a step leaves y unchanged bit for bit, every later step leaves it so too "
+               "(the step\n// depends on y alone): those steps are only counted, not computed.\n"
+               "bool y_fixed=false;\n",
+               "");
+  replace_once(source, "while (t < tmax){\nif(!y_fixed){\n", "while (t < tmax){\n");
+  replace_once(source, "dydt_in[k] = dydt_out[k];}\n}\n", "dydt_in[k] = dydt_out[k];}\n");
+  replace_once(source, "if(sum_delta == 0 && memcmp(y_old, y, sizeof y) == 0){y_fixed=true;}\n",
+               "");
+  EXPECT_EQ(source.find("y_fixed"), std::string::npos);
+  return source;
+}
+
+// The same, telling on standard error for every set how it ended: the counter, the time of the
+// first unchanged step (-1 for none), the time, the last step's change and the sum of the state.
+std::string stepping_solver_that_tells() {
+  std::string source = solver_stepping_to_the_end();
+  replace_once(source, "double t_enough=0;\n",
+               "double t_enough=0;double first_unchanged=-1;double last_change=0;\n");
+  replace_once(source, "if(sum_delta == 0){counter_stabilizes_values++;}\n",
+               "if(sum_delta == 0){counter_stabilizes_values++;if(first_unchanged<0){"
+               "first_unchanged=t;}}last_change=sum_delta;\n");
+  replace_once(source, "}// while END\n",
+               "}// while END\ncerr<<setprecision(17)<<counter_stabilizes_values<<\" \"<<"
+               "first_unchanged<<\" \"<<t<<\" \"<<last_change<<\" \"<<y[0]+y[1]+y[2]<<endl;\n");
+  return source;
+}
+
+// Parameter sets (column order) as a block file.
+std::string block_of(const std::vector<std::vector<double>>& sets) {
+  std::string text;
+  char number[64];
+  for (const std::vector<double>& set : sets) {
+    for (double v : set) {
+      std::snprintf(number, sizeof number, " %.9g", v);
+      text += number;
+    }
+    text += " \n";
+  }
+  return text;
+}
+
+// Two thousand sets of the example network: decay constants from 0.1 to 20 (beyond about 5.6
+// the fixed step blows up, near that edge the state can cycle in its last bits), non-integer
+// Hill exponents, and delta_A swept finely where A settles to the last bit just before tmax.
+std::vector<std::vector<double>> early_stop_fixture() {
+  std::mt19937 random(20261220);
+  auto log_uniform = [&](double low, double high) {
+    return low * std::pow(high / low, std::uniform_real_distribution<double>(0, 1)(random));
+  };
+  std::vector<std::vector<double>> sets;
+  for (int n = 0; n < 1500; ++n) {
+    std::vector<double> set;
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(0.1, 10));   // alpha
+    for (int k = 0; k < 3; ++k) set.push_back(log_uniform(0.001, 1));  // beta
+    for (int k = 0; k < 3; ++k) set.push_back(log_uniform(0.1, 20));   // delta
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(0.01, 10));  // gamma
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(0.5, 4.5));  // eta
+    sets.push_back(set);
+  }
+  for (int n = 0; n < 400; ++n) {
+    std::vector<double> set = {1, 1, 1, 0.001, 0.001, 0.001, 0.0061 + n * 2.5e-7, 1, 1,
+                               1, 1, 1, 1,     1,     1};
+    sets.push_back(set);
+  }
+  // A set whose C cycles in its last bits at delta_C = 5.6167, and its neighbours.
+  for (int n = 0; n < 100; ++n)
+    sets.push_back({2.20757302, 0.599868144, 0.468714419, 0.396150738, 0.745248859, 0.00262678921,
+                    0.345059396, 2.79373645, 5.6 + n * 4e-4, 1.38353028, 3.47125126, 0.601591982,
+                    0.719309656, 1.53214411, 0.872751111});
+  for (double delta_A : {-1.0, -0.01, 1e-4, 1e-3})
+    sets.push_back({1, 1, 1, 0.001, 0.001, 0.001, delta_A, 1, 1, 1, 1, 1, 1, 1, 1});
+  return sets;
+}
+
+// The early stop writes, set by set, what stepping on to the end writes: the same lines and the
+// same list of unsettled sets, on a fixture that holds each way a set can end.
+TEST_F(Solver, EarlyStopWritesWhatSteppingToTheEndWrites) {
+  write_file("stepping.cc", solver_stepping_to_the_end());
+  write_file("telling.cc", stepping_solver_that_tells());
+  for (const char* program : {"stepping", "telling"})
+    ASSERT_EQ(
+        run_program(std::string("g++ -o ") + program + " " + program + ".cc -lgsl -lgslcblas -lm")
+            .status,
+        0)
+        << program;
+  const std::vector<std::vector<double>> sets = early_stop_fixture();
+  write_file("block", block_of(sets));
+
+  const RunResult early = solve("block");
+  ASSERT_EQ(early.status, 0);
+  const std::string early_list = read_file("uncomplete_runs.par");
+  ASSERT_EQ(std::remove("uncomplete_runs.par"), 0);
+  const RunResult stepping = run_program("timeout 600 ./stepping block");
+  ASSERT_EQ(stepping.status, 0);
+  const std::string stepping_list = read_file("uncomplete_runs.par");
+  ASSERT_EQ(std::remove("uncomplete_runs.par"), 0);
+  EXPECT_EQ(early.out, stepping.out);
+  EXPECT_EQ(early_list, stepping_list);
+  EXPECT_EQ(early.err, stepping.err);
+
+  // How each set ended, to show that the fixture holds every way.
+  const RunResult telling = run_program("timeout 600 ./telling block");
+  ASSERT_EQ(telling.status, 0);
+  EXPECT_EQ(telling.out, stepping.out);
+  const std::vector<std::string> lines = split_lines(stepping.out);
+  const std::vector<std::string> endings = split_lines(telling.err);
+  ASSERT_EQ(lines.size(), sets.size());
+  ASSERT_EQ(endings.size(), sets.size());
+  std::set<std::string> listed;
+  for (const std::string& line : split_lines(stepping_list)) listed.insert(line);
+  std::map<std::string, int> ways;
+  for (std::size_t n = 0; n < sets.size(); ++n) {
+    const std::vector<std::string> fields = split_fields(endings[n]);
+    ASSERT_EQ(fields.size(), 5u) << endings[n];
+    double counter = std::strtod(fields[0].c_str(), nullptr);
+    double first_unchanged = std::strtod(fields[1].c_str(), nullptr);
+    double t = std::strtod(fields[2].c_str(), nullptr);
+    double last_change = std::strtod(fields[3].c_str(), nullptr);  // nan after a blow-up
+    double state = std::strtod(fields[4].c_str(), nullptr);
+    const std::string values = lines[n].substr(0, lines[n].find('\t') - 1);
+    const bool zeros = lines[n].substr(lines[n].find('\t')) == "\t  0 0 0";
+    if (listed.count(values) > 0) {
+      if (counter == 100) ++ways["counted to the threshold at tmax"];
+      if (counter == 0 && last_change > 0 && last_change < 1e-12 * state)
+        ++ways["changing in the last bits at tmax"];
+      if (counter == 0 && last_change > 1e-9 * state) ++ways["still relaxing at tmax"];
+    } else if (zeros) {
+      ++ways["blown up"];
+    } else {
+      ++ways["settled"];
+      if (t == 5000) ++ways["settled at the last step"];
+      if (first_unchanged < 100) ++ways["settled early"];
+    }
+  }
+  for (const char* way : {"counted to the threshold at tmax", "changing in the last bits at tmax",
+                          "still relaxing at tmax", "blown up", "settled",
+                          "settled at the last step", "settled early"})
+    EXPECT_GT(ways[way], 0) << way;
+  for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
 }
 
 TEST_F(Solver, CommandLineFaults) {
