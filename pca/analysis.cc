@@ -1,5 +1,6 @@
 #include "pca/analysis.h"
 
+#include <cstddef>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -9,10 +10,16 @@
 
 namespace {
 
-// runfile_PCA.r line by line; kLoadingsOnFirstComponent stands for the one line that depends
-// on the network. The script reads PCA.dat and writes its five plots in the directory R
-// runs in, so one copy serves each table.
+// Up to this many rows the scores plot and the biplot name every row. Beyond, the names pile
+// up into a black area that shows nothing and costs most of R's time, so the rows are points.
+const std::size_t kMostRowsNamed = 1000;
+
+// runfile_PCA.r line by line. kLoadingsOnFirstComponent stands for the one line that depends
+// on the network, kScoresPlot and kBiplot for the lines that depend on the table's size. The
+// script reads PCA.dat and writes its five plots in the directory R runs in.
 const char* const kLoadingsOnFirstComponent = nullptr;
+const char kScoresPlot[] = "scores plot";
+const char kBiplot[] = "biplot";
 const char* const kScriptTemplate[] = {
     "#!/usr/bin/env Rscript",
     "##  Read in the data and perform PCA",
@@ -26,13 +33,12 @@ const char* const kScriptTemplate[] = {
     "plot(data.prc)",
     "dev.off ()",
     "png (filename=\"scores.png\", width=480, height=480, pointsize=12)",
-    "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")",
-    "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)",
+    kScoresPlot,
     "lines(c(-5,5),c(0,0),lty=2)",
     "lines(c(0,0),c(-4,3),lty=2)",
     "dev.off ()",
     "png (filename=\"biplot.png\", width=480, height=480, pointsize=12)",
-    "biplot(data.prc)",
+    kBiplot,
     "dev.off ()",
     "png (filename=\"loadings.png\", width=580, height=580, pointsize=12)",
     "par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)",
@@ -48,6 +54,20 @@ const char* const kScriptTemplate[] = {
     "dev.off ()",
 };
 
+// Every row a circle with its name beside it, or for a large table a point.
+std::string scores_plot(std::size_t rows) {
+  if (rows <= kMostRowsNamed)
+    return "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
+           "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)";
+  return "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")";
+}
+
+// The rows by name, or for a large table as points; the node arrows keep their names.
+std::string biplot(std::size_t rows) {
+  if (rows <= kMostRowsNamed) return "biplot(data.prc)";
+  return "biplot(data.prc, xlabs=rep(\".\", nrow(scores)))";
+}
+
 // The rotation matrix has one row per node, so its first N elements in column order are the
 // loadings of all nodes on the first component.
 std::string loadings_on_first_component() {
@@ -56,10 +76,13 @@ std::string loadings_on_first_component() {
 
 // One analysis directory per table, each with its own script, launcher and PCA.dat; then
 // every working file of the module goes into module_PCA.
+// kScriptForSensitivities: runfile_PCA.r is written anew for the sensitivity table.
+const char* const kScriptForSensitivities = nullptr;
 const char* const kSetUpCommands[] = {
     "mkdir PCA_SteadyState",
     "mkdir PCA_Sensitivity",
     "cp runfile_PCA.r PCA_SteadyState",
+    kScriptForSensitivities,
     "cp runfile_PCA.r PCA_Sensitivity",
     "rm runfile_PCA.r",
     "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r' > run_PCA.sh",
@@ -91,21 +114,45 @@ const char* const kFilingCommands[] = {
     "mv module_PCA/PCA_Sensitivity/*.png RESULTS/PCA_Sensitivity",
 };
 
+// The data rows of a table of PCA.dat's form: its lines less the header.
+std::size_t table_rows(const char* path) {
+  std::ifstream table(path);
+  std::size_t lines = 0;
+  for (std::string line; std::getline(table, line);) ++lines;
+  return lines > 0 ? lines - 1 : 0;
+}
+
+void write_script(const char* table) {
+  std::ofstream script("runfile_PCA.r", std::ios::out | std::ios::trunc);
+  script << runfile_PCA_text(table_rows(table));
+}
+
 }  // namespace
 
-std::string runfile_PCA_text() {
+std::string runfile_PCA_text(std::size_t rows) {
   std::string text;
-  for (const char* line : kScriptTemplate)
-    text += (line != nullptr ? std::string(line) : loadings_on_first_component()) + "\n";
+  for (const char* line : kScriptTemplate) {
+    if (line == kLoadingsOnFirstComponent)
+      text += loadings_on_first_component();
+    else if (line == kScoresPlot)
+      text += scores_plot(rows);
+    else if (line == kBiplot)
+      text += biplot(rows);
+    else
+      text += line;
+    text += "\n";
+  }
   return text;
 }
 
 void write_runfile_PCA() {
-  {
-    std::ofstream script("runfile_PCA.r", std::ios::out | std::ios::trunc);
-    script << runfile_PCA_text();
+  write_script("PCA_SteadyState.dat");
+  for (const char* command : kSetUpCommands) {
+    if (command == kScriptForSensitivities)
+      write_script("PCA_Sensitivity.dat");
+    else
+      run_command(command);
   }
-  for (const char* command : kSetUpCommands) run_command(command);
 }
 
 void execute_PCA() {

@@ -1,14 +1,16 @@
 // The principal component analysis of both tables in R.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// Writes runfile_PCA.r and sets up module_PCA.
+// Writes runfile_PCA.r for each table and sets up module_PCA.
 void write_runfile_PCA();
 // Runs both analyses at the same time and waits for both.
 void execute_PCA();
 // Moves the plots into RESULTS.
 void cleanup_PCA();
 
-// runfile_PCA.r, as write_runfile_PCA writes it.
-std::string runfile_PCA_text();
+// runfile_PCA.r, as write_runfile_PCA writes it for a table of `rows` rows: beyond 1,000
+// rows the scores plot and the biplot draw the rows as points without their names.
+std::string runfile_PCA_text(std::size_t rows);

@@ -54,6 +54,24 @@ dev.off ()
 )";
 }
 
+// The same script for a table of more than 1,000 rows: its rows are points in the scores plot
+// and the biplot, and nothing else changes.
+std::string expected_script_of_points(const std::string& loadings2_line) {
+  std::string script = expected_script(loadings2_line);
+  const std::vector<std::pair<std::string, std::string>> changes = {
+      {"plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
+       "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
+       "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")\n"},
+      {"biplot(data.prc)\n", "biplot(data.prc, xlabs=rep(\".\", nrow(scores)))\n"},
+  };
+  for (const auto& [named, points] : changes) {
+    const std::size_t at = script.find(named);
+    EXPECT_NE(at, std::string::npos) << named;
+    if (at != std::string::npos) script.replace(at, named.size(), points);
+  }
+  return script;
+}
+
 TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
       {build_example_network, "loadings2 <- loadings[1:3]"},
@@ -65,7 +83,10 @@ TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
   };
   for (const auto& c : cases) {
     c.first();
-    EXPECT_EQ(runfile_PCA_text(), expected_script(c.second));
+    for (std::size_t rows : {0, 1, 40, 1000})
+      EXPECT_EQ(runfile_PCA_text(rows), expected_script(c.second)) << rows;
+    for (std::size_t rows : {1001, 100000})
+      EXPECT_EQ(runfile_PCA_text(rows), expected_script_of_points(c.second)) << rows;
   }
 }
 
@@ -147,6 +168,36 @@ TEST(PCAModule, BothAnalysesRunInRAndTheirPlotsAreFiled) {
       EXPECT_EQ(file.find(".png"), std::string::npos) << at << "/" << file;
     // R closes a batch transcript with the timing only when the script ran to its end.
     const std::string transcript = read_file(at + "/runfile_PCA.r.Rout");
+    EXPECT_NE(transcript.find("> proc.time()"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
+  }
+}
+
+// Each table gets the script for its own size: here 997 steady-state rows keep their names and
+// 1,059 sensitivity rows are points. R runs both to the end and draws every plot.
+TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
+  ScratchDir dir;
+  build_example_network();
+  write_result_files(1060);
+  extract_PCA_data();
+  ASSERT_EQ(split_lines(read_file("PCA_SteadyState.dat")).size(), 1u + 997);
+  ASSERT_EQ(split_lines(read_file("PCA_Sensitivity.dat")).size(), 1u + 1059);
+  write_runfile_PCA();
+  EXPECT_EQ(read_file("module_PCA/PCA_SteadyState/runfile_PCA.r"),
+            expected_script("loadings2 <- loadings[1:3]"));
+  EXPECT_EQ(read_file("module_PCA/PCA_Sensitivity/runfile_PCA.r"),
+            expected_script_of_points("loadings2 <- loadings[1:3]"));
+  EXPECT_FALSE(file_exists("runfile_PCA.r"));
+
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
+  cleanup_PCA();
+  for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
+    const std::string results = std::string("RESULTS/") + name;
+    EXPECT_EQ(list_dir(results), plot_files()) << name;
+    const std::string transcript =
+        read_file(std::string("module_PCA/") + name + "/runfile_PCA.r.Rout");
     EXPECT_NE(transcript.find("> proc.time()"), std::string::npos) << transcript;
     EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
   }
