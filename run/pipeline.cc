@@ -51,11 +51,12 @@ void print_prompt() {
 void run_modules() {
   initial_cleaning();
   write_runfile_SSODE();
+  start_SENS();  // compiles while the solver compiles
   write_SSODE();
+  finish_SENS();
   write_SSODE_parallel_runfile();
   execute_SSODE();
   cleanup_SSODE();
-  write_SENS();
   write_SENS_parallel_runfile();
   execute_SENS();
   cleanup_SENS();

@@ -11,10 +11,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <vector>
 
 #include "run/interruption.h"
 
 namespace {
+
+// The commands started and not yet finished, by process id (= group id).
+std::vector<pid_t> started;
+
+// Stops the started commands along with the run.
+[[noreturn]] void stop_run(int signal_number) {
+  for (pid_t pid : started) kill(-pid, signal_number);
+  stop_interrupted(signal_number);
+}
 
 // The command runs in a process group of its own, so that an interruption
 // reaches all of it (mpirun and every process it started) through Pelmarin.
@@ -69,12 +79,32 @@ bool ended_by_interruption(int status) {
 int run_command(const std::string& command) { return run_command(command, {}); }
 
 int run_command(const std::string& command, const std::function<void()>& while_waiting) {
-  if (interruption_received() != 0) stop_interrupted(interruption_received());
+  if (interruption_received() != 0) stop_run(interruption_received());
   const pid_t pid = start_shell(command);
   if (pid < 0) return -1;
   const int status = wait_for(pid, while_waiting);
-  if (interruption_received() != 0) stop_interrupted(interruption_received());
-  if (ended_by_interruption(status)) stop_interrupted(WTERMSIG(status));
+  if (interruption_received() != 0) stop_run(interruption_received());
+  if (ended_by_interruption(status)) stop_run(WTERMSIG(status));
+  return status;
+}
+
+int start_command(const std::string& command) {
+  if (interruption_received() != 0) stop_run(interruption_received());
+  const pid_t pid = start_shell(command);
+  if (pid > 0) started.push_back(pid);
+  return pid;
+}
+
+int finish_command(int pid) {
+  if (pid <= 0) return -1;
+  const int status = wait_for(pid, {});
+  for (auto at = started.begin(); at != started.end(); ++at)
+    if (*at == pid) {
+      started.erase(at);
+      break;
+    }
+  if (interruption_received() != 0) stop_run(interruption_received());
+  if (ended_by_interruption(status)) stop_run(WTERMSIG(status));
   return status;
 }
 

@@ -83,6 +83,43 @@ TEST(Runner, ACommandEndedBySigintStopsTheRun) {
   EXPECT_EQ(read_file("child_out").find("next step ran"), std::string::npos);
 }
 
+// A started command runs while the next ones run: here it waits for a file that only a later
+// command writes, which it could not see if the runner waited for it first.
+TEST(Runner, AStartedCommandRunsAlongsideTheNextOnes) {
+  ScratchDir dir;
+  const int started = start_command(
+      "i=0; while [ ! -f later ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done;"
+      " [ -f later ] && echo saw later > seen; exit 4");
+  ASSERT_GT(started, 0);
+  run_command(": > later");
+  const int status = finish_command(started);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_EQ(read_file("seen"), "saw later\n");
+}
+
+// An interruption during a later command stops a started command as well.
+TEST(Runner, AnInterruptionStopsAStartedCommandToo) {
+  ScratchDir dir;
+  const int status = in_child(
+      [] {
+        catch_interruptions();
+        const int started = start_command("echo $$ > started_pid; sleep 30; echo late > late");
+        run_command("sleep 30");
+        finish_command(started);
+        std::cout << "next step ran\n";
+      },
+      500, SIGTERM);
+  EXPECT_EQ(status, 143);
+  EXPECT_EQ(read_file("child_out").find("next step ran"), std::string::npos);
+  const std::string pid = read_file("started_pid");
+  ASSERT_FALSE(pid.empty());
+  // The started shell is gone (and no "late" will come): signal 0 finds no such process.
+  for (int i = 0; i < 100 && kill(std::atoi(pid.c_str()), 0) == 0; ++i) usleep(20 * 1000);
+  EXPECT_NE(kill(std::atoi(pid.c_str()), 0), 0);
+  EXPECT_FALSE(file_exists("late"));
+}
+
 TEST(LaunchEnvironment, SetsOpenMPIsOwnVariablesUnlessTheUserDid) {
   const char* const ours[][2] = {
       {"OMPI_MCA_rmaps_base_oversubscribe", "1"},

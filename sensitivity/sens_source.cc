@@ -165,11 +165,24 @@ const char* const kSensSource[] = {
 
 static_assert(sizeof kSensSource / sizeof kSensSource[0] == 144, "SENS.cc has 144 lines");
 
+// The compile start_SENS started, until finish_SENS has waited for it.
+int compiling = -1;
+
 }  // namespace
 
-void write_SENS() {
+void start_SENS() {
   std::ofstream out("SENS.cc", std::ios::trunc);
   for (const char* line : kSensSource) out << line << "\n";
   out.close();
-  run_command("g++ SENS.cc -o SENS");
+  compiling = start_command("g++ SENS.cc -o SENS");
+}
+
+void finish_SENS() {
+  finish_command(compiling);
+  compiling = -1;
+}
+
+void write_SENS() {
+  start_SENS();
+  finish_SENS();
 }
