@@ -62,10 +62,19 @@ std::string scores_plot(std::size_t rows) {
   return "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")";
 }
 
-// The rows by name, or for a large table as points; the node arrows keep their names.
+// The rows by name, or for a large table as points; the node arrows keep their names. biplot
+// writes every row label as text, which costs about as much for a "." as for a name, so the
+// points are drawn first in the frame biplot gives the rows (the scores over sdev * sqrt(n),
+// a square plot with the same limits on both axes), and biplot draws on top of them with
+// empty row labels.
 std::string biplot(std::size_t rows) {
   if (rows <= kMostRowsNamed) return "biplot(data.prc)";
-  return "biplot(data.prc, xlabs=rep(\".\", nrow(scores)))";
+  return "rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
+         "lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
+         "par(pty=\"s\")\n"
+         "plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
+         "par(new=TRUE)\n"
+         "biplot(data.prc, xlabs=rep(\"\", nrow(scores)))";
 }
 
 // The rotation matrix has one row per node, so its first N elements in column order are the

@@ -62,7 +62,13 @@ std::string expected_script_of_points(const std::string& loadings2_line) {
       {"plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
        "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
        "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")\n"},
-      {"biplot(data.prc)\n", "biplot(data.prc, xlabs=rep(\".\", nrow(scores)))\n"},
+      {"biplot(data.prc)\n",
+       "rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
+       "lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
+       "par(pty=\"s\")\n"
+       "plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
+       "par(new=TRUE)\n"
+       "biplot(data.prc, xlabs=rep(\"\", nrow(scores)))\n"},
   };
   for (const auto& [named, points] : changes) {
     const std::size_t at = script.find(named);
