@@ -8,6 +8,13 @@
 # Expected time: about 6 minutes on 15 cores (measured), about 8 on 2 (estimated); --with-1e6
 # takes about 55 minutes on 15 cores (measured): the R analyses and the one-CPU solver run grow
 # with the screen.
+#
+#   bench/pipeline_bench.sh --versus-script [--sizes 1000,10000,100000] [--cpus 1,8] [--runs 3]
+#                           [--no-results] [--keep]
+# runs Pelmarin side by side with bench/screen_in_python.py on the same screens, in turns,
+# checks that the script's tables equal Pelmarin's byte for byte, and writes the medians into
+# the section "Side by side with a Python script" of bench/RESULTS.md (needs python3-numpy,
+# python3-scipy, python3-matplotlib). Expected time: about 6 minutes on 15 cores (measured).
 set -eu
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
@@ -17,6 +24,16 @@ if [ ! -x /usr/bin/time ]; then
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Pelmarin >/dev/null
+if [ "${1:-}" = --versus-script ]; then
+  shift
+  results="--results bench/RESULTS.md"
+  for arg in "$@"; do [ "$arg" = --no-results ] && results=""; done
+  g++ -std=c++17 -O2 -Wall -Wextra -I. bench/versus_script_bench.cc -o "$build/versus_script_bench"
+  set --  $(for arg in "$@"; do [ "$arg" = --no-results ] || echo "$arg"; done)
+  # shellcheck disable=SC2086
+  exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" \
+    --script bench/screen_in_python.py $results "$@"
+fi
 g++ -std=c++17 -O2 -Wall -Wextra -I. bench/pipeline_bench.cc run/pipeline.cc \
   "$build/libpelmarin_pca.a" "$build/libpelmarin_sensitivity.a" \
   "$build/libpelmarin_steadystate.a" "$build/libpelmarin_resultmap.a" \

@@ -1,0 +1,271 @@
+// Pelmarin side by side with bench/screen_in_python.py, the same screen as a Python user would
+// script it, on the whole-pipeline screens.
+//
+//   versus_script_bench --pelmarin PATH --script PATH [--sizes 1000,10000,100000] [--cpus 1,8]
+//                       [--runs 3] [--results FILE] [--keep]
+//
+// For every configuration (screen size x CPUs) the two run in turns, each in a fresh directory
+// of its own with the same input file (Pelmarin answered "E", its viewer a program that returns
+// at once), `runs` times each, the first of each pair alternating; the medians go into the
+// table. Every script run's RESULTS/SteadyState.dat and RESULTS/Sensitivity.dat must equal the
+// Pelmarin run's byte for byte. The load average is noted with every configuration, since the
+// machine may be shared. The table replaces the section "Side by side with a Python script" of
+// the results file.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "bench/pipeline_screens.h"
+
+namespace {
+
+bool same_files(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  std::istreambuf_iterator<char> end;
+  return std::equal(std::istreambuf_iterator<char>(first), end,
+                    std::istreambuf_iterator<char>(second), end);
+}
+
+void write_all(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string fresh_dir(const std::string& what) {
+  std::string pattern = "/tmp/pelmarin-versus-" + what + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::exit(2);
+  return pattern;
+}
+
+std::string load_average() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? fixed(load[0], 1) : "?";
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One run of `command` in a fresh directory holding the input file; its wall seconds, or -1
+// when it failed.
+double timed_run(const std::string& dir, const std::string& input, const std::string& command) {
+  write_all(dir + "/input.inp", input);
+  const auto start = std::chrono::steady_clock::now();
+  const int status = shell("cd " + quoted(dir) + " && " + command +
+                           " input.inp < answer > console.log 2> errors.log");
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return status == 0 ? wall : -1;
+}
+
+struct Config {
+  long size;
+  int cpus;
+  std::vector<double> pelmarin, script;
+  bool same = true;
+  std::string load;
+};
+
+void run_config(Config& c, const std::string& pelmarin, const std::string& script, int runs,
+                bool keep) {
+  const std::string input = input_text(*find_screen(c.size), c.cpus);
+  const std::string load_at_start = load_average();
+  for (int run = 0; run < runs; ++run) {
+    const std::string p = fresh_dir("pelmarin"), s = fresh_dir("script");
+    mkdir((p + "/bin").c_str(), 0755);
+    write_all(p + "/bin/eog", "#!/bin/sh\nexit 0\n");
+    chmod((p + "/bin/eog").c_str(), 0755);
+    write_all(p + "/answer", "E\n");
+    write_all(s + "/answer", "");
+    const std::string run_pelmarin = "PATH=" + quoted(p + "/bin") + ":\"$PATH\" " + pelmarin;
+    const std::string run_script = "/usr/bin/python3 " + script;
+    double tp, ts;
+    if (run % 2 == 0) {
+      tp = timed_run(p, input, run_pelmarin);
+      ts = timed_run(s, input, run_script);
+    } else {
+      ts = timed_run(s, input, run_script);
+      tp = timed_run(p, input, run_pelmarin);
+    }
+    if (tp < 0 || ts < 0) {
+      std::cerr << "a run failed: see " << (tp < 0 ? p : s) << std::endl;
+      std::exit(1);
+    }
+    c.pelmarin.push_back(tp);
+    c.script.push_back(ts);
+    for (const char* table : {"/RESULTS/SteadyState.dat", "/RESULTS/Sensitivity.dat"})
+      if (!same_files(p + table, s + table)) {
+        c.same = false;
+        std::cerr << "  tables differ: " << p << table << " " << s << table << std::endl;
+        keep = true;
+      }
+    if (keep) {
+      std::cerr << "  kept " << p << " " << s << std::endl;
+    } else {
+      shell("rm -rf " + quoted(p) + " " + quoted(s));
+    }
+  }
+  c.load = load_at_start + " / " + load_average();
+}
+
+std::string power_of_ten(long n) {
+  int e = 0;
+  for (long v = n; v >= 10 && v % 10 == 0; v /= 10) ++e;
+  return "10^" + std::to_string(e);
+}
+
+std::string spread(const std::vector<double>& values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return fixed(*low, 2) + "–" + fixed(*high, 2);
+}
+
+std::string section_text(const std::vector<Config>& configs, long cores, int runs,
+                         const std::string& arguments) {
+  std::ostringstream out;
+  bool all_same = true;
+  for (const Config& c : configs) all_same = all_same && c.same;
+  out << "## Side by side with a Python script\n\n"
+      << "Machine: " << cores << " cores (nproc); the machine may be shared, so the load "
+      << "average (start / end of the configuration) stands beside every row. Command: "
+      << "`bench/pipeline_bench.sh --versus-script" << arguments << "`.\n\n"
+      << "The screens of the whole-pipeline benchmark, run by the Pelmarin binary (answered "
+         "\"E\") and by `bench/screen_in_python.py` (the same grid, NumPy steady states with "
+         "the same fixed step, NumPy log-sensitivities of the same pairs, NumPy PCA, the five "
+         "plots of each table in matplotlib with SciPy's dendrogram, rows named up to 1,000 "
+         "rows), in turns, "
+      << runs << " runs each, the first of each pair alternating; medians, and the range in "
+      << "brackets.\n\n"
+      << "| conditions x CPUs | Pelmarin s | Python script s | Pelmarin / script | load average "
+         "|\n|---|---:|---:|---:|---:|\n";
+  for (const Config& c : configs) {
+    const double p = median(c.pelmarin), s = median(c.script);
+    out << "| " << power_of_ten(c.size) << " x " << c.cpus << " | " << fixed(p, 2) << " ("
+        << spread(c.pelmarin) << ") | " << fixed(s, 2) << " (" << spread(c.script) << ") | "
+        << fixed(p / s, 2) << " | " << c.load << " |\n";
+  }
+  out << "\nRESULTS/SteadyState.dat and RESULTS/Sensitivity.dat of every script run equal to "
+         "the Pelmarin run's byte for byte: "
+      << (all_same ? "yes" : "NO") << ".\n";
+  return out.str();
+}
+
+// Replaces the section of the results file that `section` starts with (up to the next section
+// of the same level), or appends it.
+void update_results_file(const std::string& path, const std::string& section) {
+  const std::string title = section.substr(0, section.find('\n'));
+  std::ifstream in(path);
+  std::string out, line;
+  bool inside = false, replaced = false;
+  while (std::getline(in, line)) {
+    if (line == title) {
+      inside = replaced = true;
+      out += section + "\n";
+      continue;
+    }
+    if (inside && line.rfind("## ", 0) == 0) inside = false;
+    if (!inside) out += line + "\n";
+  }
+  if (!replaced) {
+    if (out.size() >= 2 && out.substr(out.size() - 2) != "\n\n") out += "\n";
+    out += section;
+  }
+  write_all(path, out);
+}
+
+std::vector<long> parse_list(const std::string& text) {
+  std::vector<long> numbers;
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) numbers.push_back(std::atol(item.c_str()));
+  return numbers;
+}
+
+int usage(const char* program) {
+  std::cerr << "usage: " << program
+            << " --pelmarin PATH --script PATH [--sizes 1000,10000,100000] [--cpus 1,8]"
+               " [--runs 3] [--results FILE] [--keep]\n";
+  return 1;
+}
+
+std::string absolute(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) == nullptr ? "" : resolved;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::vector<long> sizes = {1000, 10000, 100000}, cpu_counts = {1, 8};
+  std::string pelmarin, script, results, arguments;
+  int runs = 3;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--pelmarin" && has_value) {
+      pelmarin = absolute(argv[++i]);
+    } else if (arg == "--script" && has_value) {
+      script = absolute(argv[++i]);
+    } else if (arg == "--results" && has_value) {
+      results = argv[++i];
+    } else if (arg == "--keep") {
+      keep = true;
+    } else if ((arg == "--sizes" || arg == "--cpus" || arg == "--runs") && has_value) {
+      arguments += " " + arg + " " + argv[i + 1];
+      if (arg == "--sizes") sizes = parse_list(argv[++i]);
+      if (arg == "--cpus") cpu_counts = parse_list(argv[++i]);
+      if (arg == "--runs") runs = std::atoi(argv[++i]);
+    } else {
+      return usage(argv[0]);
+    }
+  }
+  if (pelmarin.empty() || script.empty() || runs < 1) return usage(argv[0]);
+  for (long size : sizes)
+    if (find_screen(size) == nullptr) {
+      std::cerr << "screen sizes: 100, 1000, 10000, 100000, 1000000" << std::endl;
+      return 1;
+    }
+  if (shell("/usr/bin/python3 -c 'import numpy, scipy, matplotlib' 2> /dev/null") != 0) {
+    std::cerr << "the script needs python3-numpy, python3-scipy and python3-matplotlib"
+              << std::endl;
+    return 1;
+  }
+  std::vector<Config> configs;
+  for (long size : sizes)
+    for (long cpus : cpu_counts)
+      configs.push_back({size, static_cast<int>(cpus), {}, {}, true, ""});
+  for (Config& c : configs) {
+    std::cerr << "running " << power_of_ten(c.size) << " x " << c.cpus << " CPUs ..." << std::flush;
+    const double took = seconds([&] { run_config(c, pelmarin, script, runs, keep); });
+    std::cerr << " " << fixed(took, 1) << " s" << std::endl;
+  }
+  const std::string section = section_text(configs, sysconf(_SC_NPROCESSORS_ONLN), runs, arguments);
+  std::cout << section;
+  if (!results.empty()) {
+    update_results_file(results, section);
+    std::cerr << "section \"Side by side with a Python script\" written into " << results
+              << std::endl;
+  }
+  bool all_same = true;
+  for (const Config& c : configs) all_same = all_same && c.same;
+  return all_same ? 0 : 1;
+}
