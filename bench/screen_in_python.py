@@ -109,10 +109,8 @@ def enumerate_grid(net):
     for name, r in net.columns:
         read_back = [float("%.9f" % v) for v in values(r)]
         if name in varied_names:
-            k = varied_names.index(name)
-            idx = grids[k].ravel()
+            idx = grids[varied_names.index(name)].ravel()
         else:
-            read_back = [float("%.9f" % r[0])]
             idx = np.zeros(count, dtype=np.int64)
         params[name] = np.array(read_back)[idx]
         texts[name] = np.array(["%.9g" % v for v in read_back], dtype=object)[idx]
@@ -238,8 +236,7 @@ def write_steady_state_table(net, texts, y, count):
 
 
 def sensitivities(net, columns, y_texts):
-    """Sensitivity.dat's lines, and the sensitivities as numbers, for every varied parameter
-    in column order."""
+    """Sensitivity.dat's lines, for every varied parameter in column order."""
     n = len(net.nodes)
     P = np.array([[float(v) for v in c] for c in columns])  # as the program reads them
     Y = np.array([[float(v) for v in r] for r in y_texts])
@@ -248,7 +245,7 @@ def sensitivities(net, columns, y_texts):
     g6_cached = lambda v: cache[v] if v in cache else cache.setdefault(v, g6(v))
     pt = list(zip(*[[g6_cached(v) for v in row] for row in P]))
     yt = list(zip(*[[g6(v) for v in row] for row in Y]))
-    lines, rows = [], []
+    lines = []
     for p in varied:
         keys = [P[p]] + [P[c] for c in reversed(varied) if c != p]
         order = np.lexsort(keys)
@@ -269,7 +266,6 @@ def sensitivities(net, columns, y_texts):
                          "".join(" " + v for v in pt[a]) + "\t" + "".join(" " + v for v in yt[a]) +
                          "\t" + "".join(" " + v for v in pt[b]) + "\t" +
                          "".join(" " + v for v in yt[b]) + "\n")
-        rows.append(S.T)
     with open("RESULTS/Sensitivity.dat", "w") as f:
         f.write("".join(lines))
     return lines
