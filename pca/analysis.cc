@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "network/tables.h"
 #include "run/shell.h"
@@ -105,8 +106,9 @@ const char* const kSetUpCommands[] = {
     "mkdir module_PCA",
     "mv PCA_SteadyState module_PCA",
     "mv PCA_Sensitivity module_PCA",
-    "mv dataheader.txt tmp_* module_PCA",
-    "mv extract_PCA_data_*.sh module_PCA",
+    "mv dataheader.txt tmp_PCA_SteadyState.dat tmp_PCA_Sensitivity.dat"
+    " tmp_PCA_Sensitivity.dat_tmp_rm_inf module_PCA",
+    "mv extract_PCA_data_ss.sh extract_PCA_data_sens.sh module_PCA",
 };
 
 // Both analyses at once: the steady-state one in the background, the sensitivity one in the
@@ -116,6 +118,7 @@ const char* const kRunBothAnalyses =
     "sh module_PCA/PCA_Sensitivity/run_PCA.sh "
     "; wait";
 
+// The plots are every PNG in the analysis directories, which this run made and filled.
 const char* const kFilingCommands[] = {
     "mkdir RESULTS/PCA_SteadyState",
     "mkdir RESULTS/PCA_Sensitivity",
@@ -174,4 +177,20 @@ void execute_PCA() {
 
 void cleanup_PCA() {
   for (const char* command : kFilingCommands) run_command(command);
+}
+
+std::vector<std::string> pca_working_files() {
+  return {"PCA_SteadyState",
+          "PCA_Sensitivity",
+          "PCA_SteadyState.dat",
+          "PCA_Sensitivity.dat",
+          "PCA.dat",
+          "dataheader.txt",
+          "extract_PCA_data_ss.sh",
+          "extract_PCA_data_sens.sh",
+          "tmp_PCA_SteadyState.dat",
+          "tmp_PCA_Sensitivity.dat",
+          "tmp_PCA_Sensitivity.dat_tmp_rm_inf",
+          "runfile_PCA.r",
+          "run_PCA.sh"};
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Writes runfile_PCA.r for each table and sets up module_PCA.
 void write_runfile_PCA();
@@ -14,3 +15,7 @@ void cleanup_PCA();
 // runfile_PCA.r, as write_runfile_PCA writes it for a table of `rows` rows: beyond 1,000
 // rows the scores plot and the biplot draw the rows as points without their names.
 std::string runfile_PCA_text(std::size_t rows);
+
+// Everything the module (the extraction included) leaves in the working directory until it
+// files it in module_PCA.
+std::vector<std::string> pca_working_files();

@@ -2,9 +2,12 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "run/progress.h"
 
@@ -18,7 +21,48 @@ void remember(int signal_number) {
   if (received == 0) received = signal_number;
 }
 
+const char* signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGINT";
+  }
+}
+
 }  // namespace
+
+void mark_run_begun(const MarkedRun& run) {
+  std::ofstream marker(kInterruptedMarker, std::ios::trunc);
+  marker << "cpus " << run.cpus << "\n";
+  marker << "varied";
+  for (std::size_t index : run.varied_indexes) marker << " " << index;
+  marker << "\n";
+}
+
+bool read_marker(MarkedRun* run) {
+  std::ifstream marker(kInterruptedMarker);
+  if (!marker.good()) return false;
+  *run = MarkedRun{};
+  std::string line;
+  while (std::getline(marker, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    fields >> key;
+    if (key == "cpus") {
+      long long cpus = 0;
+      if (fields >> cpus && cpus > 0) run->cpus = cpus;
+    } else if (key == "varied") {
+      std::size_t index = 0;
+      while (fields >> index) run->varied_indexes.push_back(index);
+    }
+  }
+  return true;
+}
+
+void remove_marker() { std::remove(kInterruptedMarker); }
 
 void catch_interruptions() {
   struct sigaction action {};
@@ -27,14 +71,22 @@ void catch_interruptions() {
   action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns so the signal can be passed on
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or a lost ssh session: the run stops like on Ctrl-C.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 int interruption_received() { return received; }
 
+bool is_interruption(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
 void stop_interrupted(int signal_number) {
   erase_progress_line();
-  std::ofstream(kInterruptedMarker) << signal_number << "\n";
-  std::cout << "---> Run interrupted by " << (signal_number == SIGTERM ? "SIGTERM" : "SIGINT")
+  // Interrupted before the module steps began there is nothing to clean, but
+  // an empty marker costs the next run nothing.
+  if (!std::ifstream(kInterruptedMarker).good()) std::ofstream(kInterruptedMarker) << "";
+  std::cout << "---> Run interrupted by " << signal_name(signal_number)
             << ": no further step runs. The next executed run in this directory cleans up first."
             << std::endl;
   std::exit(128 + signal_number);

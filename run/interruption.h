@@ -1,20 +1,45 @@
-// Stopping a run cleanly on SIGINT or SIGTERM. A long screen may be stopped
-// from the terminal; the pipeline must then not go on with partial results.
+// Stopping a run cleanly on SIGINT, SIGTERM or SIGHUP, and cleaning up after
+// a run that did not end normally. A long screen may be stopped from the
+// terminal; the pipeline must then not go on with partial results.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <vector>
 
-// The file an interrupted run leaves so that the next executed run removes
-// the working files it left behind.
+// The file a run keeps in the working directory from the start of its module
+// steps to their normal end. Whenever the next executed run finds it, the
+// run before ended early (a signal, SIGKILL, a crash, a power cut), and it
+// removes the working files that run left behind.
 extern const char* const kInterruptedMarker;
 
-// Catches SIGINT and SIGTERM from here on: they are remembered, not fatal,
-// so that the runner can pass them to the running command and stop after it.
+// What the marker records of a run: enough to name every working file it may
+// have left (the numbered blocks and results, the files per varied parameter).
+struct MarkedRun {
+  long long cpus = 0;
+  std::vector<std::size_t> varied_indexes;
+};
+
+// Writes the marker as the module steps begin.
+void mark_run_begun(const MarkedRun& run);
+
+// Whether a marker is there; `run` gets what it records (nothing from a
+// marker that records nothing readable).
+bool read_marker(MarkedRun* run);
+
+// Removes the marker once the run has ended normally.
+void remove_marker();
+
+// Catches SIGINT, SIGTERM and SIGHUP from here on: they are remembered, not
+// fatal, so that the runner can pass them to the running command and stop
+// after it.
 void catch_interruptions();
 
 // The signal received since catch_interruptions, or 0.
 int interruption_received();
 
-// Prints the interruption line, leaves the marker and ends the process with
-// 128 + the signal number (130 for SIGINT, 143 for SIGTERM).
+// Whether the signal is one that stops a run.
+bool is_interruption(int signal_number);
+
+// Prints the interruption line, makes sure a marker is there and ends the
+// process with 128 + the signal number (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
 [[noreturn]] void stop_interrupted(int signal_number);

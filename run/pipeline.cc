@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "diagram/graphviz.h"
 #include "network/checks.h"
@@ -11,8 +13,10 @@
 #include "pca/analysis.h"
 #include "pca/extract.h"
 #include "resultmap/resultmap.h"
+#include "run/directory_lock.h"
 #include "run/interruption.h"
 #include "run/shell.h"
+#include "run/working_files.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/param_blocks.h"
@@ -23,15 +27,7 @@ namespace {
 
 const int kExitReset = 298343;
 const int kExitNoValidAnswer = 982831;
-
-// Everything the module steps leave in the working directory before their
-// cleanup steps file it; an interrupted run may have left any of it.
-const char* const kRemoveInterruptedRun =
-    "rm -rf results_CPU* ParameterBlock_CPU* WholeParameterBlock make_param_blocks.sh"
-    " SSODE SSODE.cc SSODE_parallel_runfile.sh uncomplete_runs.par"
-    " SENS SENS.cc SENS_parallel_runfile.sh varied_params.par tmp_*"
-    " PCA_SteadyState PCA_Sensitivity PCA_SteadyState.dat PCA_Sensitivity.dat dataheader.txt"
-    " extract_PCA_data_ss.sh extract_PCA_data_sens.sh runfile_PCA.r run_PCA.sh";
+const int kExitDirectoryInUse = 75;
 
 void print_prompt() {
   const char* const lines[] = {
@@ -64,20 +60,48 @@ void run_modules() {
   write_runfile_PCA();
   execute_PCA();
   cleanup_PCA();
+  remove_marker();
+}
+
+// Removes, by name, every working file that a run which ended early may have left.
+void remove_interrupted_run() {
+  MarkedRun run;
+  if (!read_marker(&run)) return;
+  std::vector<std::string> names = steady_state_working_files(run.cpus);
+  for (const std::string& name : sensitivity_working_files(run.varied_indexes))
+    names.push_back(name);
+  for (const std::string& name : pca_working_files()) names.push_back(name);
+  run_on_names("rm -rf", existing_files(names), "");
+}
+
+// Before anything is written for the input file: another run in this directory would share
+// its working files and results.
+void take_working_directory() {
+  const DirectoryLock lock = lock_working_directory();
+  if (lock.taken) return;
+  const std::string holder =
+      lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
+  std::cout << "---> Another run" << holder
+            << " is using this directory: nothing written, run again when it has ended" << std::endl
+            << std::endl;
+  std::exit(kExitDirectoryInUse);
 }
 
 }  // namespace
 
 void initial_cleaning() {
-  if (std::ifstream(kInterruptedMarker).good()) run_command(kRemoveInterruptedRun);
-  run_command("ls | grep module_ | wc | awk '{print $1}' > tmp_clean_prev_run");
+  remove_interrupted_run();
+  run_command(std::string("ls | grep module_ | wc | awk '{print $1}' > ") + kCleaningCountFile);
   int entries = 0;
-  std::ifstream count("tmp_clean_prev_run");
+  std::ifstream count(kCleaningCountFile);
   // A file without a number counts as a previous run: cleaning too much is harmless.
   if (!(count >> entries)) entries = 1;
   count.close();
   if (entries != 0)
-    run_command("rm -r module_SSODE module_SENS module_PCA RESULTS tmp_clean_prev_run");
+    run_command(std::string("rm -r module_SSODE module_SENS module_PCA RESULTS ") +
+                kCleaningCountFile);
+  // From here until the modules' last step the next run would have files to clean.
+  mark_run_begun({number_of_CPUs, varied_parameter_indexes()});
 }
 
 int workinghorse(std::string input_path, std::optional<int> cpus) {
@@ -86,6 +110,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   if (cpus) number_of_CPUs = *cpus;
   input_error_check();
   calculate_complexity();
+  take_working_directory();
   write_resultmap();
   print_prompt();
   write_graphviz_file();

@@ -37,6 +37,7 @@ pid_t start_shell(const std::string& command) {
     setpgid(0, 0);
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
     if (isatty(STDIN_FILENO)) {
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);
@@ -70,8 +71,7 @@ int wait_for(pid_t pid, const std::function<void()>& while_waiting) {
 }
 
 bool ended_by_interruption(int status) {
-  return status != -1 && WIFSIGNALED(status) &&
-         (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM);
+  return status != -1 && WIFSIGNALED(status) && is_interruption(WTERMSIG(status));
 }
 
 }  // namespace

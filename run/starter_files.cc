@@ -1,8 +1,12 @@
 #include "run/starter_files.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -339,15 +343,38 @@ const char* const kManual[] = {
 };
 
 template <std::size_t n>
-void write_lines(const char* const (&lines)[n], const char* path) {
+std::string text_of(const char* const (&lines)[n]) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + '\n';
+  return text;
+}
+
+// A file of that name whose content is not the starter text is the user's: an older example he
+// changed, or a README of his own project. Anything else than a regular file is left to the
+// write, which fails for it as it always did.
+bool holds_other_text(const char* path, const std::string& text) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return !in.good() || content.str() != text;
+}
+
+void write_starter_file(const std::string& text, const char* path) {
+  if (holds_other_text(path, text)) {
+    std::cout << "---> " << path << " exists already with other content: left as it is"
+              << std::endl;
+    return;
+  }
   std::ofstream out(path, std::ios::trunc);
-  for (const char* line : lines) out << line << '\n';
+  out << text;
 }
 
 }  // namespace
 
 void write_starter_files() {
   for (const char* line : kBanner) std::cout << line << std::endl;
-  write_lines(kExampleInput, "example_input.inp");
-  write_lines(kManual, "README.txt");
+  write_starter_file(text_of(kExampleInput), "example_input.inp");
+  write_starter_file(text_of(kManual), "README.txt");
 }

@@ -256,14 +256,34 @@ TEST(StarterFiles, BannerAndBothFilesAreTheFixedTexts) {
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "example_input.inp"}));
 }
 
-TEST(StarterFiles, ExistingFilesAreRewrittenNotAppendedTo) {
-  ScratchDir dir;
-  write_file("README.txt", kExpectedManual + kExpectedManual + "left over\n");
-  write_file("example_input.inp", "an older and much longer input file\n" + kExpectedManual);
-  for (int run = 1; run <= 2; ++run) {
-    EXPECT_EQ(write_starter_files_captured(), kExpectedBanner) << "run " << run;
-    EXPECT_EQ(read_file("example_input.inp"), std::string(kExampleInputText)) << "run " << run;
-    EXPECT_EQ(read_file("README.txt"), kExpectedManual) << "run " << run;
+// A file of the user with either name keeps its content, however it differs (longer, shorter,
+// empty); a starter file written before is written again unchanged.
+TEST(StarterFiles, AUsersFileOfEitherNameIsLeftAsItIs) {
+  const std::string example = kExampleInputText;
+  const std::string longer_manual = kExpectedManual + "my own notes\n";
+  const struct {
+    const char* name;
+    std::string example;  // content of example_input.inp before the run; "-": no such file
+    std::string manual;   // of README.txt
+    std::string lines;    // what follows the banner
+  } cases[] = {
+      {"BothTheStarterTexts", example, kExpectedManual, ""},
+      {"OwnReadme", "-", longer_manual,
+       "---> README.txt exists already with other content: left as it is\n"},
+      {"ChangedExampleAndEmptyReadme", example.substr(0, example.size() - 1), "",
+       "---> example_input.inp exists already with other content: left as it is\n"
+       "---> README.txt exists already with other content: left as it is\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.example != "-") write_file("example_input.inp", c.example);
+    write_file("README.txt", c.manual);
+    for (int run = 1; run <= 2; ++run) {
+      EXPECT_EQ(write_starter_files_captured(), kExpectedBanner + c.lines) << "run " << run;
+      EXPECT_EQ(read_file("example_input.inp"), c.example == "-" ? example : c.example);
+      EXPECT_EQ(read_file("README.txt"), c.manual);
+    }
   }
 }
 

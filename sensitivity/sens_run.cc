@@ -11,6 +11,7 @@
 #include "network/tables.h"
 #include "run/progress.h"
 #include "run/shell.h"
+#include "run/working_files.h"
 
 namespace {
 
@@ -36,24 +37,20 @@ const char* const kRunScript[] = {
     "",
 };
 
-// Version sort puts tmp_sensitivities_par2 before tmp_sensitivities_par10, so the lines come in
-// ascending parameter index.
-const char* const kCollectCommands[] = {
-    "find ./ -name \"tmp_sensitivities_par*\" | sort -V | xargs cat  > RESULTS/Sensitivity.dat",
+// The module's programs and scripts, filed after the table is collected.
+const char* const kFileCommands[] = {
     "mkdir module_SENS",
-    "mv SENS* module_SENS",
+    "mv SENS SENS.cc SENS_parallel_runfile.sh module_SENS",
     "mv varied_params.par module_SENS",
-    "mv tmp_* module_SENS",
 };
 
-// The parameter indexes of the varied parameters, ascending: entry k-1 belongs to the process
-// of rank k-1.
-std::vector<std::size_t> varied_parameter_indexes() {
-  std::vector<std::size_t> indexes;
-  const std::vector<ColumnParameter> parameters = parameters_in_column_order();
-  for (std::size_t p = 0; p < parameters.size(); ++p)
-    if (is_varied(*parameters[p].range)) indexes.push_back(p);
-  return indexes;
+std::string results_of(std::size_t index) {
+  return "tmp_sensitivities_par" + std::to_string(index);
+}
+
+// The steady-state table as the program sorts it for one varied parameter.
+std::string sorted_table_of(std::size_t index) {
+  return "tmp_Results_Parameters_SteadyState_sorted_par" + std::to_string(index) + ".dat";
 }
 
 // "variedParameter_«k»=«p»" for every varied parameter, k counted from 1.
@@ -107,6 +104,37 @@ void execute_SENS() {
   std::cout << std::endl;
 }
 
+// The results in ascending parameter index, the order the processes have. The count file of
+// the initial cleaning, when the cleaning left it, goes with the module's temporary files.
 void cleanup_SENS() {
-  for (const char* command : kCollectCommands) run_command(command);
+  std::vector<std::string> results;
+  std::vector<std::string> temporary;
+  for (std::size_t index : varied_parameter_indexes()) {
+    results.push_back(results_of(index));
+    temporary.push_back(sorted_table_of(index));
+  }
+  concatenate_into(existing_files(results), "RESULTS/Sensitivity.dat");
+  for (const char* command : kFileCommands) run_command(command);
+  temporary.insert(temporary.begin(), results.begin(), results.end());
+  temporary.push_back(kCleaningCountFile);
+  run_on_names("mv", existing_files(temporary), " module_SENS");
+}
+
+std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes) {
+  std::vector<std::string> names = {"SENS.cc", "SENS", "SENS_parallel_runfile.sh",
+                                    "varied_params.par"};
+  for (std::size_t index : indexes) {
+    names.push_back(results_of(index));
+    names.push_back(sorted_table_of(index));
+  }
+  return names;
+}
+
+// Ascending: entry k-1 belongs to the process of rank k-1.
+std::vector<std::size_t> varied_parameter_indexes() {
+  std::vector<std::size_t> indexes;
+  const std::vector<ColumnParameter> parameters = parameters_in_column_order();
+  for (std::size_t p = 0; p < parameters.size(); ++p)
+    if (is_varied(*parameters[p].range)) indexes.push_back(p);
+  return indexes;
 }

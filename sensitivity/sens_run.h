@@ -1,9 +1,20 @@
 // The parallel run of the sensitivity program and the collection of its results.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 // Writes SENS_parallel_runfile.sh and varied_params.par.
 void write_SENS_parallel_runfile();
 // Runs one SENS process per varied parameter under mpirun.
 void execute_SENS();
 // Assembles RESULTS/Sensitivity.dat and files the rest in module_SENS.
 void cleanup_SENS();
+
+// The column indexes of the varied parameters, ascending: one sensitivity process each.
+std::vector<std::size_t> varied_parameter_indexes();
+
+// Everything the module leaves in the working directory until its cleanup files it, for a run
+// whose varied parameters have these column indexes.
+std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes);

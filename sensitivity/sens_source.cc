@@ -23,6 +23,15 @@ const char* const kSensSource[] = {
     "#include <string.h>",
     "using namespace std;",
     "",
+    // A row is complete or not used: reading ends at the end of the file or at the first token
+    // that is not a number, so no table can make the program read for ever.
+    "// Reads the next n numbers into row; false when the file ended or a token was not a number first",
+    "bool read_row(ifstream &in, vector <double> &row, int n){",
+    "row.clear();",
+    "double value;",
+    "while((int)row.size()<n && in>>value){row.push_back(value);}",
+    "return (int)row.size()==n;}",
+    "",
     "int main (int argc, char *argv[]){",
     "// clock_t tStart = clock();",
     "",
@@ -120,12 +129,10 @@ const char* const kSensSource[] = {
     "delete [] cstr_str_tmp_sorted_file;",
     "vector <double> v_row_curr;",
     "vector <double> v_row_next;",
-    "double tmp0;",
     "double tmp_max_sensitivity = -1e10;",
     "vector <double> tmp_v_sensitivity(number_of_variables);",
-    "for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_curr.push_back(tmp0);} ",
-    "for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);}",
-    "while(!infile_sorted_file.eof()){",
+    "bool row_next_read=read_row(infile_sorted_file,v_row_curr,number_of_cols) && read_row(infile_sorted_file,v_row_next,number_of_cols);",
+    "while(row_next_read){",
     "if(v_row_next[index_variable_parameter]>v_row_curr[index_variable_parameter]){",
     "double delta_p = (v_row_next[index_variable_parameter]) / (v_row_curr[index_variable_parameter]);",
     "for(int iv=number_of_parameters;iv<number_of_parameters+number_of_variables;iv++){",
@@ -154,16 +161,18 @@ const char* const kSensSource[] = {
     "",
     "v_row_curr=v_row_next; ",
     "tmp_max_sensitivity = -1e10;",
-    "v_row_next.clear();",
-    "for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);} ",
+    "row_next_read=read_row(infile_sorted_file,v_row_next,number_of_cols);",
     "}",
+    "if(!infile_sorted_file.eof()){cerr<<\" WARNING ! Reading stopped at a token that is not a number in file : \"<<argv[2]<<endl;}",
+    "unsigned int numbers_left_over=(int)v_row_curr.size()<number_of_cols ? v_row_curr.size() : v_row_next.size();",
+    "if(numbers_left_over>0){cerr<<\" WARNING ! \"<<numbers_left_over<<\" numbers left over after the last complete row in file : \"<<argv[2]<<endl;}",
     "infile_sorted_file.close();",
     "return 0;}",
     "",
 };
 // clang-format on
 
-static_assert(sizeof kSensSource / sizeof kSensSource[0] == 144, "SENS.cc has 144 lines");
+static_assert(sizeof kSensSource / sizeof kSensSource[0] == 151, "SENS.cc has 151 lines");
 
 // The compile start_SENS started, until finish_SENS has waited for it.
 int compiling = -1;

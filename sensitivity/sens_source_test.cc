@@ -12,8 +12,9 @@
 namespace {
 
 // SENS.cc as the system writes it, with <TAB> for a TAB byte and <SP> for a space that ends a
-// line. The sort-command lines (73, 79, 83) sort on one field per key, as general numbers, in the
-// C locale; line 48 also refuses an index at or above the number of parameters.
+// line. The sort-command lines (80, 86, 90) sort on one field per key, as general numbers, in the
+// C locale; line 55 also refuses an index at or above the number of parameters. Rows are read
+// whole by read_row, and reading ends at the first token that is not a number.
 const char* const kExpectedSensSource = R"SENS(
 #include <iostream>
 #include <fstream>
@@ -25,6 +26,13 @@ const char* const kExpectedSensSource = R"SENS(
 #include<sstream>
 #include <string.h>
 using namespace std;
+
+// Reads the next n numbers into row; false when the file ended or a token was not a number first
+bool read_row(ifstream &in, vector <double> &row, int n){
+row.clear();
+double value;
+while((int)row.size()<n && in>>value){row.push_back(value);}
+return (int)row.size()==n;}
 
 int main (int argc, char *argv[]){
 // clock_t tStart = clock();
@@ -119,12 +127,10 @@ if(infile_sorted_file.fail()){cerr<< "Could not open file : "<< cstr_str_tmp_sor
 delete [] cstr_str_tmp_sorted_file;
 vector <double> v_row_curr;
 vector <double> v_row_next;
-double tmp0;
 double tmp_max_sensitivity = -1e10;
 vector <double> tmp_v_sensitivity(number_of_variables);
-for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_curr.push_back(tmp0);}<SP>
-for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);}
-while(!infile_sorted_file.eof()){
+bool row_next_read=read_row(infile_sorted_file,v_row_curr,number_of_cols) && read_row(infile_sorted_file,v_row_next,number_of_cols);
+while(row_next_read){
 if(v_row_next[index_variable_parameter]>v_row_curr[index_variable_parameter]){
 double delta_p = (v_row_next[index_variable_parameter]) / (v_row_curr[index_variable_parameter]);
 for(int iv=number_of_parameters;iv<number_of_parameters+number_of_variables;iv++){
@@ -153,9 +159,11 @@ cout<<endl;
 
 v_row_curr=v_row_next;<SP>
 tmp_max_sensitivity = -1e10;
-v_row_next.clear();
-for(int i=0;i<number_of_cols;i++){infile_sorted_file>>tmp0;v_row_next.push_back(tmp0);}<SP>
+row_next_read=read_row(infile_sorted_file,v_row_next,number_of_cols);
 }
+if(!infile_sorted_file.eof()){cerr<<" WARNING ! Reading stopped at a token that is not a number in file : "<<argv[2]<<endl;}
+unsigned int numbers_left_over=(int)v_row_curr.size()<number_of_cols ? v_row_curr.size() : v_row_next.size();
+if(numbers_left_over>0){cerr<<" WARNING ! "<<numbers_left_over<<" numbers left over after the last complete row in file : "<<argv[2]<<endl;}
 infile_sorted_file.close();
 return 0;}
 
@@ -189,13 +197,14 @@ class SensProgram : public ::testing::Test {
     scratch_ = nullptr;
   }
 
-  // Makes a fresh directory holding `files` (name, content) and runs "../SENS «args»" in it.
+  // Makes a fresh directory holding `files` (name, content) and runs "../SENS «args»" in it. A
+  // program that reads for ever is stopped after a minute (status 124).
   static RunResult run_in(const std::string& dir,
                           const std::vector<std::vector<std::string>>& files,
                           const std::string& args) {
     run_program("mkdir -p " + shell_quote(dir));
     for (const auto& file : files) write_file(dir + "/" + file[0], file[1]);
-    return run_program("cd " + shell_quote(dir) + " && ../SENS " + args);
+    return run_program("cd " + shell_quote(dir) + " && timeout 60 ../SENS " + args);
   }
 
   static ScratchDir* scratch_;
@@ -206,7 +215,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 144u);
+  EXPECT_EQ(split_lines(source).size(), 151u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -264,6 +273,21 @@ const SensCase kSensCases[] = {
     {"NegativeFractionTruncatesToZero", " 2 \t  2\n 1 \t  1\n", "1 2 2\n",
      "ranges.par table.dat -0.5", 0, " S[0,0]\t 1\t 1\t 1\t 1\t 2\t 2\n", "",
      "tmp_Results_Parameters_SteadyState_sorted_par-0.5.dat"},
+    // Reading ends at the first token that is not a number; complete rows are kept. A row of
+    // words sorts before every number, a word among numbers stays in its row.
+    {"WordInTheLastRow", " 1 \t  2\n 2 \t  4\n 4 \t  notes\n", "1 2 4\n", "ranges.par table.dat 0",
+     0, " S[0,0]\t 1\t 1\t 1\t 2\t 2\t 4\n",
+     " WARNING ! Reading stopped at a token that is not a number in file : table.dat\n"
+     " WARNING ! 1 numbers left over after the last complete row in file : table.dat\n",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    {"LastLineOfWordsSortsFirst", " 1 \t  2\n 2 \t  4\nnotes\n", "1 2 2\n",
+     "ranges.par table.dat 0", 0, "",
+     " WARNING ! Reading stopped at a token that is not a number in file : table.dat\n",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+    {"ShortLastRow", " 1 \t  2\n 2 \t  4\n 4 \t\n", "1 2 4\n", "ranges.par table.dat 0", 0,
+     " S[0,0]\t 1\t 1\t 1\t 2\t 2\t 4\n",
+     " WARNING ! 1 numbers left over after the last complete row in file : table.dat\n",
+     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
     {"ValuesRoundedToSixDigits", " 0.001953125 \t  1.23456789\n 0.00390625 \t  2.46913578\n",
      "0.001953125 2 0.00390625\n", "ranges.par table.dat 0", 0,
      " S[0,0]\t 1\t 1\t 0.00195312\t 1.23457\t 0.00390625\t 2.46914\n", "",

@@ -51,7 +51,10 @@ const char* const kScriptTemplate[] = {
     "FILE=\"ParameterBlock_CPU1\" ",
     "if [ -f $FILE ]; ",
     "then ",
-    "echo ' ' | awk '{ system(\"rm ParameterBlock_CPU*\") }'  ",
+    // Only this run's blocks, ParameterBlock_CPU1 … ParameterBlock_CPU$CPU: the directory is
+    // the user's, and one of his files may begin with the same letters.
+    "ls | awk '/^ParameterBlock_CPU[1-9][0-9]*$/ && substr($0, 19) + 0 <= '$CPU' "
+    "{ system(\"rm \" $0) }'  ",
     "else ",
     "printf \"\" ",
     "fi ",

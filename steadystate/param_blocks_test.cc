@@ -97,7 +97,8 @@ TEST(ParamBlocksScript, ExampleNetworkGolden) {
       "FILE=\"ParameterBlock_CPU1\" ",
       "if [ -f $FILE ]; ",
       "then ",
-      "echo ' ' | awk '{ system(\"rm ParameterBlock_CPU*\") }'  ",
+      "ls | awk '/^ParameterBlock_CPU[1-9][0-9]*$/ && substr($0, 19) + 0 <= '$CPU' "
+      "{ system(\"rm \" $0) }'  ",
       "else ",
       "printf \"\" ",
       "fi ",

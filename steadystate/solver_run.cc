@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "network/tables.h"
 #include "run/progress.h"
 #include "run/shell.h"
+#include "run/working_files.h"
 
 namespace {
 
@@ -35,16 +37,11 @@ const char* const kUnsettledWarning[] = {
     "",
 };
 
-const char* const kCollect[] = {
-    "mkdir module_SSODE",
-    "mkdir RESULTS",
-    "cat results_CPU* > RESULTS/SteadyState.dat",
-    "mv resultmap.txt RESULTS",
-    "mv ParameterBlock_CPU* module_SSODE",
-    "mv results_CPU* module_SSODE",
+// The module's scripts and programs, filed after the numbered blocks and results.
+const char* const kFileScripts[] = {
     "mv make_param_blocks.sh module_SSODE",
     "mv WholeParameterBlock module_SSODE",
-    "mv SSODE* module_SSODE",
+    "mv SSODE SSODE.cc SSODE_parallel_runfile.sh module_SSODE",
 };
 
 }  // namespace
@@ -67,6 +64,30 @@ void execute_SSODE() {
   for (const char* line : kUnsettledWarning) std::cout << line << std::endl;
 }
 
+// Only the run's own blocks and results are collected and filed: a file of the user whose name
+// begins the same way stays where it is and out of the table. The table keeps the order of
+// the shell's sort of the names (results_CPU1, results_CPU10, …, results_CPU2, …).
 void cleanup_SSODE() {
-  for (const char* command : kCollect) run_command(command);
+  run_command("mkdir module_SSODE");
+  run_command("mkdir RESULTS");
+  concatenate_into(numbered_files("results_CPU", number_of_CPUs), "RESULTS/SteadyState.dat");
+  run_command("mv resultmap.txt RESULTS");
+  run_on_names("mv", numbered_files("ParameterBlock_CPU", number_of_CPUs), " module_SSODE");
+  run_on_names("mv", numbered_files("results_CPU", number_of_CPUs), " module_SSODE");
+  for (const char* command : kFileScripts) run_command(command);
+}
+
+std::vector<std::string> steady_state_working_files(long long cpus) {
+  std::vector<std::string> names = {
+      "make_param_blocks.sh",
+      "WholeParameterBlock",
+      "SSODE.cc",
+      "SSODE",
+      "tmp_compiler_complains",
+      "SSODE_parallel_runfile.sh",
+      "uncomplete_runs.par",
+  };
+  for (const char* prefix : {"ParameterBlock_CPU", "results_CPU"})
+    for (const std::string& name : numbered_files(prefix, cpus)) names.push_back(name);
+  return names;
 }

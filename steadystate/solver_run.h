@@ -1,9 +1,16 @@
 // The parallel run of the steady-state solver and the collection of its results.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Runs make_param_blocks.sh, then writes SSODE_parallel_runfile.sh.
 void write_SSODE_parallel_runfile();
 // Runs number_of_CPUs solver processes under mpirun.
 void execute_SSODE();
 // Assembles RESULTS/SteadyState.dat and files the rest in module_SSODE.
 void cleanup_SSODE();
+
+// Everything the module leaves in the working directory until its cleanup files it, for a run
+// on `cpus` processes; of the numbered blocks and results only those that exist.
+std::vector<std::string> steady_state_working_files(long long cpus);

@@ -1,0 +1,78 @@
+#include "run/directory_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+const char* const kLockFile = ".pelmarin.lock";
+
+namespace {
+
+int lock_fd = -1;
+
+// The process id written in the lock file, or 0. A Pelmarin that was killed is named no
+// more: the programs it started hold the lock, and their ids are not known.
+long holder_named_in(int fd) {
+  char text[32] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  if (pid <= 0 || end == text || (*end != '\n' && *end != '\0')) return 0;
+  return (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) ? pid : 0;
+}
+
+// Whether the path still names the file behind the descriptor: a run that
+// ends removes the file while it holds the lock, so a lock taken on a file
+// opened just before that removal guards nothing.
+bool path_names(int fd) {
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && stat(kLockFile, &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+void write_own_pid(int fd) {
+  const std::string text = std::to_string(static_cast<long>(getpid())) + "\n";
+  if (ftruncate(fd, 0) != 0) return;
+  if (pwrite(fd, text.data(), text.size(), 0) < 0) return;
+}
+
+}  // namespace
+
+DirectoryLock lock_working_directory() {
+  for (;;) {
+    const int fd = open(kLockFile, O_RDWR | O_CREAT, 0644);
+    // A directory where no file can be made cannot hold another run's lock
+    // either; the run goes on and its own steps fail as they always have.
+    if (fd < 0) return {true, 0};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      const long holder = holder_named_in(fd);
+      close(fd);
+      if (error == EWOULDBLOCK) return {false, holder};
+      return {true, 0};
+    }
+    if (path_names(fd)) {
+      write_own_pid(fd);
+      lock_fd = fd;
+      static const bool released_at_exit = std::atexit(release_working_directory) == 0;
+      (void)released_at_exit;
+      return {true, 0};
+    }
+    close(fd);
+  }
+}
+
+void release_working_directory() {
+  if (lock_fd < 0) return;
+  // Removed while still locked, so that a run waiting on this file sees it go.
+  unlink(kLockFile);
+  close(lock_fd);
+  lock_fd = -1;
+}
