@@ -54,7 +54,7 @@ TEST(Runner, ReturnsTheWaitStatusAndRunsInTheWorkingDirectory) {
 }
 
 TEST(Runner, AnInterruptionStopsTheCommandAndTheRun) {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ScratchDir dir;
     const int status = in_child(
         [] {

@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "testing/example_texts.h"
 #include "testing/helpers.h"
 
 namespace {
-
-// The example network with its own CPU count and beta_A range.
-std::string example_input(const std::string& beta_a, int cpus) {
-  return "{\nA (beta[" + beta_a +
-         "];delta[1:2:1])\nB (beta[0.001:2:0.001];delta[1:2:1])\n"
-         "C (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\n"
-         "A + B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-         "B + C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
-         "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = " +
-         std::to_string(cpus) + "\n";
-}
 
 class LongScreens : public ::testing::Test {
  protected:
@@ -81,7 +71,13 @@ bool process_left_in(const std::string& dir) {
 }
 
 TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  const struct {
+    int number;
+    const char* name;
+  } kSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& interruption : kSignals) {
+    SCOPED_TRACE(interruption.name);
+    const int signal_number = interruption.number;
     // 46,200 conditions on four cores: far more than the test waits for.
     std::string text = example_input("1e-06:2:1", 4);
     text.replace(text.find("delta[1:2:1])\nB"), 13, "delta[0.5:2:512])");
@@ -93,8 +89,7 @@ TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
     EXPECT_EQ(status, 128 + signal_number);
     const std::string out = read_file("out");
     EXPECT_NE(out.find("* Calculate steady-state activities *"), std::string::npos);
-    EXPECT_NE(out.find(std::string("---> Run interrupted by ") +
-                       (signal_number == SIGINT ? "SIGINT" : "SIGTERM")),
+    EXPECT_NE(out.find(std::string("---> Run interrupted by ") + interruption.name),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("* Compute sensitivity analysis *"), std::string::npos);
@@ -117,6 +112,11 @@ TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
               (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
                                         "SSODE_parallel_runfile.sh", "WholeParameterBlock",
                                         "make_param_blocks.sh", "results_CPU1"}));
+    // Nothing of the interrupted run is left beside them.
+    EXPECT_EQ(list_dir("."),
+              (std::vector<std::string>{"RESULTS", "answer", "err", "graphviz_network.dot",
+                                        "graphviz_network.svg", "long.inp", "module_PCA",
+                                        "module_SENS", "module_SSODE", "out", "short.inp"}));
     EXPECT_EQ(std::system("rm -rf ./*"), 0);
   }
 }

@@ -1,0 +1,88 @@
+#include "testing/background_run.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+#include "testing/helpers.h"
+
+BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::string& args,
+                                       const std::string& name)
+    : name_(name) {
+  // Closed on exec, so that a run started later holds no copy of this run's input.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const std::string command = "exec " + std::string(PELMARIN_BINARY) + " " + args + " > " +
+                              shell_quote(name + ".out") + " 2> " + shell_quote(name + ".err");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    setenv("PATH", path.c_str(), 1);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[0]);
+  input_ = fds[1];
+}
+
+BackgroundPelmarin::~BackgroundPelmarin() {
+  if (input_ >= 0) close(input_);
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void BackgroundPelmarin::answer(const std::string& text) {
+  if (input_ < 0) return;
+  if (write(input_, text.data(), text.size()) < 0) {
+    // A run that ended already reads no answer; its status tells.
+  }
+  close(input_);
+  input_ = -1;
+}
+
+int BackgroundPelmarin::wait(double seconds) {
+  if (ended_) return status_;
+  int raw = 0;
+  ended_ = true;
+  if (!wait_until([&] { return waitpid(pid_, &raw, WNOHANG) == pid_; }, seconds)) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    return status_ = -1;
+  }
+  return status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+std::string BackgroundPelmarin::out() const { return read_file(name_ + ".out"); }
+
+bool wait_until(const std::function<bool()>& done, double seconds) {
+  const timespec pause{0, 20 * 1000 * 1000};
+  for (double waited = 0; waited < seconds; waited += 0.02) {
+    if (done()) return true;
+    nanosleep(&pause, nullptr);
+  }
+  return done();
+}
+
+std::vector<pid_t> processes_in(const std::string& dir) {
+  std::vector<pid_t> pids;
+  for (const std::string& entry : list_dir("/proc")) {
+    if (entry.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(entry));
+    if (pid == getpid()) continue;
+    char target[4096];
+    const ssize_t n = readlink(("/proc/" + entry + "/cwd").c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == dir) pids.push_back(pid);
+  }
+  return pids;
+}

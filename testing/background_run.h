@@ -1,0 +1,42 @@
+// Pelmarin running in the background while a test acts on its directory: a
+// second run at the same time, a signal in the middle of a stage.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class BackgroundPelmarin {
+ public:
+  // Starts the built Pelmarin with `args` in the working directory, PATH set to
+  // `path`; standard output and error go to «name».out and «name».err, standard
+  // input is a pipe that answer() writes to.
+  BackgroundPelmarin(const std::string& path, const std::string& args, const std::string& name);
+  // A run still going at the end of a test is killed.
+  ~BackgroundPelmarin();
+  BackgroundPelmarin(const BackgroundPelmarin&) = delete;
+  BackgroundPelmarin& operator=(const BackgroundPelmarin&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Writes the text to standard input and closes it.
+  void answer(const std::string& text);
+  // The status as the shell sees it (128+n after signal n); a run that has not
+  // ended after `seconds` is killed and gives -1.
+  int wait(double seconds = 300);
+  std::string out() const;
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+};
+
+// Checks `done` every 20 ms for up to `seconds`; whether it came true.
+bool wait_until(const std::function<bool()>& done, double seconds);
+
+// The processes, other than this one, whose working directory is `dir`.
+std::vector<pid_t> processes_in(const std::string& dir);
