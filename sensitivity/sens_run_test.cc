@@ -122,6 +122,14 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
   }
   run_program("mkdir RESULTS");
   write_file("RESULTS/SteadyState.dat", table);
+  // Files of the user named like the module's: neither collected nor filed.
+  const std::vector<std::vector<std::string>> kept = {
+      {"tmp_sensitivities_par_mine", "notes\n"},
+      {"tmp_sensitivities_par5", " S[0,5]\t 1\n"},
+      {"SENS_paper.txt", "draft\n"},
+      {"tmp_x", "x\n"},
+  };
+  for (const auto& file : kept) write_file(file[0], file[1]);
   write_SENS();
   write_SENS_parallel_runfile();
   EXPECT_EQ(read_file("SENS_parallel_runfile.sh"),
@@ -153,7 +161,10 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
                                       "tmp_Results_Parameters_SteadyState_sorted_par2.dat",
                                       "tmp_sensitivities_par10", "tmp_sensitivities_par2",
                                       "varied_params.par"}));
-  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "module_SENS"}));
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "SENS_paper.txt", "module_SENS",
+                                                     "tmp_sensitivities_par5",
+                                                     "tmp_sensitivities_par_mine", "tmp_x"}));
+  for (const auto& file : kept) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
 }
 
 TEST(SensRun, NothingVariedLeavesAnEmptyResult) {

@@ -261,3 +261,23 @@ TEST(ParamBlocksScript, SplitPutsEverySetInExactlyOneBlock) {
 }
 
 }  // namespace
+
+// Blocks left from an earlier split are replaced; a file of the user that begins the same
+// way, or a block number beyond this run's cores, stays as it is.
+TEST(ParamBlocksScript, RemovesOnlyThisRunsBlocks) {
+  ScratchDir dir;
+  build_one_varied_parameter({1, 2, 2});
+  number_of_CPUs = 4;
+  const std::vector<std::vector<std::string>> kept = {
+      {"ParameterBlock_CPU_mine", " 1 2 3\n"},
+      {"ParameterBlock_CPU5", " 5 5\n"},
+      {"ParameterBlock_CPU04", " 4 4\n"},
+  };
+  for (const auto& file : kept) write_file(file[0], file[1]);
+  for (int k = 1; k <= 4; ++k) write_file("ParameterBlock_CPU" + std::to_string(k), "stale\n");
+  ASSERT_EQ(run_block_script().size(), 2u);
+  for (const auto& file : kept) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
+  EXPECT_EQ(block(1) + block(2), read_file("WholeParameterBlock"));
+  EXPECT_FALSE(file_exists("ParameterBlock_CPU3"));
+  EXPECT_FALSE(file_exists("ParameterBlock_CPU4"));
+}

@@ -226,3 +226,37 @@ TEST(SteadyStateRun, MoreProcessesThanSetsAndCores) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fifteen sets on eleven processes: the table is the results in the order the shell sorts
+// their names (1, 10, 11, 2, …), as it always was; a user's file named like a result, or a
+// result number beyond this run's processes, is neither collected nor filed.
+TEST(SteadyStateRun, CollectsOnlyTheRunsResultsInTheShellsOrder) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("X", {{"beta", {1, 2, 1.5 * 16384}}, {"delta", {1, 2, 1}}});
+  number_of_CPUs = 11;
+  const std::vector<std::vector<std::string>> kept = {
+      {"results_CPU_notes.txt", "notes\n"},
+      {"results_CPU12", " 9 9 \t  9\n"},
+      {"results_CPU011", " 8 8 \t  8\n"},
+  };
+  for (const auto& file : kept) write_file(file[0], file[1]);
+  write_file("resultmap.txt", "\n");
+  run_module();
+
+  std::string expected;
+  for (int k : {1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9})
+    expected += read_file("module_SSODE/results_CPU" + std::to_string(k));
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), expected);
+  EXPECT_EQ(split_lines(expected).size(), 15u);
+  std::string in_numeric_order;
+  for (int k = 1; k <= 11; ++k)
+    in_numeric_order += read_file("module_SSODE/results_CPU" + std::to_string(k));
+  EXPECT_NE(expected, in_numeric_order);
+  for (const auto& file : kept) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
+  EXPECT_EQ(list_dir("module_SSODE").size(), 11u * 2 + 5);
+}
+
+}  // namespace
