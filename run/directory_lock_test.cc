@@ -66,14 +66,17 @@ TEST(DirectoryLock, TheProgramsOfAKilledRunKeepTheDirectory) {
   const pid_t killed = fork();
   if (killed == 0) {
     if (!lock_working_directory().taken) _exit(1);
-    run_command("sleep 2 > /dev/null 2>&1 &");
+    run_command("sleep 600 > /dev/null 2>&1 & echo $! > program");
     kill(getpid(), SIGKILL);
     _exit(3);
   }
   const int status = wait_for(killed);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const pid_t program = static_cast<pid_t>(std::stol("0" + read_file("program")));
+  ASSERT_GT(program, 0);
   EXPECT_TRUE(file_exists(kLockFile));
   EXPECT_EQ(try_lock(), "refused 0");
+  kill(program, SIGKILL);
   EXPECT_TRUE(wait_until([] { return try_lock() == "taken"; }, 60));
   EXPECT_FALSE(file_exists(kLockFile));
 }

@@ -135,7 +135,8 @@ TEST_F(WorkingDirectory, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
 
   BackgroundPelmarin first(viewer_path_, "first.inp", "first");
   ASSERT_TRUE(wait_until([&] { return first.out().find("(E / R)") != std::string::npos; }, 60));
-  ASSERT_TRUE(wait_until([] { return file_exists("graphviz_network.svg"); }, 60));
+  // The viewer is called once the diagram is complete.
+  ASSERT_TRUE(wait_until([&] { return file_exists(viewer_dir_.path() + "/eog_calls.log"); }, 60));
   const std::vector<std::string> before = snapshot();
   for (const char* answer : {"R\n", "E\n"}) {
     SCOPED_TRACE(answer);
