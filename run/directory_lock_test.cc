@@ -11,8 +11,8 @@
 #include <string>
 
 #include "run/shell.h"
-#include "testing/background_run.h"
 #include "testing/child_process.h"
+#include "testing/daemons.h"
 #include "testing/helpers.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <stdexcept>
 
+#include "testing/daemons.h"
 #include "testing/helpers.h"
 
 BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::string& args,
@@ -64,15 +64,6 @@ int BackgroundPelmarin::wait(double seconds) {
 }
 
 std::string BackgroundPelmarin::out() const { return read_file(name_ + ".out"); }
-
-bool wait_until(const std::function<bool()>& done, double seconds) {
-  const timespec pause{0, 20 * 1000 * 1000};
-  for (double waited = 0; waited < seconds; waited += 0.02) {
-    if (done()) return true;
-    nanosleep(&pause, nullptr);
-  }
-  return done();
-}
 
 std::vector<pid_t> processes_in(const std::string& dir) {
   std::vector<pid_t> pids;

@@ -1,10 +1,10 @@
 // Pelmarin running in the background while a test acts on its directory: a
-// second run at the same time, a signal in the middle of a stage.
+// second run at the same time, a signal in the middle of a stage. Waiting
+// with a limit is wait_until of testing/daemons.h.
 #pragma once
 
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,6 @@ class BackgroundPelmarin {
   bool ended_ = false;
   int status_ = -1;
 };
-
-// Checks `done` every 20 ms for up to `seconds`; whether it came true.
-bool wait_until(const std::function<bool()>& done, double seconds);
 
 // The processes, other than this one, whose working directory is `dir`.
 std::vector<pid_t> processes_in(const std::string& dir);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/background_run.h"
+#include "testing/daemons.h"
 #include "testing/example_texts.h"
 #include "testing/helpers.h"
 
