@@ -20,6 +20,7 @@
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
 
@@ -53,6 +54,7 @@ void run_modules() {
   write_SSODE_parallel_runfile();
   execute_SSODE();
   cleanup_SSODE();
+  check_steady_states();
   write_SENS_parallel_runfile();
   execute_SENS();
   cleanup_SENS();
@@ -70,6 +72,7 @@ void remove_interrupted_run() {
   std::vector<std::string> names = steady_state_working_files(run.cpus);
   for (const std::string& name : sensitivity_working_files(run.varied_indexes))
     names.push_back(name);
+  for (const std::string& name : row_check_working_files(run.cpus)) names.push_back(name);
   for (const std::string& name : pca_working_files()) names.push_back(name);
   run_on_names("rm -rf", existing_files(names), "");
 }

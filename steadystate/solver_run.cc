@@ -60,6 +60,9 @@ void execute_SSODE() {
   erase_progress_line();
   std::cout << "  -> done" << std::endl;
   std::cout << std::endl;
+}
+
+void warn_if_unsettled() {
   if (!std::ifstream("uncomplete_runs.par").good()) return;
   for (const char* line : kUnsettledWarning) std::cout << line << std::endl;
 }

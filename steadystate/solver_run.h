@@ -8,6 +8,8 @@
 void write_SSODE_parallel_runfile();
 // Runs number_of_CPUs solver processes under mpirun.
 void execute_SSODE();
+// Prints the steady-state warning when uncomplete_runs.par exists.
+void warn_if_unsettled();
 // Assembles RESULTS/SteadyState.dat and files the rest in module_SSODE.
 void cleanup_SSODE();
 

@@ -1,0 +1,17 @@
+// The check of every row of the steady-state table and the second pass on
+// the failed sets, run in parallel like the solver.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Checks RESULTS/SteadyState.dat with SSCHECK under mpirun, brings the
+// verdicts into the table, RESULTS/SteadyState_status.dat and
+// uncomplete_runs.par, files its own files in module_SSODE, and prints the
+// count line when some set failed the first pass and the steady-state
+// warning when some set still has no steady state.
+void check_steady_states();
+
+// Everything the check leaves in the working directory until it files it, for a run on `cpus`
+// processes; of the numbered verdicts only those that exist.
+std::vector<std::string> row_check_working_files(long long cpus);

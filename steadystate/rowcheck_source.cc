@@ -1,0 +1,95 @@
+#include "steadystate/rowcheck_source.h"
+
+#include <cstddef>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/tables.h"
+#include "run/shell.h"
+#include "steadystate/rowcheck_template.h"
+#include "steadystate/solver_source.h"
+
+namespace {
+
+const char kCompile[] = "g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm";
+
+// A link's source and target names from its scheme "«source» ---> «target»"
+// (or "---|"); false when the scheme has neither arrow.
+bool scheme_ends(const std::string& scheme, std::string& source, std::string& target,
+                 bool& inhibits) {
+  for (const std::string arrow : {"--->", "---|"}) {
+    const std::size_t at = scheme.find(arrow);
+    if (at == std::string::npos || at == 0 || at + arrow.size() + 1 > scheme.size()) continue;
+    source = scheme.substr(0, at - 1);
+    target = scheme.substr(at + arrow.size() + 1);
+    inhibits = arrow == "---|";
+    return true;
+  }
+  return false;
+}
+
+// "&«name», " for the parameter at `position` of every node.
+std::string node_parameter_pointers(std::size_t position) {
+  std::string text;
+  for (std::size_t i = 0; i < v2_NODES_PARNAME.size(); ++i)
+    text += (i == 0 ? "&" : ", &") + v2_NODES_PARNAME[i][position];
+  return text;
+}
+
+void fill(std::string& text, const std::string& marker, const std::string& value) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), value);
+}
+
+}  // namespace
+
+std::string sscheck_assignments() {
+  const std::vector<ColumnParameter> columns = parameters_in_column_order();
+  std::string text;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    text += columns[c].name + " = param[" + std::to_string(c) + "];\n";
+  return text;
+}
+
+// A link enters the equation of every node of its target's name, with the
+// source found as the solver's equations find it, so that both programs
+// integrate the same system.
+std::string sscheck_links() {
+  std::string text;
+  for (std::size_t x = 0; x < NODE_NAME.size(); ++x)
+    for (std::size_t l = 0; l < LINK_SCHEME.size(); ++l) {
+      std::string source, target;
+      bool inhibits = false;
+      if (!scheme_ends(LINK_SCHEME[l], source, target, inhibits) || target != NODE_NAME[x])
+        continue;
+      const std::vector<std::string>& names = v2_LINKS_PARNAME[l];
+      text += "{" + std::to_string(map_NODE_ID.at(source)) + ", " + std::to_string(x) + ", " +
+              (inhibits ? "true" : "false") + ", &" + names[0] + ", &" + names[1] + ", &" +
+              names[2] + "},\n";
+    }
+  return text;
+}
+
+std::string sscheck_source() {
+  const std::map<std::string, std::string> lines = {
+      {"@declarations@\n", ssode_declarations()},
+      {"@assignments@\n", sscheck_assignments()},
+      {"@links@\n", sscheck_links()},
+      {"@betas@", node_parameter_pointers(0)},
+      {"@deltas@", node_parameter_pointers(1)},
+      {"@N@", std::to_string(NODE_NAME.size())},
+      {"@P@", std::to_string(parameters_in_column_order().size())},
+  };
+  std::string text = sscheck_program_template();
+  for (const auto& marker : lines) fill(text, marker.first, marker.second);
+  return text;
+}
+
+void write_SSCHECK() {
+  std::ofstream source("SSCHECK.cc", std::ios::trunc);
+  source << sscheck_source();
+  source.close();
+  run_command(kCompile);
+}

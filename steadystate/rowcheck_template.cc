@@ -1,0 +1,264 @@
+#include "steadystate/rowcheck_template.h"
+
+namespace {
+
+// SSCHECK.cc. A line "@name@" stands for the lines its filler returns
+// (possibly none); @N@ and @P@ are the counts of nodes and parameters.
+//
+// The program takes every row r of the table with r % processes == rank,
+// checks the written state against the network's equations (residual,
+// sign, eigenvalues of the Jacobian) and solves a failed row's set again
+// from the all-zero state with an adaptive stepper (rkf45, msbdf once the
+// set proves stiff), polishing with Newton's method at t = 50*2^k. It writes
+// one line per row it takes: "r settled -", or "r outcome fault", followed
+// for a solved set by a TAB and the new state as the solver writes it.
+const char kProgram[] =
+    R"SSCHECK(// Check of the steady-state table and second pass on the failed sets.
+#include <gsl/gsl_eigen.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_multiroots.h>
+#include <gsl/gsl_odeiv2.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+/* ---- Network Parameters ---- */
+
+@declarations@
+
+void assign(const double param[]){
+@assignments@
+}
+
+// Every Hill term of the equations: the source node, the node whose
+// production it enters, whether it inhibits, and its alpha, gamma, eta.
+struct Link {int source, target; bool inhibits; const double *alpha, *gamma, *eta;};
+const std::vector<Link> links = {
+@links@
+};
+// The basal level and the decay constant of every node.
+const std::vector<const double*> basal = {@betas@};
+const std::vector<const double*> decay = {@deltas@};
+
+/* ---- Network Parameters ---END */
+
+// The program's own names live apart from the parameters' globals.
+namespace sscheck {
+using std::string;
+using std::vector;
+using std::cout;
+using std::cerr;
+using std::endl;
+
+const int N = @N@;
+const int Number_of_Parameters = @P@;
+vector<double> hill_value(links.size()), hill_slope(links.size());
+vector<double> activation_sum(N), inhibition_product(N);
+vector<vector<int> > inhibitions_of(N);
+
+// A Hill term and its slope in the source, taken at max(S,0) so that no
+// trial value below zero makes a NaN.
+void hill(const Link& l, const double y[], double& value, double& slope){
+double S = y[l.source] > 0 ? y[l.source] : 0;
+double e = *l.eta, ge = pow(*l.gamma, e), se = pow(S, e), d = se + ge;
+double dse = S > 0 ? e*se/S : (y[l.source] == 0 && e == 1 ? 1 : 0);
+if(l.inhibits){value = *l.alpha*ge/d; slope = -*l.alpha*ge*dse/(d*d);}
+else{value = *l.alpha*se/d; slope = *l.alpha*ge*dse/(d*d);}
+}
+
+// dX/dt = -delta*X + (beta + sum of activations) * product of inhibitions,
+// and its Jacobian (row-major) when J is given.
+void evaluate(const double y[], double f[], double *J){
+for(int x = 0; x < N; x++){activation_sum[x] = *basal[x]; inhibition_product[x] = 1;}
+for(size_t l = 0; l < links.size(); l++){
+hill(links[l], y, hill_value[l], hill_slope[l]);
+if(links[l].inhibits) inhibition_product[links[l].target] *= hill_value[l];
+else activation_sum[links[l].target] += hill_value[l];}
+for(int x = 0; x < N; x++) f[x] = -*decay[x]*y[x] + activation_sum[x]*inhibition_product[x];
+if(!J) return;
+for(int k = 0; k < N*N; k++) J[k] = 0;
+for(int x = 0; x < N; x++) J[x*N+x] = -*decay[x];
+for(size_t l = 0; l < links.size(); l++){
+const int t = links[l].target, s = links[l].source;
+if(!links[l].inhibits){J[t*N+s] += hill_slope[l]*inhibition_product[t]; continue;}
+double others = 1;
+for(int m : inhibitions_of[t]) if(m != (int)l) others *= hill_value[m];
+J[t*N+s] += activation_sum[t]*hill_slope[l]*others;}
+}
+
+int ode_f(double, const double y[], double f[], void*){evaluate(y, f, NULL); return GSL_SUCCESS;}
+int ode_jac(double, const double y[], double *dfdy, double dfdt[], void*){
+vector<double> f(N); evaluate(y, f.data(), dfdy);
+for(int x = 0; x < N; x++) dfdt[x] = 0;
+return GSL_SUCCESS;}
+
+int root_f(const gsl_vector *y, void*, gsl_vector *f){evaluate(y->data, f->data, NULL); return GSL_SUCCESS;}
+int root_df(const gsl_vector *y, void*, gsl_matrix *J){
+vector<double> f(N); evaluate(y->data, f.data(), J->data); return GSL_SUCCESS;}
+int root_fdf(const gsl_vector *y, void*, gsl_vector *f, gsl_matrix *J){
+evaluate(y->data, f->data, J->data); return GSL_SUCCESS;}
+
+// The residual of every node within `tolerance` of its decay term delta*y
+// (with a small absolute floor).
+bool small_residual(const double y[], const double f[], double tolerance){
+for(int x = 0; x < N; x++)
+if(!(fabs(f[x]) <= tolerance*(*decay[x])*fabs(y[x]) + 1e-15)) return false;
+return true;}
+
+// Every eigenvalue of J with a negative real part. Rows whose Gershgorin
+// discs all lie left of the axis need no eigenvalues.
+gsl_eigen_nonsymm_workspace *eigen_workspace;
+bool stable(const double J[]){
+bool discs_left = true;
+for(int x = 0; x < N && discs_left; x++){
+double reach = J[x*N+x];
+for(int s = 0; s < N; s++) if(s != x) reach += fabs(J[x*N+s]);
+discs_left = reach < 0;}
+if(discs_left) return true;
+gsl_matrix *A = gsl_matrix_alloc(N, N);
+for(int k = 0; k < N*N; k++) A->data[k] = J[k];
+gsl_vector_complex *eigenvalues = gsl_vector_complex_alloc(N);
+int status = gsl_eigen_nonsymm(A, eigenvalues, eigen_workspace);
+bool all_left = status == GSL_SUCCESS;
+for(int x = 0; x < N && all_left; x++) all_left = GSL_REAL(gsl_vector_complex_get(eigenvalues, x)) < 0;
+gsl_vector_complex_free(eigenvalues); gsl_matrix_free(A);
+return all_left;}
+
+// Why a written state is no steady state, or "" when it is one. A row of
+// zeros is what the solver writes when it gave up.
+string fault_of(const double y[]){
+bool all_zero = true;
+for(int x = 0; x < N; x++) if(y[x] != 0) all_zero = false;
+if(all_zero) return "zero";
+for(int x = 0; x < N; x++) if(!(y[x] >= 0)) return "negative";
+vector<double> f(N), J(N*N);
+evaluate(y, f.data(), J.data());
+if(!small_residual(y, f.data(), 1e-6)) return "residual";
+if(!stable(J.data())) return "unstable";
+return "";}
+
+// Newton's method from y; true with the root in `root` when it converges.
+gsl_multiroot_fdfsolver *newton;
+bool polish(const vector<double>& y, vector<double>& root){
+gsl_multiroot_function_fdf fdf = {root_f, root_df, root_fdf, (size_t)N, NULL};
+gsl_vector *start = gsl_vector_alloc(N);
+for(int x = 0; x < N; x++) gsl_vector_set(start, x, y[x]);
+gsl_multiroot_fdfsolver_set(newton, &fdf, start);
+gsl_vector_free(start);
+int status = GSL_CONTINUE;
+for(int iteration = 0; iteration < 200 && status == GSL_CONTINUE; iteration++){
+if(gsl_multiroot_fdfsolver_iterate(newton) != GSL_SUCCESS) break;
+status = gsl_multiroot_test_delta(newton->dx, newton->x, 1e-300, 1e-14);}
+root.assign(newton->x->data, newton->x->data + N);
+vector<double> f(N);
+evaluate(root.data(), f.data(), NULL);
+for(int x = 0; x < N; x++) if(!isfinite(root[x])) return false;
+return small_residual(root.data(), f.data(), 1e-9);}
+
+// The trajectory at y is within 1e-4 of the root in every node.
+bool near(const vector<double>& y, const vector<double>& root, double tolerance){
+for(int x = 0; x < N; x++) if(!(fabs(y[x] - root[x]) <= tolerance*fabs(root[x]) + 1e-12)) return false;
+return true;}
+
+// The relative spread (max - min) of the most varying node over samples.
+double spread(const vector<double>& low, const vector<double>& high){
+double largest = 0;
+for(int x = 0; x < N; x++){
+double size = fabs(high[x]) > fabs(low[x]) ? fabs(high[x]) : fabs(low[x]);
+if(size > 0 && (high[x] - low[x])/size > largest) largest = (high[x] - low[x])/size;}
+return largest;}
+
+gsl_odeiv2_system ode = {ode_f, ode_jac, (size_t)N, NULL};
+gsl_odeiv2_driver *explicit_driver, *stiff_driver;
+
+// Integrates the set from the all-zero state. Returns the outcome; for
+// "solved-again" the accepted root is in `steady`.
+string solve_again(vector<double>& steady){
+vector<double> y(N, 0), root(N), last_unstable;
+double t = 0;
+gsl_odeiv2_driver *driver = explicit_driver;
+gsl_odeiv2_driver_reset(explicit_driver); gsl_odeiv2_driver_reset_hstart(explicit_driver, 1e-6);
+gsl_odeiv2_driver_reset(stiff_driver); gsl_odeiv2_driver_reset_hstart(stiff_driver, 1e-6);
+double previous_spread = 0;
+bool oscillating = false;
+for(double T = 50; T < 2e5; T *= 2){
+// samples over (t, T] for the spread of the trajectory
+vector<double> low(y), high(y);
+const double from = t;
+for(int sample = 1; sample <= 64; sample++){
+const double target = from + (T - from)*sample/64;
+while(t < target){
+if(gsl_odeiv2_driver_apply(driver, &t, target, y.data()) == GSL_SUCCESS) continue;
+if(driver == stiff_driver) return "not-converged";
+driver = stiff_driver;}
+// an explicit stepper held back by its stability limit: the set is stiff
+if(driver == explicit_driver && explicit_driver->e->count > 30000) driver = stiff_driver;
+for(int x = 0; x < N; x++){if(y[x] < low[x]) low[x] = y[x]; if(y[x] > high[x]) high[x] = y[x];}}
+const double current_spread = spread(low, high);
+bool found = polish(y, root), is_stable = false, on_point = false;
+if(found){
+bool nonnegative = true;
+for(int x = 0; x < N; x++) if(root[x] < 0) nonnegative = false;
+vector<double> f(N), J(N*N);
+evaluate(root.data(), f.data(), J.data());
+is_stable = stable(J.data());
+if(nonnegative && is_stable && near(y, root, 1e-4)){steady = root; return "solved-again";}
+on_point = !is_stable && near(y, root, 1e-9);}
+// on the same unstable point at two successive times: the trajectory stays there
+if(on_point && !last_unstable.empty() && near(last_unstable, root, 1e-9)) return "unstable-point";
+last_unstable = on_point ? root : vector<double>();
+// no stable root near a trajectory that keeps its spread: a sustained oscillation
+oscillating = !(found && is_stable) && !on_point && current_spread > 1e-6 &&
+current_spread >= 0.9*previous_spread;
+if(oscillating && T >= 1600) return "oscillation";
+previous_spread = current_spread;}
+if(!last_unstable.empty()) return "unstable-point";
+if(oscillating) return "oscillation";
+return "not-converged";}
+
+int run(int argc, char *argv[]){
+if(argc < 4){cerr<<" WARNING ! Usage: SSCHECK table rank processes"<<endl; return 1;}
+FILE *table = fopen(argv[1], "r");
+if(!table){cerr<<" WARNING ! Could not open file : "<<argv[1]<<endl; return 123;}
+const long rank = atol(argv[2]), processes = atol(argv[3]);
+gsl_set_error_handler_off();
+for(size_t l = 0; l < links.size(); l++) if(links[l].inhibits) inhibitions_of[links[l].target].push_back(l);
+eigen_workspace = gsl_eigen_nonsymm_alloc(N > 0 ? N : 1);
+newton = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
+explicit_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-6, 1e-12, 1e-10);
+stiff_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_msbdf, 1e-6, 1e-12, 1e-10);
+gsl_odeiv2_driver_set_nmax(explicit_driver, 20000);
+gsl_odeiv2_driver_set_nmax(stiff_driver, 200000);
+cout.precision(9);
+char *line = NULL;
+size_t capacity = 0;
+vector<double> param(Number_of_Parameters), y(N), steady(N);
+for(long r = 0; getline(&line, &capacity, table) > 0; r++){
+if(r % processes != rank) continue;
+char *at = line, *end = NULL;
+bool complete = true;
+for(int p = 0; p < Number_of_Parameters && complete; p++){param[p] = strtod(at, &end); complete = end != at; at = end;}
+for(int x = 0; x < N && complete; x++){y[x] = strtod(at, &end); complete = end != at; at = end;}
+if(!complete){cout<<r<<" unreadable -\n"; continue;}
+assign(param.data());
+string fault = N == 0 ? "" : fault_of(y.data());
+if(fault.empty()){cout<<r<<" settled -\n"; continue;}
+string outcome = solve_again(steady);
+cout<<r<<" "<<outcome<<" "<<fault;
+if(outcome == "solved-again"){cout<<"\t"; for(int x = 0; x < N; x++) cout<<" "<<steady[x];}
+cout<<"\n";}
+free(line); fclose(table);
+return 0;}
+
+}  // namespace sscheck
+
+int main(int argc, char *argv[]){return sscheck::run(argc, argv);}
+)SSCHECK";
+
+}  // namespace
+
+std::string sscheck_program_template() { return kProgram; }

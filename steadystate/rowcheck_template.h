@@ -1,0 +1,10 @@
+// The fixed text of SSCHECK.cc, the program that checks every row of the
+// steady-state table against the network's equations and solves the sets of
+// the failed rows again.
+#pragma once
+
+#include <string>
+
+// The program with its markers: "@declarations@", "@assignments@", "@links@"
+// (lines, each ended by "\n"), "@betas@", "@deltas@", "@N@", "@P@".
+std::string sscheck_program_template();
