@@ -1,0 +1,335 @@
+// The check of every steady-state row and the second pass, against the real
+// g++ with GSL and mpirun: fixture tables with every kind of fault, and
+// module runs of screens where the fixed step fails.
+#include "steadystate/rowcheck_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "network/tables.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_run.h"
+#include "steadystate/solver_source.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+#include "testing/reference_solver.h"
+
+namespace {
+
+using Vector = std::vector<double>;
+
+const char kUnsettledHeader[] =
+    "\n\n WARNING ! Steady state not reached. The variable values were still changing less than "
+    "100 iterations before the end. You need to modify tmax and time step (h) in the header file "
+    "or change the parameter set.  (This is a pure mathematical problem, the ODE simulation "
+    "doesn't reach steady-state with the current parametrization).\n\n"
+    "Problems with following parameter sets: \n\n\n";
+
+const std::vector<std::string> kWarning = {
+    "WARNING: There are certain parameter sets for which no steady-state solution could be found "
+    "in a reasonable time.",
+    "Currently, in the result-file (RESULTS/SteadyState.dat), such parameter combination is "
+    "represented but without corresponding steady-state values (columns filled with 0).",
+    "The workflow continues anyway, be aware of the problem ! ",
+    "",
+};
+
+std::string count_line(int settled, int solved, int left) {
+  return "Steady states: " + std::to_string(settled) + " settled by the first pass, " +
+         std::to_string(solved) + " solved again, " + std::to_string(left) +
+         " without a steady state (RESULTS/SteadyState_status.dat)";
+}
+
+// " v1 v2 …" with nine significant digits, as the solver writes numbers.
+std::string written(const Vector& values) {
+  std::string text;
+  char number[64];
+  for (double v : values) {
+    std::snprintf(number, sizeof number, " %.9g", v);
+    text += number;
+  }
+  return text;
+}
+
+// A steady-state line: the set, " \t ", the state.
+std::string table_row(const Vector& set, const Vector& state) {
+  return written(set) + " \t " + written(state);
+}
+
+std::string check_stage() {
+  testing::internal::CaptureStdout();
+  check_steady_states();
+  return testing::internal::GetCapturedStdout();
+}
+
+// A repression ring A -| B -| C -| A beside a toggle D -| E -| D.
+// Columns: alpha of the links 0-4, beta 5-9, delta 10-14, gamma 15-19, eta 20-24.
+void build_ring_and_toggle() {
+  clear_test_network();
+  const std::vector<double> one{1, 2, 1};
+  for (const char* node : {"A", "B", "C", "D", "E"})
+    add_test_node(node, {{"beta", one}, {"delta", one}});
+  const std::vector<TestParam> link{{"alpha", one}, {"gamma", one}, {"eta", one}};
+  add_test_link("A", '-', "B", link);
+  add_test_link("B", '-', "C", link);
+  add_test_link("C", '-', "A", link);
+  add_test_link("D", '-', "E", link);
+  add_test_link("E", '-', "D", link);
+}
+
+ReferenceModel ring_and_toggle_model() {
+  ReferenceModel model{{5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}, {}};
+  const int ends[5][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 3}};
+  for (int l = 0; l < 5; ++l)
+    model.links.push_back({ends[l][0], ends[l][1], true, l, 15 + l, 20 + l});
+  return model;
+}
+
+// A set of the fixture network: the ring's alpha, delta and eta, the toggle's.
+Vector ring_and_toggle_set(double ring_alpha, double ring_delta, double ring_eta,
+                           double toggle_alpha, double toggle_eta, double beta_a = 1) {
+  Vector p(25, 1.0);
+  for (int l = 0; l < 3; ++l) {
+    p[l] = ring_alpha;
+    p[10 + l] = ring_delta;
+    p[20 + l] = ring_eta;
+  }
+  for (int l = 3; l < 5; ++l) {
+    p[l] = toggle_alpha;
+    p[20 + l] = toggle_eta;
+  }
+  p[5] = beta_a;
+  return p;
+}
+
+Vector state_of(const std::string& row) {
+  const Vector numbers = line_numbers(row.substr(row.find('\t') + 1));
+  return numbers;
+}
+
+void expect_near_reference(const Vector& state, const Vector& reference) {
+  ASSERT_EQ(state.size(), reference.size());
+  for (std::size_t x = 0; x < state.size(); ++x)
+    EXPECT_NEAR(state[x], reference[x], 1e-6 * std::fabs(reference[x])) << "node " << x;
+}
+
+// Every kind of fault the fixed step leaves, in one table of one network.
+TEST(RowCheck, FixtureRowsOfEveryFault) {
+  ScratchDir dir;
+  build_ring_and_toggle();
+  number_of_CPUs = 3;
+  const ReferenceModel model = ring_and_toggle_model();
+  const Vector tame = ring_and_toggle_set(1, 1, 4, 1, 1);
+  const Vector blow_up = ring_and_toggle_set(10, 8, 4, 1, 1);
+  const Vector saddle = ring_and_toggle_set(1, 1, 4, 4, 2);
+  const Vector oscillating = ring_and_toggle_set(10, 2, 4, 1, 1, 1.2);
+  const Vector cycling = ring_and_toggle_set(1, 1, 4, 1, 1, 2);
+  const Vector fractional = ring_and_toggle_set(1, 1, 2.52, 1, 1.5);
+
+  const ReferenceState tame_ss = reference_steady_state(model, tame);
+  const ReferenceState fractional_ss = reference_steady_state(model, fractional);
+  ASSERT_TRUE(tame_ss.settled);
+  ASSERT_TRUE(fractional_ss.settled);
+  Vector negative = tame_ss.state;
+  negative[1] = -0.077;
+  Vector spurious = tame_ss.state;
+  for (double& v : spurious) v *= 1.3;
+  // The symmetric toggle's saddle on the diagonal, the ring at its rest.
+  Vector on_diagonal = tame_ss.state;
+  on_diagonal[3] = on_diagonal[4] = 1.4;
+  const Vector saddle_point = reference_root(model, saddle, on_diagonal);
+  ASSERT_EQ(saddle_point.size(), 5u);
+  const Vector zeros(5, 0.0);
+
+  const std::vector<std::string> rows = {
+      table_row(tame, tame_ss.state),  table_row(blow_up, zeros),
+      table_row(tame, negative),       table_row(tame, spurious),
+      table_row(saddle, saddle_point), table_row(oscillating, zeros),
+      table_row(cycling, zeros),       table_row(fractional, fractional_ss.state),
+  };
+  ASSERT_EQ(mkdir("RESULTS", 0755), 0);
+  ASSERT_EQ(mkdir("module_SSODE", 0755), 0);
+  write_file("RESULTS/SteadyState.dat", join_lines(rows));
+  // The first pass lists the sets it ran to the time limit.
+  write_file("uncomplete_runs.par",
+             kUnsettledHeader + written(oscillating) + "\n" + written(cycling) + "\n");
+
+  const std::string console = check_stage();
+
+  std::vector<std::string> expected_console = {count_line(2, 4, 2), ""};
+  for (const std::string& line : kWarning) expected_console.push_back(line);
+  EXPECT_EQ(console, join_lines(expected_console));
+  EXPECT_EQ(
+      split_lines(read_file("RESULTS/SteadyState_status.dat")),
+      (std::vector<std::string>{"settled", "solved-again blow-up", "solved-again negative",
+                                "solved-again residual", "unstable-point unstable",
+                                "oscillation not-settled", "solved-again not-settled", "settled"}));
+  const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
+  ASSERT_EQ(table.size(), rows.size());
+  EXPECT_EQ(table[0], rows[0]);
+  EXPECT_EQ(table[7], rows[7]);
+  for (int r : {1, 2, 3, 6}) {
+    SCOPED_TRACE(rows[r]);
+    // The same set, the same line format.
+    EXPECT_EQ(table[r].substr(0, table[r].find('\t') + 2),
+              rows[r].substr(0, rows[r].find('\t') + 2));
+    const Vector set = line_numbers(rows[r].substr(0, rows[r].find('\t')));
+    const ReferenceState reference = reference_steady_state(model, set);
+    ASSERT_TRUE(reference.settled);
+    expect_near_reference(state_of(table[r]), reference.state);
+    EXPECT_LT(relative_residual(model, set, state_of(table[r])), 1e-7);
+  }
+  EXPECT_EQ(table[4], table_row(saddle, zeros));
+  EXPECT_EQ(table[5], rows[5]);
+  EXPECT_EQ(read_file("uncomplete_runs.par"),
+            kUnsettledHeader + written(saddle) + "\n" + written(oscillating) + "\n");
+  EXPECT_EQ(list_dir("module_SSODE"),
+            (std::vector<std::string>{"SSCHECK", "SSCHECK.cc", "SSCHECK_parallel_runfile.sh",
+                                      "checked_CPU1", "checked_CPU2", "checked_CPU3"}));
+  EXPECT_EQ(list_dir("."),
+            (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
+}
+
+// Runs the steady-state module as the pipeline does; returns its console.
+std::string run_steady_state_module() {
+  write_file("resultmap.txt", "column map\n");
+  write_runfile_SSODE();
+  write_SSODE();
+  write_SSODE_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SSODE();
+  cleanup_SSODE();
+  check_steady_states();
+  return testing::internal::GetCapturedStdout();
+}
+
+const std::vector<std::string> kRunLines = {
+    "* Calculate steady-state activities *",
+    "  executing SSODE module ",
+    "  -> done",
+    "",
+};
+
+ReferenceModel example_model() {
+  // Columns: alpha 0-2, beta 3-5, delta 6-8, gamma 9-11, eta 12-14; A -> B, B -> C, C -| B.
+  return {{3, 4, 5},
+          {6, 7, 8},
+          {{0, 1, false, 0, 9, 12}, {1, 2, false, 1, 10, 13}, {2, 1, true, 2, 11, 14}}};
+}
+
+// Every row right against the reference, or flagged: zeros, a status of a
+// set without a steady state and a line in uncomplete_runs.par.
+struct ScreenOutcome {
+  int settled = 0, solved = 0, left = 0;
+};
+
+ScreenOutcome expect_right_or_flagged(const ReferenceModel& model) {
+  const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
+  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  EXPECT_EQ(status.size(), table.size());
+  const std::string unsettled =
+      file_exists("uncomplete_runs.par") ? read_file("uncomplete_runs.par") : "";
+  ScreenOutcome outcome;
+  for (std::size_t r = 0; r < table.size() && r < status.size(); ++r) {
+    SCOPED_TRACE(table[r] + " / " + status[r]);
+    const Vector set = line_numbers(table[r].substr(0, table[r].find('\t')));
+    const ReferenceState reference = reference_steady_state(model, set);
+    const std::string listed = table[r].substr(0, table[r].find('\t') - 1) + "\n";
+    if (reference.settled) {
+      EXPECT_TRUE(status[r] == "settled" || status[r].compare(0, 13, "solved-again ") == 0);
+      expect_near_reference(state_of(table[r]), reference.state);
+      EXPECT_EQ(unsettled.find(listed), std::string::npos);
+    } else {
+      EXPECT_TRUE(status[r].compare(0, 12, "oscillation ") == 0 ||
+                  status[r].compare(0, 15, "unstable-point ") == 0 ||
+                  status[r].compare(0, 14, "not-converged ") == 0);
+      EXPECT_EQ(state_of(table[r]), Vector(model.beta.size(), 0.0));
+      EXPECT_NE(unsettled.find(listed), std::string::npos);
+    }
+    outcome.settled += status[r] == "settled";
+    outcome.solved += status[r].compare(0, 13, "solved-again ") == 0;
+    outcome.left += !reference.settled;
+  }
+  return outcome;
+}
+
+// Decay constants from 1 to 16: the fixed step blows up from 5.67 on.
+TEST(RowCheck, ExampleNetworkWithFastDecay) {
+  ScratchDir dir;
+  build_example_network();
+  v3_NODES_PARAMS[0][0] = {0.001, 10, 0.1};
+  for (int i = 0; i < 3; ++i) v3_NODES_PARAMS[i][1] = {1, 2, 16};
+  number_of_CPUs = 4;
+  const std::string console = run_steady_state_module();
+
+  const ScreenOutcome outcome = expect_right_or_flagged(example_model());
+  EXPECT_EQ(outcome.settled + outcome.solved, 375);
+  EXPECT_EQ(outcome.left, 0);
+  EXPECT_GT(outcome.solved, 0);
+  std::vector<std::string> expected = kRunLines;
+  expected.push_back(count_line(outcome.settled, outcome.solved, 0));
+  expected.push_back("");
+  EXPECT_EQ(console, join_lines(expected));
+  EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+  for (const std::string& row : split_lines(read_file("RESULTS/SteadyState.dat")))
+    EXPECT_NE(state_of(row)[0], 0) << row;
+}
+
+// A ring of three repressions: fast decay settles, slower decay oscillates.
+TEST(RowCheck, RepressionRing) {
+  ScratchDir dir;
+  clear_test_network();
+  for (const char* node : {"A", "B", "C"})
+    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {0.5, 2, 16}}});
+  const std::vector<TestParam> link{
+      {"alpha", {10, 2, 10}}, {"gamma", {1, 2, 1}}, {"eta", {4, 2, 4}}};
+  add_test_link("A", '-', "B", link);
+  add_test_link("B", '-', "C", link);
+  add_test_link("C", '-', "A", link);
+  number_of_CPUs = 4;
+  const std::string console = run_steady_state_module();
+
+  ReferenceModel ring{{3, 4, 5},
+                      {6, 7, 8},
+                      {{0, 1, true, 0, 9, 12}, {1, 2, true, 1, 10, 13}, {2, 0, true, 2, 11, 14}}};
+  const ScreenOutcome outcome = expect_right_or_flagged(ring);
+  EXPECT_EQ(outcome.settled + outcome.solved + outcome.left, 216);
+  EXPECT_GT(outcome.left, 0);
+  EXPECT_GT(outcome.solved, 0);
+  std::vector<std::string> expected = kRunLines;
+  expected.push_back(count_line(outcome.settled, outcome.solved, outcome.left));
+  expected.push_back("");
+  for (const std::string& line : kWarning) expected.push_back(line);
+  EXPECT_EQ(console, join_lines(expected));
+}
+
+// Where every set settles the table is the first pass's, byte for byte, and
+// the console is the module's own.
+TEST(RowCheck, ExampleScreenUnchanged) {
+  ScratchDir dir;
+  build_example_network();
+  write_file("resultmap.txt", "column map\n");
+  write_runfile_SSODE();
+  write_SSODE();
+  write_SSODE_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SSODE();
+  cleanup_SSODE();
+  const std::string first_pass = read_file("RESULTS/SteadyState.dat");
+  check_steady_states();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console, join_lines(kRunLines));
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), first_pass);
+  EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
+            join_lines(std::vector<std::string>(7, "settled")));
+  EXPECT_EQ(list_dir("RESULTS"),
+            (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
+  EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+}
+
+}  // namespace
