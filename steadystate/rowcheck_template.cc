@@ -141,23 +141,28 @@ if(!small_residual(y, f.data(), 1e-6)) return "residual";
 if(!stable(J.data())) return "unstable";
 return "";}
 
-// Newton's method from y; true with the root in `root` when it converges.
-gsl_multiroot_fdfsolver *newton;
-bool polish(const vector<double>& y, vector<double>& root){
+// Newton's method from y: the trust-region hybrid first, the plain Newton
+// step where its trust region stalls on a badly scaled set (a decay
+// constant far below the others). True with the root in `root` when one
+// converges.
+gsl_multiroot_fdfsolver *hybrid, *newton;
+bool polish_with(gsl_multiroot_fdfsolver *solver, const vector<double>& y, vector<double>& root){
 gsl_multiroot_function_fdf fdf = {root_f, root_df, root_fdf, (size_t)N, NULL};
 gsl_vector *start = gsl_vector_alloc(N);
 for(int x = 0; x < N; x++) gsl_vector_set(start, x, y[x]);
-gsl_multiroot_fdfsolver_set(newton, &fdf, start);
+gsl_multiroot_fdfsolver_set(solver, &fdf, start);
 gsl_vector_free(start);
 int status = GSL_CONTINUE;
 for(int iteration = 0; iteration < 200 && status == GSL_CONTINUE; iteration++){
-if(gsl_multiroot_fdfsolver_iterate(newton) != GSL_SUCCESS) break;
-status = gsl_multiroot_test_delta(newton->dx, newton->x, 1e-300, 1e-14);}
-root.assign(newton->x->data, newton->x->data + N);
+if(gsl_multiroot_fdfsolver_iterate(solver) != GSL_SUCCESS) break;
+status = gsl_multiroot_test_delta(solver->dx, solver->x, 1e-300, 1e-14);}
+root.assign(solver->x->data, solver->x->data + N);
+for(int x = 0; x < N; x++) if(!isfinite(root[x])) return false;
 vector<double> f(N);
 evaluate(root.data(), f.data(), NULL);
-for(int x = 0; x < N; x++) if(!isfinite(root[x])) return false;
 return small_residual(root.data(), f.data(), 1e-9);}
+bool polish(const vector<double>& y, vector<double>& root){
+return polish_with(hybrid, y, root) || polish_with(newton, y, root);}
 
 // The trajectory at y is within 1e-4 of the root in every node.
 bool near(const vector<double>& y, const vector<double>& root, double tolerance){
@@ -187,7 +192,8 @@ double previous_spread = 0;
 bool oscillating = false;
 for(double T = 50; T < 2e5; T *= 2){
 // samples over (t, T] for the spread of the trajectory
-vector<double> low(y), high(y);
+vector<double> low(y), high(y), last(y), rising(N, 0);
+int turns = 0;
 const double from = t;
 for(int sample = 1; sample <= 64; sample++){
 const double target = from + (T - from)*sample/64;
@@ -197,7 +203,13 @@ if(driver == stiff_driver) return "not-converged";
 driver = stiff_driver;}
 // an explicit stepper held back by its stability limit: the set is stiff
 if(driver == explicit_driver && explicit_driver->e->count > 30000) driver = stiff_driver;
-for(int x = 0; x < N; x++){if(y[x] < low[x]) low[x] = y[x]; if(y[x] > high[x]) high[x] = y[x];}}
+for(int x = 0; x < N; x++){
+if(y[x] < low[x]) low[x] = y[x];
+if(y[x] > high[x]) high[x] = y[x];
+const double direction = y[x] > last[x] ? 1 : (y[x] < last[x] ? -1 : 0);
+if(direction != 0 && rising[x] != 0 && direction != rising[x]) turns++;
+if(direction != 0) rising[x] = direction;
+last[x] = y[x];}}
 const double current_spread = spread(low, high);
 bool found = polish(y, root), is_stable = false, on_point = false;
 if(found){
@@ -211,8 +223,9 @@ on_point = !is_stable && near(y, root, 1e-9);}
 // on the same unstable point at two successive times: the trajectory stays there
 if(on_point && !last_unstable.empty() && near(last_unstable, root, 1e-9)) return "unstable-point";
 last_unstable = on_point ? root : vector<double>();
-// no stable root near a trajectory that keeps its spread: a sustained oscillation
-oscillating = !(found && is_stable) && !on_point && current_spread > 1e-6 &&
+// no stable root near a trajectory that keeps turning with the same spread:
+// a sustained oscillation
+oscillating = !(found && is_stable) && !on_point && turns >= 4 && current_spread > 1e-6 &&
 current_spread >= 0.9*previous_spread;
 if(oscillating && T >= 1600) return "oscillation";
 previous_spread = current_spread;}
@@ -228,7 +241,8 @@ const long rank = atol(argv[2]), processes = atol(argv[3]);
 gsl_set_error_handler_off();
 for(size_t l = 0; l < links.size(); l++) if(links[l].inhibits) inhibitions_of[links[l].target].push_back(l);
 eigen_workspace = gsl_eigen_nonsymm_alloc(N > 0 ? N : 1);
-newton = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
+hybrid = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
+newton = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_newton, N > 0 ? N : 1);
 explicit_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-6, 1e-12, 1e-10);
 stiff_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_msbdf, 1e-6, 1e-12, 1e-10);
 gsl_odeiv2_driver_set_nmax(explicit_driver, 20000);

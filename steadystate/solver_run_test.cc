@@ -15,6 +15,7 @@
 
 #include "network/tables.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
@@ -162,9 +163,17 @@ TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
   v3_NODES_PARAMS[0][0] = {0.001, 2, 0.001};
   v3_NODES_PARAMS[0][1] = {1e-5, 1e5, 1.5};  // delta_A = 1e-5, then 1
   number_of_CPUs = 2;
-  const std::string console = run_module();
+  const std::string first_pass = run_module();
+  // The second pass, too, finds it far from its steady state at its time limit.
+  testing::internal::CaptureStdout();
+  check_steady_states();
+  const std::string console = first_pass + testing::internal::GetCapturedStdout();
 
   std::vector<std::string> expected = kRunLines;
+  expected.push_back(
+      "Steady states: 1 settled by the first pass, 0 solved again, 1 without a steady state "
+      "(RESULTS/SteadyState_status.dat)");
+  expected.push_back("");
   for (const char* line :
        {"WARNING: There are certain parameter sets for which no steady-state solution could be "
         "found in a reasonable time.",
@@ -175,7 +184,9 @@ TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
   EXPECT_EQ(console, join_lines(expected));
   EXPECT_EQ(list_dir("."),
             (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
-  EXPECT_EQ(list_dir("RESULTS"), std::vector<std::string>{"SteadyState.dat"});
+  EXPECT_EQ(list_dir("RESULTS"),
+            (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat"}));
+  EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"), "not-converged not-settled\nsettled\n");
 
   const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
   ASSERT_EQ(lines.size(), 2u);

@@ -227,10 +227,13 @@ std::vector<std::string> pngs() {
 }
 
 void expect_complete_results() {
-  EXPECT_EQ(list_dir("RESULTS"),
-            (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
-                                      "SteadyState.dat", "resultmap.txt"}));
+  EXPECT_EQ(
+      list_dir("RESULTS"),
+      (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
+                                "SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
+  EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
+            join_lines(std::vector<std::string>(7, "settled")));
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
   for (const char* dir : {"RESULTS/PCA_SteadyState", "RESULTS/PCA_Sensitivity"}) {
     EXPECT_EQ(list_dir(dir), pngs()) << dir;
@@ -240,9 +243,10 @@ void expect_complete_results() {
     }
   }
   EXPECT_EQ(list_dir("module_SSODE"),
-            (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
+            (std::vector<std::string>{"ParameterBlock_CPU1", "SSCHECK", "SSCHECK.cc",
+                                      "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
                                       "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                      "make_param_blocks.sh", "results_CPU1"}));
+                                      "checked_CPU1", "make_param_blocks.sh", "results_CPU1"}));
   for (const char* dir : {"module_PCA/PCA_SteadyState", "module_PCA/PCA_Sensitivity"}) {
     for (const std::string& name : list_dir(dir))
       EXPECT_EQ(name.find(".png"), std::string::npos) << dir << "/" << name;
