@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "network/columns.h"
+#include "network/decimals.h"
 #include "network/format.h"
 #include "network/names.h"
 #include "network/refusal.h"
@@ -123,7 +125,9 @@ double product_of_value_counts(const Ranges& ranges) {
     for (const std::vector<double>& range : owner) {
       if (range.size() < 3 || !(range[2] > range[0])) continue;
       ++counter_sensitivity_threads;
-      const double n = std::floor(std::log10(range[2] / range[0]) / std::log10(range[1]) + 1);
+      // The enumeration's own tolerance at the stop, so both count the same values.
+      const double n = std::floor(
+          std::log10(range[2] * (1 + kStopTolerance) / range[0]) / std::log10(range[1]) + 1);
       product *= (n == 0 ? 1 : n);
     }
   return product;
@@ -136,6 +140,7 @@ void input_error_check() {
   zero_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS, refusal_exit::kLinkZero);
   range_pass(v2_NODES_PARNAME, v3_NODES_PARAMS);
   range_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS);
+  decimals_pass();
   const std::vector<std::string> all = all_parameter_names();
   repetition_pass(all);
   reserved_name_pass(all);

@@ -47,6 +47,14 @@ const ComplexityCase kComplexityCases[] = {
      1,
      "5",
      1},
+    {"0.1:3:8.1 counts 5 values, as many as the enumeration gives",
+     {0.1, 3, 8.1},
+     {1, 2, 1},
+     {1, 2, 1},
+     1,
+     "5",
+     1},
+    {"0.001:3:0.729 counts 7 values", {0.001, 3, 0.729}, {1, 2, 1}, {1, 2, 1}, 1, "7", 1},
     {"node and link products multiply", {1, 2, 10}, {1, 2, 1}, {1, 10, 150}, 3, "12", 2},
     {"a stop below start is skipped", {1, 2, 10}, {2, 2, 1}, {1, 2, 1}, 2, "4", 1},
     {"a million prints as 1e+06", {1, 10, 1e99}, {1, 10, 1e99}, {1, 10, 1e99}, 4, "1e+06", 3},
@@ -76,10 +84,10 @@ TEST(Checks, Accepted) {
     void (*build)();
   } cases[] = {
       {"the example", build_example_network},
-      {"a constant parameter with a step above 1, a start of exactly 5e-10, four numbers",
+      {"a constant parameter with a step above 1, a start of 1e-9 written exactly, four numbers",
        [] {
          clear_test_network();
-         add_test_node("A", {{"beta", {0.0000000005, 2, 1}}, {"delta", {3, 1.5, 3, 7}}});
+         add_test_node("A", {{"beta", {0.000000001, 10, 1}}, {"delta", {3, 1.5, 3, 7}}});
          add_test_link("A", '-', "A",
                        {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 4}}});
        }},

@@ -14,6 +14,10 @@ struct ColumnParameter {
 // Every parameter of the tables in column order; the position is the parameter index.
 std::vector<ColumnParameter> parameters_in_column_order();
 
+// A varied range takes start·step^k up to stop·(1 + kStopTolerance): the
+// rounding of the products must not lift the last value out of the screen.
+constexpr double kStopTolerance = 1e-9;
+
 // Stop greater than start: the screen takes several values.
 bool is_varied(const std::vector<double>& range);
 // Stop equal to start: one value for the whole screen.

@@ -19,6 +19,7 @@ constexpr int kOrder = 862353677;         // start greater than stop
 constexpr int kStep = 9862644;            // step not greater than 1
 constexpr int kSign = 8474873;            // start, step or stop not greater than 0
 constexpr int kRepeatedName = 887772143;  // a parameter name given twice
+constexpr int kDecimals = 122;            // values the table's nine decimals cannot carry
 }  // namespace refusal_exit
 
 // Prints every line followed by a line end, flushed, and ends the process.

@@ -91,6 +91,10 @@ Lines sign(const std::string& name) {
   return {"Error !", "Wrong parameter starting point, all must be larger than 0.",
           "Error at " + name};
 }
+Lines decimals(const std::string& what, const std::string& smallest, const std::string& name) {
+  return {"Error !", "The parameter sets are written with 9 decimals, " + what + ".",
+          "The smallest value that works for this range is " + smallest + ".", "Error at " + name};
+}
 Lines repeated(const std::string& name) {
   return {"Error !", "Parameter name repeated, give each parameter a different name.",
           "Maybe due to duplicated node or duplicated reaction link.", "Error at " + name};
@@ -159,6 +163,22 @@ std::vector<RefusedCase> refused_cases() {
        network("A (beta[1:2:1];delta[2:2:1]) B " + one,
                "A + B (alpha[1:1:1];gamma[1:2:1];eta[1:2:1])"),
        kChecks, 13, order("delta_A")},
+      // Values the nine decimals of the parameter table cannot carry.
+      {"node values 33 % off in the table", network("A (beta[1e-9:1.5:1e-8];delta[1:2:1])", r),
+       kChecks, 122, decimals("1.5e-09 would be written as 0.000000002", "5e-07", "beta_A")},
+      {"constant node value half off", network("A (beta[1:2:1];delta[5e-10:2:5e-10])", r), kChecks,
+       122, decimals("5e-10 would be written as 0.000000001", "5e-07", "delta_A")},
+      {"link values written alike",
+       network(n, "A + B (alpha[1:2:1];gamma[0.000001:1.0001:0.000002];eta[1:2:1])"), kChecks, 122,
+       decimals("1e-06 and 1.0001e-06 would both be written as 0.000001000", "2e-05", "gamma_AaB")},
+      {"a step the screening script would take as 1",
+       network(n, "A + B (alpha[1:2:1];gamma[0.001:1.0000001:0.002];eta[1:2:1])"),
+       kChecks,
+       122,
+       {"Error !",
+        "The screening script writes numbers with 6 significant digits, so the step 1.0000001 "
+        "would be taken as 1.",
+        "The smallest step that works is 1.00001.", "Error at gamma_AaB"}},
       // Repeated and reserved names.
       {"node A twice with the same names", network("A " + one + " A " + one, "A + A " + link),
        kChecks, 239, repeated("beta_A")},

@@ -84,6 +84,9 @@ const char* const kScriptTemplate[] = {
     "",
 };
 
+// 1 + kStopTolerance, as the loop heads compare with it.
+const std::string kStopFactor = "1.000000001";
+
 struct Parameter {
   const std::string& name;
   const std::vector<double>& range;
@@ -145,7 +148,7 @@ Lines loop_head_lines() {
   for (const std::vector<Parameter>& owners : {node_parameters(), link_parameters()}) {
     const std::vector<Parameter> varied = only_varied(owners);
     for (auto p = varied.rbegin(); p != varied.rend(); ++p)
-      lines.push_back("while(" + p->name + "<=" + p->name + "_stop){");
+      lines.push_back("while(" + p->name + "<=" + p->name + "_stop*" + kStopFactor + "){");
   }
   return lines;
 }

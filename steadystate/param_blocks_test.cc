@@ -73,7 +73,7 @@ TEST(ParamBlocksScript, ExampleNetworkGolden) {
       "beta_A_stop = 0.1",
       "beta_A=beta_A_start",
       "",
-      "while(beta_A<=beta_A_stop){",
+      "while(beta_A<=beta_A_stop*1.000000001){",
       "",
       "printf \" %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f \\n\""
       ",alpha_AaB,alpha_BaC,alpha_CiB,beta_A,beta_B,beta_C,delta_A,delta_B,delta_C,"
@@ -161,8 +161,13 @@ TEST(ParamBlocksScript, GeometricValuesUpToStop) {
   const ValuesCase cases[] = {
       {{1, 2, 8}, {"1.000000000", "2.000000000", "4.000000000", "8.000000000"}},
       {{1, 2, 7.9}, {"1.000000000", "2.000000000", "4.000000000"}},
-      // 0.1*3*3 is 0.9000000000000001 in double precision, above the stop.
-      {{0.1, 3, 0.9}, {"0.100000000", "0.300000000"}},
+      // 0.1*3*3 is 0.9000000000000001 in double precision, just above the stop.
+      {{0.1, 3, 0.9}, {"0.100000000", "0.300000000", "0.900000000"}},
+      // Announced as 5 and 7 values; the rounded last products lie above the stop.
+      {{0.1, 3, 8.1}, {"0.100000000", "0.300000000", "0.900000000", "2.700000000", "8.100000000"}},
+      {{0.001, 3, 0.729},
+       {"0.001000000", "0.003000000", "0.009000000", "0.027000000", "0.081000000", "0.243000000",
+        "0.729000000"}},
       {{1, 5, 125}, {"1.000000000", "5.000000000", "25.000000000", "125.000000000"}},
   };
   for (const ValuesCase& c : cases) {
