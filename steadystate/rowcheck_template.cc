@@ -22,7 +22,6 @@ const char kProgram[] =
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,6 @@ const std::vector<const double*> decay = {@deltas@};
 namespace sscheck {
 using std::string;
 using std::vector;
-using std::cout;
-using std::cerr;
-using std::endl;
 
 const int N = @N@;
 const int Number_of_Parameters = @P@;
@@ -234,9 +230,9 @@ if(oscillating) return "oscillation";
 return "not-converged";}
 
 int run(int argc, char *argv[]){
-if(argc < 4){cerr<<" WARNING ! Usage: SSCHECK table rank processes"<<endl; return 1;}
+if(argc < 4){fprintf(stderr, " WARNING ! Usage: SSCHECK table rank processes\n"); return 1;}
 FILE *table = fopen(argv[1], "r");
-if(!table){cerr<<" WARNING ! Could not open file : "<<argv[1]<<endl; return 123;}
+if(!table){fprintf(stderr, " WARNING ! Could not open file : %s\n", argv[1]); return 123;}
 const long rank = atol(argv[2]), processes = atol(argv[3]);
 gsl_set_error_handler_off();
 for(size_t l = 0; l < links.size(); l++) if(links[l].inhibits) inhibitions_of[links[l].target].push_back(l);
@@ -247,7 +243,6 @@ explicit_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-
 stiff_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_msbdf, 1e-6, 1e-12, 1e-10);
 gsl_odeiv2_driver_set_nmax(explicit_driver, 20000);
 gsl_odeiv2_driver_set_nmax(stiff_driver, 200000);
-cout.precision(9);
 char *line = NULL;
 size_t capacity = 0;
 vector<double> param(Number_of_Parameters), y(N), steady(N);
@@ -257,14 +252,15 @@ char *at = line, *end = NULL;
 bool complete = true;
 for(int p = 0; p < Number_of_Parameters && complete; p++){param[p] = strtod(at, &end); complete = end != at; at = end;}
 for(int x = 0; x < N && complete; x++){y[x] = strtod(at, &end); complete = end != at; at = end;}
-if(!complete){cout<<r<<" unreadable -\n"; continue;}
+if(!complete){printf("%ld unreadable -\n", r); continue;}
 assign(param.data());
 string fault = N == 0 ? "" : fault_of(y.data());
-if(fault.empty()){cout<<r<<" settled -\n"; continue;}
+if(fault.empty()){printf("%ld settled -\n", r); continue;}
 string outcome = solve_again(steady);
-cout<<r<<" "<<outcome<<" "<<fault;
-if(outcome == "solved-again"){cout<<"\t"; for(int x = 0; x < N; x++) cout<<" "<<steady[x];}
-cout<<"\n";}
+printf("%ld %s %s", r, outcome.c_str(), fault.c_str());
+// nine significant digits, as the solver writes its states
+if(outcome == "solved-again"){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", steady[x]);}
+printf("\n");}
 free(line); fclose(table);
 return 0;}
 
