@@ -159,3 +159,19 @@ void erase_progress_line() {
   std::fflush(stderr);
   line_drawn = false;
 }
+
+std::function<void()> row_check_progress(int processes, std::int64_t rows) {
+  if (!isatty(STDERR_FILENO) || processes < 1) return {};
+  struct State {
+    std::vector<LineCounter> verdicts;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  };
+  auto state = std::make_shared<State>();
+  for (int k = 1; k <= processes; ++k)
+    state->verdicts.emplace_back("checked_CPU" + std::to_string(k));
+  return [state, rows] {
+    std::int64_t done = 0;
+    for (LineCounter& counter : state->verdicts) done += counter.count();
+    draw(format_condition_progress(done, rows, seconds_since(state->start)));
+  };
+}

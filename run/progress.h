@@ -30,6 +30,8 @@ std::string format_process_progress(int finished, int total);
 std::function<void()> steady_state_progress(int cpus);
 // The sensitivity run: processes whose output file exists and that no longer run.
 std::function<void()> sensitivity_progress(const std::vector<std::string>& index_texts);
+// The check of the steady-state rows: lines of checked_CPU<k> against the table's rows.
+std::function<void()> row_check_progress(int processes, std::int64_t rows);
 // Erases the progress line, if one was drawn.
 void erase_progress_line();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "network/tables.h"
+#include "run/progress.h"
 #include "run/shell.h"
 #include "run/working_files.h"
 #include "steadystate/rowcheck_merge.h"
@@ -56,7 +57,9 @@ void check_steady_states() {
     processes = static_cast<int>(std::min<std::int64_t>(std::max(number_of_CPUs, 1), rows));
     write_SSCHECK();
     write_runfile(processes);
-    run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh");
+    run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
+               row_check_progress(processes, rows));
+    erase_progress_line();
   }
   const RowCheckCounts counts = merge_checked_rows(processes);
   if (processes > 0) file_products(processes);

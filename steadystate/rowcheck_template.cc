@@ -260,7 +260,8 @@ string outcome = solve_again(steady);
 printf("%ld %s %s", r, outcome.c_str(), fault.c_str());
 // nine significant digits, as the solver writes its states
 if(outcome == "solved-again"){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", steady[x]);}
-printf("\n");}
+printf("\n");
+fflush(stdout);}
 free(line); fclose(table);
 return 0;}
 
