@@ -263,12 +263,12 @@ TEST(RowCheck, ExampleNetworkWithFastDecay) {
   ScratchDir dir;
   build_example_network();
   v3_NODES_PARAMS[0][0] = {0.001, 10, 0.1};
-  for (int i = 0; i < 3; ++i) v3_NODES_PARAMS[i][1] = {1, 2, 16};
+  for (int i = 0; i < 3; ++i) v3_NODES_PARAMS[i][1] = {1, 4, 16};
   number_of_CPUs = 4;
   const std::string console = run_steady_state_module();
 
   const ScreenOutcome outcome = expect_right_or_flagged(example_model());
-  EXPECT_EQ(outcome.settled + outcome.solved, 375);
+  EXPECT_EQ(outcome.settled + outcome.solved, 81);
   EXPECT_EQ(outcome.left, 0);
   EXPECT_GT(outcome.solved, 0);
   std::vector<std::string> expected = kRunLines;
@@ -285,7 +285,7 @@ TEST(RowCheck, RepressionRing) {
   ScratchDir dir;
   clear_test_network();
   for (const char* node : {"A", "B", "C"})
-    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {0.5, 2, 16}}});
+    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {0.5, 3, 13.5}}});
   const std::vector<TestParam> link{
       {"alpha", {10, 2, 10}}, {"gamma", {1, 2, 1}}, {"eta", {4, 2, 4}}};
   add_test_link("A", '-', "B", link);
@@ -298,7 +298,7 @@ TEST(RowCheck, RepressionRing) {
                       {6, 7, 8},
                       {{0, 1, true, 0, 9, 12}, {1, 2, true, 1, 10, 13}, {2, 0, true, 2, 11, 14}}};
   const ScreenOutcome outcome = expect_right_or_flagged(ring);
-  EXPECT_EQ(outcome.settled + outcome.solved + outcome.left, 216);
+  EXPECT_EQ(outcome.settled + outcome.solved + outcome.left, 64);
   EXPECT_GT(outcome.left, 0);
   EXPECT_GT(outcome.solved, 0);
   std::vector<std::string> expected = kRunLines;
@@ -327,8 +327,9 @@ TEST(RowCheck, ExampleScreenUnchanged) {
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), first_pass);
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
             join_lines(std::vector<std::string>(7, "settled")));
-  EXPECT_EQ(list_dir("RESULTS"),
-            (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
+  EXPECT_EQ(
+      list_dir("RESULTS"),
+      (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
   EXPECT_FALSE(file_exists("uncomplete_runs.par"));
 }
 

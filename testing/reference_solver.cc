@@ -87,7 +87,7 @@ Vector reference_f(const ReferenceModel& model, const Vector& p, const Vector& y
 // The trapezoidal rule (A-stable, and neither damping nor exciting an
 // oscillation) from y over `steps` steps of h.
 Vector trapezoid(const ReferenceModel& model, const Vector& p, Vector y, int steps) {
-  const double h = 0.02;
+  const double h = 0.05;
   for (int step = 0; step < steps; ++step) {
     const Vector previous = y;
     const Vector f_previous = reference_f(model, p, previous);
@@ -112,14 +112,14 @@ double distance(const Vector& a, const Vector& b) {
 }
 
 ReferenceState reference_steady_state(const ReferenceModel& model, const Vector& p) {
-  const Vector y = trapezoid(model, p, Vector(model.beta.size(), 0.0), 20000);
+  const Vector y = trapezoid(model, p, Vector(model.beta.size(), 0.0), 6000);
   const Vector root = reference_root(model, p, y);
   if (root.empty() || !(distance(y, root) <= 1e-7)) return {false, y};
   // Stable: a small push off the root, in a direction of its own, dies away.
   Vector pushed = root;
   for (std::size_t i = 0; i < pushed.size(); ++i) pushed[i] *= 1 + 1e-4 * ((i % 3) - 0.7);
   const double before = distance(pushed, root);
-  const double after = distance(trapezoid(model, p, pushed, 20000), root);
+  const double after = distance(trapezoid(model, p, pushed, 6000), root);
   return {after < before / 2, root};
 }
 

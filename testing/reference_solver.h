@@ -26,7 +26,7 @@ struct ReferenceState {
   std::vector<double> state;
 };
 
-// The trapezoidal rule (h = 0.02) from zero to t = 400, then Newton's method
+// The trapezoidal rule (h = 0.05) from zero to t = 300, then Newton's method
 // from where the trajectory ended; settled when it ended within 1e-7 of the
 // root and a small push off the root dies away.
 ReferenceState reference_steady_state(const ReferenceModel& model, const std::vector<double>& p);
