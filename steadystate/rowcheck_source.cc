@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <fstream>
-#include <map>
 #include <vector>
 
 #include "network/columns.h"
+#include "network/expand.h"
 #include "network/tables.h"
 #include "run/shell.h"
 #include "steadystate/rowcheck_template.h"
@@ -38,9 +38,10 @@ std::string node_parameter_pointers(std::size_t position) {
   return text;
 }
 
-void fill(std::string& text, const std::string& marker, const std::string& value) {
-  const std::size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
+// The lines of a text, without the last line end: a filler of whole lines.
+std::string without_last_line_end(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -73,18 +74,16 @@ std::string sscheck_links() {
 }
 
 std::string sscheck_source() {
-  const std::map<std::string, std::string> lines = {
-      {"@declarations@\n", ssode_declarations()},
-      {"@assignments@\n", sscheck_assignments()},
-      {"@links@\n", sscheck_links()},
-      {"@betas@", node_parameter_pointers(0)},
-      {"@deltas@", node_parameter_pointers(1)},
-      {"@N@", std::to_string(NODE_NAME.size())},
-      {"@P@", std::to_string(parameters_in_column_order().size())},
-  };
-  std::string text = sscheck_program_template();
-  for (const auto& marker : lines) fill(text, marker.first, marker.second);
-  return text;
+  return expand(sscheck_program_template(),
+                {
+                    {"declarations", without_last_line_end(ssode_declarations())},
+                    {"assignments", without_last_line_end(sscheck_assignments())},
+                    {"links", without_last_line_end(sscheck_links())},
+                    {"betas", node_parameter_pointers(0)},
+                    {"deltas", node_parameter_pointers(1)},
+                    {"N", std::to_string(NODE_NAME.size())},
+                    {"P", std::to_string(parameters_in_column_order().size())},
+                });
 }
 
 void write_SSCHECK() {

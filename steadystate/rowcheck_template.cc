@@ -3,7 +3,8 @@
 namespace {
 
 // SSCHECK.cc. A line "@name@" stands for the lines its filler returns
-// (possibly none); @N@ and @P@ are the counts of nodes and parameters.
+// (possibly none); @N@ and @P@ are the counts of nodes and parameters,
+// @betas@ and @deltas@ the addresses of the nodes' beta and delta.
 //
 // The program takes every row r of the table with r % processes == rank,
 // checks the written state against the network's equations (residual,

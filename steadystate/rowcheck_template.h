@@ -5,6 +5,7 @@
 
 #include <string>
 
-// The program with its markers: "@declarations@", "@assignments@", "@links@"
-// (lines, each ended by "\n"), "@betas@", "@deltas@", "@N@", "@P@".
+// The program with its placeholders for the template expander: whole lines
+// @declarations@, @assignments@ and @links@; inside lines @betas@, @deltas@,
+// @N@ and @P@.
 std::string sscheck_program_template();
