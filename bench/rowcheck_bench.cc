@@ -81,7 +81,7 @@ Figures run_once(int values, bool half_failing, int cpus, const std::string& dir
   f.check_settled =
       seconds([] { run_command("./SSCHECK RESULTS/SteadyState.dat 0 1 > /dev/null"); });
   f.check_first = seconds([] { run_command("./SSCHECK first_pass.dat 0 1 > /dev/null"); });
-  if (chdir("..") != 0) std::exit(1);
+  if (chdir("/") != 0) std::exit(1);
   run_command(remove);
   return f;
 }
@@ -120,7 +120,10 @@ int main(int argc, char* argv[]) {
   // The steps print their console lines; the figures go to the real standard output.
   FILE* report = fdopen(dup(STDOUT_FILENO), "w");
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  const std::string base = "rowcheck_bench_" + std::to_string(getpid());
+  // Outside the source tree: the runs leave nothing beside the code.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base =
+      std::string(tmp != nullptr ? tmp : "/tmp") + "/rowcheck_bench_" + std::to_string(getpid());
 
   std::map<std::pair<int, bool>, std::vector<Figures>> runs;
   for (int r = 0; r < repeats; ++r)

@@ -6,6 +6,7 @@
 
 #include "network/columns.h"
 #include "network/expand.h"
+#include "network/incoming_links.h"
 #include "network/tables.h"
 #include "run/shell.h"
 #include "steadystate/rowcheck_template.h"
@@ -15,19 +16,12 @@ namespace {
 
 const char kCompile[] = "g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm";
 
-// A link's source and target names from its scheme "«source» ---> «target»"
-// (or "---|"); false when the scheme has neither arrow.
-bool scheme_ends(const std::string& scheme, std::string& source, std::string& target,
-                 bool& inhibits) {
-  for (const std::string arrow : {"--->", "---|"}) {
-    const std::size_t at = scheme.find(arrow);
-    if (at == std::string::npos || at == 0 || at + arrow.size() + 1 > scheme.size()) continue;
-    source = scheme.substr(0, at - 1);
-    target = scheme.substr(at + arrow.size() + 1);
-    inhibits = arrow == "---|";
-    return true;
-  }
-  return false;
+// "{source, target, inhibits, &alpha, &gamma, &eta}," for a link into node x.
+std::string link_line(const IncomingLink& in, std::size_t x, bool inhibits) {
+  const std::vector<std::string>& names = v2_LINKS_PARNAME[in.link];
+  return "{" + std::to_string(map_NODE_ID.at(in.source)) + ", " + std::to_string(x) + ", " +
+         (inhibits ? "true" : "false") + ", &" + names[0] + ", &" + names[1] + ", &" + names[2] +
+         "},\n";
 }
 
 // "&«name», " for the parameter at `position` of every node.
@@ -54,22 +48,14 @@ std::string sscheck_assignments() {
   return text;
 }
 
-// A link enters the equation of every node of its target's name, with the
-// source found as the solver's equations find it, so that both programs
-// integrate the same system.
+// The links into every node, found as the solver's equations find them, so
+// that both programs integrate the same system.
 std::string sscheck_links() {
   std::string text;
-  for (std::size_t x = 0; x < NODE_NAME.size(); ++x)
-    for (std::size_t l = 0; l < LINK_SCHEME.size(); ++l) {
-      std::string source, target;
-      bool inhibits = false;
-      if (!scheme_ends(LINK_SCHEME[l], source, target, inhibits) || target != NODE_NAME[x])
-        continue;
-      const std::vector<std::string>& names = v2_LINKS_PARNAME[l];
-      text += "{" + std::to_string(map_NODE_ID.at(source)) + ", " + std::to_string(x) + ", " +
-              (inhibits ? "true" : "false") + ", &" + names[0] + ", &" + names[1] + ", &" +
-              names[2] + "},\n";
-    }
+  for (std::size_t x = 0; x < NODE_NAME.size(); ++x) {
+    for (const IncomingLink& a : activations(NODE_NAME[x])) text += link_line(a, x, false);
+    for (const IncomingLink& m : inhibitions(NODE_NAME[x])) text += link_line(m, x, true);
+  }
   return text;
 }
 
