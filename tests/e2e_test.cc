@@ -294,11 +294,13 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   const RunResult three = pelmarin("--cpus 3 example_input.inp", "E\n");
   ASSERT_EQ(three.status, 0) << three.err;
   EXPECT_EQ(three.out, listing_with_cpus(3) + join_lines(kModuleLines));
-  EXPECT_EQ(list_dir("module_SSODE"),
-            (std::vector<std::string>{
-                "ParameterBlock_CPU1", "ParameterBlock_CPU2", "ParameterBlock_CPU3", "SSODE",
-                "SSODE.cc", "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                "make_param_blocks.sh", "results_CPU1", "results_CPU2", "results_CPU3"}));
+  EXPECT_EQ(
+      list_dir("module_SSODE"),
+      (std::vector<std::string>{
+          "ParameterBlock_CPU1", "ParameterBlock_CPU2", "ParameterBlock_CPU3", "SSCHECK",
+          "SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
+          "SSODE_parallel_runfile.sh", "WholeParameterBlock", "checked_CPU1", "checked_CPU2",
+          "checked_CPU3", "make_param_blocks.sh", "results_CPU1", "results_CPU2", "results_CPU3"}));
   for (int block = 1; block <= 3; ++block)
     EXPECT_FALSE(read_file("module_SSODE/results_CPU" + std::to_string(block)).empty()) << block;
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
