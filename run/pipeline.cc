@@ -21,6 +21,7 @@
 #include "sensitivity/sens_source.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
+#include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
 
@@ -49,8 +50,10 @@ void run_modules() {
   initial_cleaning();
   write_runfile_SSODE();
   start_SENS();  // compiles while the solver compiles
+  start_SSCHECK();
   write_SSODE();
   finish_SENS();
+  finish_SSCHECK();
   write_SSODE_parallel_runfile();
   execute_SSODE();
   cleanup_SSODE();

@@ -55,7 +55,8 @@ void check_steady_states() {
   int processes = 0;
   if (rows > 0) {
     processes = static_cast<int>(std::min<std::int64_t>(std::max(number_of_CPUs, 1), rows));
-    write_SSCHECK();
+    // compiled beside the solver when the pipeline runs
+    if (!std::ifstream("SSCHECK").good()) write_SSCHECK();
     write_runfile(processes);
     run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
                row_check_progress(processes, rows));

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Checks RESULTS/SteadyState.dat with SSCHECK under mpirun, brings the
+// Checks RESULTS/SteadyState.dat with SSCHECK under mpirun (compiling it
+// first unless it is there), brings the
 // verdicts into the table, RESULTS/SteadyState_status.dat and
 // uncomplete_runs.par, files its own files in module_SSODE, and prints the
 // count line when some set failed the first pass and the steady-state

@@ -16,6 +16,9 @@ namespace {
 
 const char kCompile[] = "g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm";
 
+// The compile start_SSCHECK started, until finish_SSCHECK has waited for it.
+int compiling = -1;
+
 // "{source, target, inhibits, &alpha, &gamma, &eta}," for a link into node x.
 std::string link_line(const IncomingLink& in, std::size_t x, bool inhibits) {
   const std::vector<std::string>& names = v2_LINKS_PARNAME[in.link];
@@ -72,9 +75,19 @@ std::string sscheck_source() {
                 });
 }
 
-void write_SSCHECK() {
+void start_SSCHECK() {
   std::ofstream source("SSCHECK.cc", std::ios::trunc);
   source << sscheck_source();
   source.close();
-  run_command(kCompile);
+  compiling = start_command(kCompile);
+}
+
+void finish_SSCHECK() {
+  if (compiling >= 0) finish_command(compiling);
+  compiling = -1;
+}
+
+void write_SSCHECK() {
+  start_SSCHECK();
+  finish_SSCHECK();
 }

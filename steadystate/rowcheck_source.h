@@ -3,7 +3,12 @@
 
 #include <string>
 
-// Writes SSCHECK.cc and compiles it into SSCHECK.
+// Writes SSCHECK.cc and starts its compile into SSCHECK: it needs only the
+// network, so it can compile while the solver compiles.
+void start_SSCHECK();
+// Waits for the compile that start_SSCHECK started.
+void finish_SSCHECK();
+// Writes SSCHECK.cc and compiles it: start_SSCHECK, then finish_SSCHECK.
 void write_SSCHECK();
 
 // The whole text of SSCHECK.cc for the network in the tables.
