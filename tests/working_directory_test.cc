@@ -94,6 +94,7 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
       {"results_CPU7", " 7 7 7 \t  7 7 7\n"},
       {"results_CPU01", " 1 1 1 \t  1 1 1\n"},
       {"ParameterBlock_CPU9", " 9 9 9\n"},
+      {"checked_CPU02", "0 settled -\n"},
       {"module_notes.txt", "which module next\n"},
   };
   for (const auto& file : planted) write_file(file[0], file[1]);
@@ -107,11 +108,12 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
     EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
     for (const auto& file : planted) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
     EXPECT_EQ(read_file("SSODE_screen.inp"), example_input("0.001:2:0.1", 2));
-    EXPECT_EQ(
-        list_dir("module_SSODE"),
-        (std::vector<std::string>{"ParameterBlock_CPU1", "ParameterBlock_CPU2", "SSODE", "SSODE.cc",
-                                  "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                  "make_param_blocks.sh", "results_CPU1", "results_CPU2"}));
+    EXPECT_EQ(list_dir("module_SSODE"),
+              (std::vector<std::string>{"ParameterBlock_CPU1", "ParameterBlock_CPU2", "SSCHECK",
+                                        "SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSODE",
+                                        "SSODE.cc", "SSODE_parallel_runfile.sh",
+                                        "WholeParameterBlock", "checked_CPU1", "checked_CPU2",
+                                        "make_param_blocks.sh", "results_CPU1", "results_CPU2"}));
     EXPECT_EQ(list_dir("module_SENS"),
               (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
                                         "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
@@ -223,9 +225,10 @@ TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
   expect_the_example_screen("RESULTS/SteadyState.dat");
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
   EXPECT_EQ(list_dir("module_SSODE"),
-            (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
+            (std::vector<std::string>{"ParameterBlock_CPU1", "SSCHECK", "SSCHECK.cc",
+                                      "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
                                       "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                      "make_param_blocks.sh", "results_CPU1"}));
+                                      "checked_CPU1", "make_param_blocks.sh", "results_CPU1"}));
   EXPECT_EQ(list_dir("."),
             (std::vector<std::string>{"RESULTS", "graphviz_network.dot", "graphviz_network.svg",
                                       "killed.err", "killed.out", "long.inp", "module_PCA",
