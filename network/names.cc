@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "network/header_identifiers.h"
 
 namespace {
 
@@ -213,6 +217,16 @@ bool starts_with(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+bool declared_by_program_headers(const std::string& name) {
+  static const std::unordered_set<std::string> declared = [] {
+    std::unordered_set<std::string> all;
+    for (const char* const* entry = kHeaderIdentifiers; *entry != nullptr; ++entry)
+      all.insert(*entry);
+    return all;
+  }();
+  return declared.count(name) > 0;
+}
+
 std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -231,10 +245,14 @@ std::string reserved_parameter_name_reason(const std::string& full_name) {
     if (full_name == reserved.name) return reserved.reason;
   if (starts_with(full_name, "gsl_") || starts_with(full_name, "GSL_"))
     return "names beginning with gsl_ or GSL_ belong to the numerical library of the solver";
+  // The implementation's own names begin with "__" or with "_" and a capital;
+  // a name that begins with a letter is never one of them.
   const bool underscore_capital =
       full_name.size() >= 2 && full_name[0] == '_' && full_name[1] >= 'A' && full_name[1] <= 'Z';
-  if (full_name.find("__") != std::string::npos || underscore_capital)
-    return "C++ reserves names holding \"__\" or beginning with \"_\" and a capital letter";
+  if (starts_with(full_name, "__") || underscore_capital)
+    return "C++ reserves names beginning with \"__\" or with \"_\" and a capital letter";
+  if (declared_by_program_headers(full_name))
+    return "a header that the generated programs include declares it";
   return "";
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -194,11 +195,18 @@ void read_network(const std::string& input_path) {
     refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
                     " is negative: give \"CPUs = n\" with n at least 1.",
                 refusal_exit::kNegativeCPUs);
+  // mpirun counts its processes in an int.
+  const long long most_cpus = std::numeric_limits<int>::max();
+  if (scanned.cpus && *scanned.cpus > most_cpus)
+    refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
+                    " is beyond what a launch can start: give \"CPUs = n\" with n at most " +
+                    std::to_string(most_cpus) + ".",
+                refusal_exit::kNegativeCPUs);
 
   for (std::size_t k = 0; k < nodes.size(); ++k) register_node(nodes[k].name, node_parameters[k]);
   for (std::size_t l = 0; l < links.size(); ++l)
     register_link(links[l].source, links[l].sign == "+", links[l].target, link_parameters[l]);
-  if (scanned.cpus) number_of_CPUs = *scanned.cpus;
+  if (scanned.cpus) number_of_CPUs = static_cast<int>(*scanned.cpus);
   NETWORK_COMMENTS = scanned.comments;
 }
 

@@ -205,12 +205,28 @@ std::vector<RefusedCase> refused_cases() {
        kChecks, 3,
        plain("The parameter name \"gsl_x\" is reserved: names beginning with gsl_ or GSL_ belong "
              "to the numerical library of the solver.")},
-      {"a double underscore", network("_A (beta[1:2:1];d[1:2:1])", "_A + _A " + link), kChecks, 3,
-       plain("The parameter name \"beta__A\" is reserved: C++ reserves names holding \"__\" or "
-             "beginning with \"_\" and a capital letter.")},
+      {"a double underscore first", network("A (__b[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
+       plain("The parameter name \"__b_A\" is reserved: C++ reserves names beginning with \"__\" "
+             "or with \"_\" and a capital letter.")},
       {"underscore and capital", network("A (_K[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
-       plain("The parameter name \"_K_A\" is reserved: C++ reserves names holding \"__\" or "
-             "beginning with \"_\" and a capital letter.")},
+       plain("The parameter name \"_K_A\" is reserved: C++ reserves names beginning with \"__\" "
+             "or with \"_\" and a capital letter.")},
+      // Declared by the system headers the solver includes (listed from them at build time).
+      {"a type of the time header", network("t (time[1:2:1];d[1:2:1])", "t + t " + link), kChecks,
+       3,
+       plain("The parameter name \"time_t\" is reserved: a header that the generated programs "
+             "include declares it.")},
+      {"a macro of the POSIX headers", network("OK (R[1:2:1];d[1:2:1])", "OK + OK " + link),
+       kChecks, 3,
+       plain("The parameter name \"R_OK\" is reserved: a header that the generated programs "
+             "include declares it.")},
+      {"a type of the POSIX headers", network("t (mode[1:2:1];d[1:2:1])", "t + t " + link), kChecks,
+       3,
+       plain("The parameter name \"mode_t\" is reserved: a header that the generated programs "
+             "include declares it.")},
+      {"a lock macro", network("EX (LOCK[1:2:1];d[1:2:1])", "EX + EX " + link), kChecks, 3,
+       plain("The parameter name \"LOCK_EX\" is reserved: a header that the generated programs "
+             "include declares it.")},
       {"a name of the screening script",
        network("A " + one + " A_start (beta[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
        plain("The parameter name \"beta_A_start\" is reserved: the screening script holds the "
@@ -297,6 +313,9 @@ std::vector<RefusedCase> refused_cases() {
        plain("The parameter beta_A has 2 numbers; a range takes start:step:stop.")},
       {"negative CPU count", network(n, r, "CPUs = -2"), kReader, 5,
        plain("The CPU count -2 is negative: give \"CPUs = n\" with n at least 1.")},
+      {"CPU count beyond the int range", network(n, r, "CPUs = 99999999999"), kReader, 5,
+       plain("The CPU count 99999999999 is beyond what a launch can start: give \"CPUs = n\" "
+             "with n at most 2147483647.")},
   };
 }
 

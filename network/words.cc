@@ -131,10 +131,12 @@ std::string blank_comment(std::vector<std::string>& words, std::size_t start) {
 }
 
 // Reads the count as an int stream does: sign and leading digits, 0 without a number.
-int read_cpu_count(const std::string& word) {
+// Read wider than the count is kept, so that a count beyond the int range is
+// refused instead of turning into the largest int.
+long long read_cpu_count(const std::string& word) {
   std::istringstream in(word);
   in.imbue(std::locale::classic());
-  int count = 0;
+  long long count = 0;
   in >> count;
   return count == 0 ? 1 : count;
 }

@@ -15,7 +15,7 @@ struct BlockWord {
 struct ScannedInput {
   std::vector<std::vector<BlockWord>> node_blocks;      // the content of each "{ ... }"
   std::vector<std::vector<BlockWord>> reaction_blocks;  // the content of each "[ ... ]"
-  std::optional<int> cpus;                              // the last "CPUs = n", 0 read as 1
+  std::optional<long long> cpus;  // the last "CPUs = n", 0 read as 1; beyond int range kept as read
   std::vector<std::string> comments;  // each comment's words joined by one blank, in file order
 };
 
