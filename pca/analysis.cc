@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "network/tables.h"
+#include "pca/pca_check.h"
 #include "run/shell.h"
 
 namespace {
@@ -112,10 +113,13 @@ const char* const kSetUpCommands[] = {
 };
 
 // Both analyses at once: the steady-state one in the background, the sensitivity one in the
-// foreground, and the shell ends only when the background one has ended too.
+// foreground, and the shell ends only when the background one has ended too. Each leaves R's
+// exit status in its directory for the module's check.
 const char* const kRunBothAnalyses =
-    "sh module_PCA/PCA_SteadyState/run_PCA.sh & "
-    "sh module_PCA/PCA_Sensitivity/run_PCA.sh "
+    "(sh module_PCA/PCA_SteadyState/run_PCA.sh; echo $? > module_PCA/PCA_SteadyState/"
+    "R_exit_status) & "
+    "(sh module_PCA/PCA_Sensitivity/run_PCA.sh; echo $? > module_PCA/PCA_Sensitivity/"
+    "R_exit_status) "
     "; wait";
 
 // The plots are every PNG in the analysis directories, which this run made and filled.
@@ -171,8 +175,6 @@ void execute_PCA() {
   std::cout << "* Run principal component analysis (PCA) *" << std::endl;
   std::cout << "  executing PCA module " << std::endl;
   run_command(kRunBothAnalyses);
-  std::cout << "  -> done" << std::endl;
-  std::cout << std::endl;
 }
 
 void cleanup_PCA() {
@@ -193,4 +195,11 @@ std::vector<std::string> pca_working_files() {
           "tmp_PCA_Sensitivity.dat_tmp_rm_inf",
           "runfile_PCA.r",
           "run_PCA.sh"};
+}
+
+bool report_PCA() {
+  const std::string shortfall = pca_shortfall();
+  std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
+  std::cout << std::endl;
+  return shortfall.empty();
 }

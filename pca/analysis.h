@@ -11,6 +11,9 @@ void write_runfile_PCA();
 void execute_PCA();
 // Moves the plots into RESULTS.
 void cleanup_PCA();
+// Prints "  -> done" when both analyses are complete, otherwise what is missing.
+// Returns whether the module is complete.
+bool report_PCA();
 
 // runfile_PCA.r, as write_runfile_PCA writes it for a table of `rows` rows: beyond 1,000
 // rows the scores plot and the biplot draw the rows as points without their names.

@@ -69,8 +69,7 @@ int main(int argc, char* argv[]) {
     }
     if (first == "--sbml")
       return sbml_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
-    workinghorse(first, option.cpus);
-    return 0;
+    return workinghorse(first, option.cpus);
   }
   write_starter_files();
   return 0;

@@ -15,6 +15,8 @@
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
 #include "run/interruption.h"
+#include "run/preflight.h"
+#include "run/run_status.h"
 #include "run/shell.h"
 #include "run/working_files.h"
 #include "sensitivity/sens_run.h"
@@ -46,7 +48,13 @@ void print_prompt() {
   for (const char* line : lines) std::cout << line << std::endl;
 }
 
-void run_modules() {
+// Every module runs, also after an incomplete one; the run ends with the status of the first
+// incomplete module, or 0.
+int run_modules() {
+  int status = 0;
+  const auto note = [&status](bool complete, int incomplete_status) {
+    if (!complete && status == 0) status = incomplete_status;
+  };
   initial_cleaning();
   write_runfile_SSODE();
   start_SENS();  // compiles while the solver compiles
@@ -57,15 +65,20 @@ void run_modules() {
   write_SSODE_parallel_runfile();
   execute_SSODE();
   cleanup_SSODE();
+  note(report_SSODE(), run_status::kSteadyStateIncomplete);
   check_steady_states();
+  note(recheck_SSODE(), run_status::kSteadyStateIncomplete);
   write_SENS_parallel_runfile();
   execute_SENS();
   cleanup_SENS();
+  note(report_SENS(), run_status::kSensitivityIncomplete);
   extract_PCA_data();
   write_runfile_PCA();
   execute_PCA();
   cleanup_PCA();
+  note(report_PCA(), run_status::kPCAIncomplete);
   remove_marker();
+  return status;
 }
 
 // Removes, by name, every working file that a run which ended early may have left.
@@ -93,6 +106,13 @@ void take_working_directory() {
   std::exit(kExitDirectoryInUse);
 }
 
+// Nothing is written or started when a check fails.
+void refuse_to_start(const PreflightRefusal& refusal) {
+  if (refusal.status == 0) return;
+  for (const std::string& line : refusal.lines) std::cout << line << std::endl;
+  std::exit(refusal.status);
+}
+
 }  // namespace
 
 void initial_cleaning() {
@@ -115,6 +135,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   reading1(input_path);
   if (cpus) number_of_CPUs = *cpus;
   input_error_check();
+  check_enumeration_command_line();
   calculate_complexity();
   take_working_directory();
   write_resultmap();
@@ -133,7 +154,8 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
     std::cout << "---> No valid answer, exiting" << std::endl << std::endl;
     std::exit(kExitNoValidAnswer);
   }
+  refuse_to_start(check_programs_and_directory());
+  refuse_to_start(check_screen_fits());
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  run_modules();
-  return 0;
+  return run_modules();
 }

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-// Runs the screen of the input file; `cpus`, when given, replaces the file's CPUs line.
+// Reads and checks the input, asks, and on E runs every module; `cpus`, when
+// given, replaces the file's CPUs line. Returns 0 for a complete run, otherwise
+// the status of the first incomplete module; refusals end the process themselves.
 int workinghorse(std::string input_path, std::optional<int> cpus = std::nullopt);
 
 // Removes the directories of a previous executed run.

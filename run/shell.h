@@ -12,8 +12,7 @@
 int run_command(const std::string& command);
 
 // The same, calling `while_waiting` a few times a second until the command ends.
-int run_command(const std::string& command,
-                const std::function<void()>& while_waiting);
+int run_command(const std::string& command, const std::function<void()>& while_waiting);
 
 // Starts a command line as run_command runs it, without waiting for it, for a step whose
 // result is needed only a few steps later. Returns its process id, or -1. Until it is
@@ -30,5 +29,4 @@ int finish_command(int pid);
 void prepare_launch_environment();
 
 // Runs a launcher command line (mpirun) in that environment.
-int run_launch(const std::string& command,
-               const std::function<void()>& while_waiting = {});
+int run_launch(const std::string& command, const std::function<void()>& while_waiting = {});

@@ -1,5 +1,6 @@
 #include "sensitivity/sens_run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iostream>
@@ -9,17 +10,23 @@
 #include "network/columns.h"
 #include "network/format.h"
 #include "network/tables.h"
+#include "run/launch_limits.h"
 #include "run/progress.h"
 #include "run/shell.h"
 #include "run/working_files.h"
+#include "sensitivity/sens_check.h"
 
 namespace {
 
 // Stands in the script for the lines "variedParameter_«k»=«p»".
 const char* const kVariedParameterLines = nullptr;
 
-// The script every parallel process runs: the process of rank r takes the varied parameter
-// k = r + 1 and runs SENS for its parameter index. The one backslash delays the expansion of
+// Stands in the script for the number of varied parameters.
+const char* const kLastIndexLine = "<last index>";
+
+// The script every parallel process runs: the process of rank r takes the varied parameters
+// k = r + 1, r + 1 + size, ... (size the number of processes, at most the CPU count) and runs
+// SENS for each one's parameter index. The one backslash delays the expansion of
 // $variedParameter_«index» to the eval.
 const char* const kRunScript[] = {
     "#! /bin/bash",
@@ -28,12 +35,16 @@ const char* const kRunScript[] = {
     "rank=OMPI_COMM_WORLD_RANK",
     "index=$(($rank + 1))",
     kVariedParameterLines,
+    kLastIndexLine,
     "",
+    "while [ $index -le $last ]; do",
     "eval variedParameter=\\$variedParameter_$index",
     "",
     "inputName=RESULTS/SteadyState.dat",
     "outputName=tmp_sensitivities_par$variedParameter",
     "./SENS varied_params.par $inputName $variedParameter  >  $outputName  ",
+    "index=$(($index + $OMPI_COMM_WORLD_SIZE))",
+    "done",
     "",
 };
 
@@ -77,6 +88,8 @@ void write_SENS_parallel_runfile() {
   for (const char* line : kRunScript) {
     if (line == kVariedParameterLines) {
       for (const std::string& varied : varied_parameter_lines()) script << varied << "\n";
+    } else if (line == kLastIndexLine) {
+      script << "last=" << varied_parameter_indexes().size() << "\n";
     } else {
       script << line << "\n";
     }
@@ -92,16 +105,15 @@ void execute_SENS() {
   std::cout << "  executing SENS module " << std::endl;
   // With no varied parameter mpirun -np 0 would start one process per slot, each without a
   // parameter, and their greetings would land in the results.
-  if (counter_sensitivity_threads > 0) {
-    std::vector<std::string> index_texts;
-    for (std::size_t p : varied_parameter_indexes()) index_texts.push_back(std::to_string(p));
-    run_launch("mpirun -np " + std::to_string(counter_sensitivity_threads) +
-                   " sh SENS_parallel_runfile.sh",
-               sensitivity_progress(index_texts));
-    erase_progress_line();
-  }
-  std::cout << "  -> done" << std::endl;
-  std::cout << std::endl;
+  if (counter_sensitivity_threads <= 0) return;
+  // Never more processes at once than CPUs: the allocation may hold no more slots.
+  const int processes = std::max(1, std::min(number_of_CPUs, counter_sensitivity_threads));
+  if (!launch_can_start(processes)) return;
+  std::vector<std::string> index_texts;
+  for (std::size_t p : varied_parameter_indexes()) index_texts.push_back(std::to_string(p));
+  run_launch("mpirun -np " + std::to_string(processes) + " sh SENS_parallel_runfile.sh",
+             sensitivity_progress(index_texts));
+  erase_progress_line();
 }
 
 // The results in ascending parameter index, the order the processes have. The count file of
@@ -130,11 +142,18 @@ std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t
   return names;
 }
 
-// Ascending: entry k-1 belongs to the process of rank k-1.
+// Ascending: entry k-1 is variedParameter_k of the run script.
 std::vector<std::size_t> varied_parameter_indexes() {
   std::vector<std::size_t> indexes;
   const std::vector<ColumnParameter> parameters = parameters_in_column_order();
   for (std::size_t p = 0; p < parameters.size(); ++p)
     if (is_varied(*parameters[p].range)) indexes.push_back(p);
   return indexes;
+}
+
+bool report_SENS() {
+  const std::string shortfall = sensitivity_shortfall();
+  std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
+  std::cout << std::endl;
+  return shortfall.empty();
 }

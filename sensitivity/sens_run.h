@@ -7,7 +7,7 @@
 
 // Writes SENS_parallel_runfile.sh and varied_params.par.
 void write_SENS_parallel_runfile();
-// Runs one SENS process per varied parameter under mpirun.
+// Runs SENS once per varied parameter under mpirun, at most number_of_CPUs at a time.
 void execute_SENS();
 // Assembles RESULTS/Sensitivity.dat and files the rest in module_SENS.
 void cleanup_SENS();
@@ -18,3 +18,6 @@ std::vector<std::size_t> varied_parameter_indexes();
 // Everything the module leaves in the working directory until its cleanup files it, for a run
 // whose varied parameters have these column indexes.
 std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes);
+// Prints "  -> done" when the module's products are complete, otherwise what is missing.
+// Returns whether the module is complete.
+bool report_SENS();

@@ -7,6 +7,7 @@
 
 #include "network/columns.h"
 #include "network/format.h"
+#include "network/refusal.h"
 #include "network/tables.h"
 
 namespace {
@@ -182,19 +183,50 @@ Lines cpu_lines() { return {"CPU=" + std::to_string(number_of_CPUs)}; }
 
 }  // namespace
 
-void write_runfile_SSODE() {
+std::string make_param_blocks_text() {
   const std::map<std::string, Lines (*)()> fillers = {
       {"<constants>", constant_lines},   {"<varied>", varied_lines},
       {"<loop heads>", loop_head_lines}, {"<printf>", printf_lines},
       {"<loop tails>", loop_tail_lines}, {"<CPU>", cpu_lines},
   };
-  std::ofstream script("make_param_blocks.sh", std::ios::trunc);
+  std::string text;
   for (const char* entry : kScriptTemplate) {
     const auto filler = fillers.find(entry);
     if (filler == fillers.end()) {
-      script << entry << "\n";
+      text += std::string(entry) + "\n";
       continue;
     }
-    for (const std::string& line : filler->second()) script << line << "\n";
+    for (const std::string& line : filler->second()) text += line + "\n";
   }
+  return text;
+}
+
+void write_runfile_SSODE() {
+  std::ofstream script("make_param_blocks.sh", std::ios::trunc);
+  script << make_param_blocks_text();
+}
+
+std::size_t enumeration_program_length() {
+  // The program is the first single-quoted word of the script; names hold no quote.
+  const std::string text = make_param_blocks_text();
+  const std::size_t open = text.find('\'');
+  const std::size_t close = text.find('\'', open + 1);
+  return open == std::string::npos || close == std::string::npos ? 0 : close - open - 1;
+}
+
+void check_enumeration_command_line() {
+  const std::size_t length = enumeration_program_length();
+  if (length <= kMostArgumentLength) return;
+  std::string longest;
+  for (const Parameter& p : parameters_in_table_order())
+    if (p.name.size() > longest.size()) longest = p.name;
+  refuse({"",
+          "Error ! The names are too long for the command line of the enumeration: its awk "
+          "program would take " +
+              std::to_string(length) + " characters, one argument takes at most " +
+              std::to_string(kMostArgumentLength) + ". The longest parameter name has " +
+              std::to_string(longest.size()) + " characters: " + longest.substr(0, 40) +
+              (longest.size() > 40 ? "..." : ""),
+          ""},
+         refusal_exit::kName);
 }

@@ -1,5 +1,20 @@
 // The script that enumerates every parameter set and splits them into blocks.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 // Writes make_param_blocks.sh.
 void write_runfile_SSODE();
+
+// The text of make_param_blocks.sh.
+std::string make_param_blocks_text();
+
+// Linux passes one command-line argument of at most 32 pages, its final zero included; the
+// enumeration's awk program is one argument.
+constexpr std::size_t kMostArgumentLength = 32 * 4096 - 1;
+// The length of that program for the network in the tables.
+std::size_t enumeration_program_length();
+// Returns when the program fits in one argument; otherwise names the longest
+// parameter name and the limit, and ends the process with the name status.
+void check_enumeration_command_line();

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "network/tables.h"
+#include "run/launch_limits.h"
 #include "run/progress.h"
 #include "run/shell.h"
 #include "run/working_files.h"
+#include "steadystate/solver_check.h"
 
 namespace {
 
@@ -55,11 +57,10 @@ void write_SSODE_parallel_runfile() {
 void execute_SSODE() {
   std::cout << "* Calculate steady-state activities *" << std::endl;
   std::cout << "  executing SSODE module " << std::endl;
+  if (!launch_can_start(number_of_CPUs)) return;
   run_launch("mpirun -np " + std::to_string(number_of_CPUs) + " sh SSODE_parallel_runfile.sh",
              steady_state_progress(number_of_CPUs));
   erase_progress_line();
-  std::cout << "  -> done" << std::endl;
-  std::cout << std::endl;
 }
 
 void warn_if_unsettled() {
@@ -93,4 +94,19 @@ std::vector<std::string> steady_state_working_files(long long cpus) {
   for (const char* prefix : {"ParameterBlock_CPU", "results_CPU"})
     for (const std::string& name : numbered_files(prefix, cpus)) names.push_back(name);
   return names;
+}
+
+bool report_SSODE() {
+  const std::string shortfall = steady_state_shortfall();
+  std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
+  std::cout << std::endl;
+  return shortfall.empty();
+}
+
+bool recheck_SSODE() {
+  const std::string shortfall = steady_state_shortfall();
+  if (shortfall.empty()) return true;
+  std::cout << "  -> incomplete after the check of the rows: " << shortfall << std::endl;
+  std::cout << std::endl;
+  return false;
 }

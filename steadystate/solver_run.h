@@ -16,3 +16,9 @@ void cleanup_SSODE();
 // Everything the module leaves in the working directory until its cleanup files it, for a run
 // on `cpus` processes; of the numbered blocks and results only those that exist.
 std::vector<std::string> steady_state_working_files(long long cpus);
+// Prints "  -> done" when the solver's products are complete, otherwise what
+// is missing. Returns whether they are complete.
+bool report_SSODE();
+// After the check of the rows has rewritten the table: prints what is missing
+// only when the table is no longer complete. Returns whether it is.
+bool recheck_SSODE();

@@ -1,0 +1,106 @@
+#include "run/preflight.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "run/run_status.h"
+#include "run/screen_size.h"
+#include "run/shell.h"
+
+namespace {
+
+// The smallest program that needs what the generated solver needs: GSL's headers, its
+// libraries at link time and at run time.
+const char* const kGslProbe =
+    "#include <gsl/gsl_odeiv2.h>\n"
+    "int main() {\n"
+    "  gsl_odeiv2_step* s = gsl_odeiv2_step_alloc(gsl_odeiv2_step_rk4, 1);\n"
+    "  gsl_odeiv2_step_free(s);\n"
+    "  return s == nullptr;\n"
+    "}\n";
+
+struct ProgramProbe {
+  const char* command;  // succeeds when the program can run; output discarded
+  const char* missing;  // what the user is told otherwise
+};
+
+// The solver's compile line with the probe's names.
+std::string gsl_probe_command(const std::string& dir) {
+  std::string compile = str_compile_GSL;
+  for (std::size_t at = compile.find("SSODE"); at != std::string::npos;
+       at = compile.find("SSODE", at))
+    compile.replace(at, 5, "probe");
+  return "cd '" + dir + "' && " + compile + " && ./probe";
+}
+
+bool runs(const std::string& command) {
+  return run_command("( " + command + " ) >/dev/null 2>&1 </dev/null") == 0;
+}
+
+bool gsl_builds() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin_probe_XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return runs(gsl_probe_command("/nonexistent"));
+  std::ofstream(dir + "/probe.cc") << kGslProbe;
+  const bool built = runs(gsl_probe_command(dir));
+  run_command("rm -rf '" + dir + "'");
+  return built;
+}
+
+std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e5) / 10) + " MB"; }
+
+}  // namespace
+
+PreflightRefusal check_programs_and_directory() {
+  const ProgramProbe probes[] = {
+      {"mpirun --version", "mpirun cannot run (Debian package openmpi-bin)"},
+      {"awk 'BEGIN { exit 0 }'", "awk cannot run (Debian package gawk)"},
+      {"echo 1 | LC_ALL=C sort -k1,1g", "sort cannot run (Debian package coreutils)"},
+      {"R --version", "R cannot run (Debian package r-base-core)"},
+  };
+  std::vector<std::string> missing;
+  if (!gsl_builds())
+    missing.push_back(
+        "g++ cannot build and run a program with GSL (Debian packages g++ and libgsl-dev)");
+  for (const ProgramProbe& probe : probes)
+    if (!runs(probe.command)) missing.push_back(probe.missing);
+  // access() also answers for a file system mounted read-only.
+  if (access(".", W_OK | X_OK) != 0)
+    missing.push_back("the working directory is not writable for this user");
+  if (missing.empty()) return {};
+  PreflightRefusal refusal{run_status::kMissingProgram, {"---> The screen cannot run here:"}};
+  for (const std::string& line : missing) refusal.lines.push_back("  " + line);
+  refusal.lines.push_back("Nothing was started.");
+  refusal.lines.push_back("");
+  return refusal;
+}
+
+PreflightRefusal check_screen_fits() {
+  const ScreenSize size = estimate_screen_size();
+  const std::size_t parameters = parameters_in_column_order().size();
+  const double most = most_countable_sets(number_of_CPUs, parameters);
+  if (!(size.sets <= most))
+    return {run_status::kScreenTooLarge,
+            {"---> The screen cannot be enumerated: its " + format_double(size.sets) +
+                 " parameter sets are more than the " + format_double(std::floor(most)) +
+                 " that the programs count with " + std::to_string(number_of_CPUs) +
+                 " CPU cores and " + std::to_string(parameters) + " parameters.",
+             "Nothing was started.", ""}};
+  struct statvfs fs {};
+  if (statvfs(".", &fs) != 0) return {};
+  const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+  if (size.bytes <= free_bytes) return {};
+  return {run_status::kScreenTooLarge,
+          {"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
+               ", the file system of the working directory has " + megabytes(free_bytes) + " free.",
+           "Nothing was started.", ""}};
+}

@@ -1,0 +1,111 @@
+#include "sensitivity/sens_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/tables.h"
+#include "run/line_scan.h"
+
+namespace {
+
+struct Varied {
+  std::size_t index;  // parameter column
+  std::string name;
+  std::set<std::string> values;  // the values the steady-state table holds for it
+};
+
+std::vector<Varied> varied_parameters() {
+  std::vector<Varied> varied;
+  const std::vector<ColumnParameter> columns = parameters_in_column_order();
+  for (std::size_t p = 0; p < columns.size(); ++p)
+    if (is_varied(*columns[p].range)) varied.push_back({p, columns[p].name, {}});
+  return varied;
+}
+
+// Counts the rows of the steady-state table and collects the values of every varied column.
+std::int64_t read_steady_states(std::vector<Varied>& varied) {
+  const LineScan scan = scan_lines("RESULTS/SteadyState.dat", [&](const std::string& line) {
+    std::istringstream fields(line);
+    std::string value;
+    std::size_t column = 0;
+    for (Varied& parameter : varied) {
+      while (column <= parameter.index && fields >> value) ++column;
+      if (column == parameter.index + 1) parameter.values.insert(value);
+    }
+    return true;
+  });
+  return scan.lines;
+}
+
+// SENS sorts the table by the other varied parameters and then by its own, and writes one line
+// per neighbouring pair within a group: each group of n values gives n - 1 lines.
+std::int64_t expected_lines(std::int64_t rows, const Varied& parameter) {
+  const auto values = static_cast<std::int64_t>(parameter.values.size());
+  return values == 0 ? 0 : rows - rows / values;
+}
+
+// A line holds the N labels, the largest sensitivity, N sensitivities, the starting set and its
+// N steady states, the ending set and its N steady states, in seven TAB-separated blocks.
+bool whole_sensitivity_line(const std::string& line, std::size_t parameters, std::size_t nodes) {
+  return std::count(line.begin(), line.end(), '\t') == 6 &&
+         count_fields(line) == 4 * nodes + 1 + 2 * parameters;
+}
+
+std::string table_path(const Varied& parameter) {
+  return "module_SENS/tmp_sensitivities_par" + std::to_string(parameter.index);
+}
+
+// RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index.
+bool collected_completely(const std::vector<Varied>& varied) {
+  std::ifstream collected("RESULTS/Sensitivity.dat", std::ios::binary);
+  if (!collected) return false;
+  std::vector<char> want(1 << 16), have(1 << 16);
+  for (const Varied& parameter : varied) {
+    std::ifstream table(table_path(parameter), std::ios::binary);
+    while (table) {
+      table.read(want.data(), static_cast<std::streamsize>(want.size()));
+      const std::streamsize n = table.gcount();
+      if (n == 0) break;
+      collected.read(have.data(), n);
+      if (collected.gcount() != n || !std::equal(want.begin(), want.begin() + n, have.begin()))
+        return false;
+    }
+  }
+  return collected.peek() == std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+std::string sensitivity_shortfall() {
+  if (!is_executable_file("module_SENS/SENS"))
+    return "the sensitivity program SENS was not built: see the compiler's messages above";
+  const std::size_t parameters = parameters_in_column_order().size();
+  const std::size_t nodes = NODE_NAME.size();
+  std::vector<Varied> varied = varied_parameters();
+  const std::int64_t rows = read_steady_states(varied);
+
+  for (const Varied& parameter : varied) {
+    const std::string path = table_path(parameter);
+    const LineScan table = scan_lines(path, [&](const std::string& line) {
+      return whole_sensitivity_line(line, parameters, nodes);
+    });
+    if (!table.opened)
+      return "no table of " + parameter.name + " (" + path +
+             "): its process did not run, see the messages above";
+    const std::int64_t expected = expected_lines(rows, parameter);
+    if (!table.all_complete() || table.lines != expected)
+      return path + " holds " + std::to_string(table.complete) + " complete lines of the " +
+             std::to_string(expected) + " of " + parameter.name + ": see the messages above";
+  }
+  if (!collected_completely(varied))
+    return "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS";
+  return "";
+}
