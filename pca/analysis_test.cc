@@ -158,8 +158,9 @@ TEST(PCAModule, BothAnalysesRunInRAndTheirPlotsAreFiled) {
 
   testing::internal::CaptureStdout();
   execute_PCA();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
   cleanup_PCA();
+  EXPECT_TRUE(report_PCA());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
 
   for (const auto& analysis : analyses) {
     const std::string& name = analysis.first;
@@ -235,7 +236,10 @@ TEST(ExecutePCA, StartsBothLaunchersTogetherAndWaitsForTheLongerOne) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(read_file("steady_state_done"), "module_PCA/PCA_SteadyState/run_PCA.sh together=yes\n");
   EXPECT_EQ(read_file("sensitivity_done"), "module_PCA/PCA_Sensitivity/run_PCA.sh\n");
-  EXPECT_EQ(out, kConsoleLines);
+  EXPECT_EQ(out, "* Run principal component analysis (PCA) *\n  executing PCA module \n");
+  // Each launcher's exit status is kept for the module's check.
+  EXPECT_EQ(read_file("module_PCA/PCA_SteadyState/R_exit_status"), "0\n");
+  EXPECT_EQ(read_file("module_PCA/PCA_Sensitivity/R_exit_status"), "0\n");
 }
 
 }  // namespace

@@ -45,7 +45,14 @@ std::int64_t read_steady_states(std::vector<Varied>& varied) {
   return scan.lines;
 }
 
-// SENS sorts the table by the other varied parameters and then by its own, and writes one line
+// The steady-state table is the full grid of the varied parameters' values.
+bool is_full_grid(std::int64_t rows, const std::vector<Varied>& varied) {
+  double grid = 1;
+  for (const Varied& parameter : varied) grid *= static_cast<double>(parameter.values.size());
+  return grid == static_cast<double>(rows);
+}
+
+// SENS sorts the grid by the other varied parameters and then by its own, and writes one line
 // per neighbouring pair within a group: each group of n values gives n - 1 lines.
 std::int64_t expected_lines(std::int64_t rows, const Varied& parameter) {
   const auto values = static_cast<std::int64_t>(parameter.values.size());
@@ -91,6 +98,11 @@ std::string sensitivity_shortfall() {
   const std::size_t nodes = NODE_NAME.size();
   std::vector<Varied> varied = varied_parameters();
   const std::int64_t rows = read_steady_states(varied);
+  if (rows == 0)
+    return "RESULTS/SteadyState.dat holds no steady state to compute sensitivities from";
+  // Of a table that is no grid (the steady-state module then says what it lacks) only the
+  // completeness of the lines is known.
+  const bool grid = is_full_grid(rows, varied);
 
   for (const Varied& parameter : varied) {
     const std::string path = table_path(parameter);
@@ -101,7 +113,7 @@ std::string sensitivity_shortfall() {
       return "no table of " + parameter.name + " (" + path +
              "): its process did not run, see the messages above";
     const std::int64_t expected = expected_lines(rows, parameter);
-    if (!table.all_complete() || table.lines != expected)
+    if (!table.all_complete() || (grid && table.lines != expected))
       return path + " holds " + std::to_string(table.complete) + " complete lines of the " +
              std::to_string(expected) + " of " + parameter.name + ": see the messages above";
   }

@@ -21,21 +21,26 @@
 
 namespace {
 
-// The run script with its "variedParameter_" lines.
-std::string expected_run_script(const std::string& varied_lines) {
+// The run script with its "variedParameter_" lines; each process goes through the varied
+// parameters in steps of the number of processes.
+std::string expected_run_script(const std::string& varied_lines, int varied) {
   return std::string(R"(#! /bin/bash
 
 # # #  mpirun -np #CPU sh OpenMPI_run.sh
 rank=OMPI_COMM_WORLD_RANK
 index=$(($rank + 1))
 )") + varied_lines +
+         "last=" + std::to_string(varied) + "\n" +
          R"(
+while [ $index -le $last ]; do
 eval variedParameter=\$variedParameter_$index
 
 inputName=RESULTS/SteadyState.dat
 outputName=tmp_sensitivities_par$variedParameter
 ./SENS varied_params.par $inputName $variedParameter  >  $outputName)"
-         "  \n\n";
+         "  \n"
+         "index=$(($index + $OMPI_COMM_WORLD_SIZE))\n"
+         "done\n\n";
 }
 
 const char* const kConsole =
@@ -68,8 +73,8 @@ std::string steady_state_line(const std::vector<double>& parameters,
   return line + "\n";
 }
 
-// Runs the module's three run steps with the table in RESULTS/SteadyState.dat and returns the
-// console output of execute_SENS.
+// Runs the module's steps with the table in RESULTS/SteadyState.dat and returns the console
+// output of the run, the filing and the report.
 std::string run_module_on(const std::string& steady_states) {
   run_program("mkdir RESULTS");
   write_file("RESULTS/SteadyState.dat", steady_states);
@@ -77,16 +82,16 @@ std::string run_module_on(const std::string& steady_states) {
   write_SENS_parallel_runfile();
   testing::internal::CaptureStdout();
   execute_SENS();
-  const std::string console = testing::internal::GetCapturedStdout();
   cleanup_SENS();
-  return console;
+  report_SENS();
+  return testing::internal::GetCapturedStdout();
 }
 
 TEST(SensRunfile, ExampleNetwork) {
   ScratchDir scratch;
   build_example_network();
   write_SENS_parallel_runfile();
-  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("variedParameter_1=3\n"));
+  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("variedParameter_1=3\n", 1));
   EXPECT_EQ(read_file("varied_params.par"),
             " 1 1 1 0.001 0.001 0.001 1 1 1 1 1 1 1 1 1\n"
             " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
@@ -133,7 +138,7 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
   write_SENS();
   write_SENS_parallel_runfile();
   EXPECT_EQ(read_file("SENS_parallel_runfile.sh"),
-            expected_run_script("variedParameter_1=2\nvariedParameter_2=10\n"));
+            expected_run_script("variedParameter_1=2\nvariedParameter_2=10\n", 2));
   EXPECT_EQ(read_file("varied_params.par"),
             " 1 1 1 0.001 1e-05 0.001 1 1 1 1 0.0001 1 1 1 1\n"
             " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
@@ -176,7 +181,7 @@ TEST(SensRun, NothingVariedLeavesAnEmptyResult) {
   const std::string console = run_module_on(
       steady_state_line({1, 1, 1, 0.001, 0.001, 0.001, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3}));
   EXPECT_EQ(console, kConsole);
-  EXPECT_EQ(read_file("module_SENS/SENS_parallel_runfile.sh"), expected_run_script(""));
+  EXPECT_EQ(read_file("module_SENS/SENS_parallel_runfile.sh"), expected_run_script("", 0));
   ASSERT_TRUE(file_exists("RESULTS/Sensitivity.dat"));
   EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), "");
 }
@@ -186,6 +191,7 @@ TEST(SensRun, MoreVariedParametersThanCores) {
   ScratchDir scratch;
   const int wanted = std::max(20, static_cast<int>(std::thread::hardware_concurrency()) + 1);
   clear_test_network();
+  number_of_CPUs = wanted;
   const int nodes = (wanted + 1) / 2;
   for (int i = 0; i < nodes; ++i)
     add_test_node("N" + std::to_string(i), {{"beta", {1, 2, 2}}, {"delta", {1, 2, 2}}});
@@ -259,8 +265,9 @@ TEST(SensModule, ExampleScreen) {
   write_SENS_parallel_runfile();
   testing::internal::CaptureStdout();
   execute_SENS();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsole);
   cleanup_SENS();
+  EXPECT_TRUE(report_SENS());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsole);
 
   // beta_A = 0.001 … 0.064: six pairs of neighbours.
   const std::vector<std::string> lines = split_lines(read_file("RESULTS/Sensitivity.dat"));

@@ -22,7 +22,8 @@
 
 namespace {
 
-// Runs the module's steps in the pipeline's order; returns what execute_SSODE printed.
+// Runs the module's steps in the pipeline's order; returns what the run, the filing and the
+// report printed.
 std::string run_module(const std::function<void()>& after_compile = {}) {
   write_runfile_SSODE();
   write_SSODE();
@@ -30,9 +31,9 @@ std::string run_module(const std::function<void()>& after_compile = {}) {
   write_SSODE_parallel_runfile();
   testing::internal::CaptureStdout();
   execute_SSODE();
-  const std::string console = testing::internal::GetCapturedStdout();
   cleanup_SSODE();
-  return console;
+  report_SSODE();
+  return testing::internal::GetCapturedStdout();
 }
 
 const std::vector<std::string> kRunLines = {

@@ -139,14 +139,21 @@ TEST_F(LongScreens, HostfileThroughTheLaunchersEnvironment) {
   EXPECT_EQ(fits.status, 0) << fits.err;
   EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 7u);
 
+  // Too few slots: mpirun refuses the launch and the run says so.
   write_file("hosts", std::string(host) + " slots=1\n");
   const RunResult too_few = pelmarin("screen.inp", "E\n", environment);
-  EXPECT_EQ(too_few.status, 0);
+  EXPECT_EQ(too_few.status, 60);
   EXPECT_NE(too_few.err.find("not enough slots"), std::string::npos);
+  EXPECT_NE(too_few.out.find("  executing SSODE module \n  -> incomplete: "
+                             "RESULTS/SteadyState.dat holds 0 complete lines for the 7 "
+                             "parameter sets"),
+            std::string::npos)
+      << too_few.out;
   EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 0u);
 }
 
-// 200 nodes and 1,000 links, nothing varied: one condition, run to the end.
+// 200 nodes and 1,000 links, nothing varied: one condition, run to the end. A single
+// condition has no principal components: R stops and the PCA module says so.
 TEST_F(LongScreens, LargeNetworkWithNothingVaried) {
   std::ostringstream in;
   in << "{\n";
@@ -161,7 +168,13 @@ TEST_F(LongScreens, LargeNetworkWithNothingVaried) {
   in << "]\nCPUs = 2\n";
   write_file("large.inp", in.str());
   const RunResult run = pelmarin("large.inp", "E\n");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 62) << run.err;
+  EXPECT_NE(run.out.find("  executing SSODE module \n  -> done\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  executing SENS module \n  -> done\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  executing PCA module \n  -> incomplete: the analysis of "
+                         "SteadyState ended with status 1 and did not write histogram.png"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("Total combination of conditions screened = 1\n"), std::string::npos);
   const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
   ASSERT_EQ(lines.size(), 1u);
