@@ -91,7 +91,8 @@ PreflightRefusal check_screen_fits() {
   if (!(size.sets <= most))
     return {run_status::kScreenTooLarge,
             {"---> The screen cannot be enumerated: its " + format_double(size.sets) +
-                 " parameter sets are more than the " + format_double(std::floor(most)) +
+                 " parameter sets are more than the " +
+                 std::to_string(static_cast<long long>(std::floor(most))) +
                  " that the programs count with " + std::to_string(number_of_CPUs) +
                  " CPU cores and " + std::to_string(parameters) + " parameters.",
              "Nothing was started.", ""}};

@@ -122,6 +122,23 @@ TEST_F(EndToEnd, HelpAndVersion) {
     EXPECT_NE(help.out.find("       Pelmarin --cpus N INPUT_FILE\n"), std::string::npos) << flag;
     EXPECT_NE(help.out.find("64 bad command-line usage"), std::string::npos) << flag;
   }
+  // Every status of the README's table is in the usage text.
+  const RunResult help = pelmarin("--help");
+  const std::string readme = read_file(std::string(PELMARIN_SOURCE_DIR) + "/README.md");
+  const std::string table = readme.substr(readme.find("## Exit statuses"));
+  std::size_t statuses = 0;
+  for (const std::string& row : split_lines(table)) {
+    if (row.rfind("| ", 0) != 0 || row.size() < 3 || row[2] < '0' || row[2] > '9') continue;
+    std::string numbers = row.substr(2, row.find(" |", 2) - 2);
+    for (std::size_t at = 0; at < numbers.size();) {
+      const std::size_t end = numbers.find(", ", at);
+      const std::string status = numbers.substr(at, end - at);
+      ++statuses;
+      EXPECT_NE(help.out.find(status), std::string::npos) << status;
+      at = end == std::string::npos ? numbers.size() : end + 2;
+    }
+  }
+  EXPECT_GE(statuses, 20u);
   const RunResult version = pelmarin("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("Pelmarin ", 0), 0u);

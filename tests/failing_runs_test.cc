@@ -1,0 +1,313 @@
+// Runs that cannot complete: each says which module is incomplete and why, and
+// ends with that module's status; screens that cannot run are refused before
+// anything is written or started. Against the real g++, GSL, mpirun and R; the
+// failing programs are stand-ins first on PATH.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+
+namespace {
+
+// The example network with its own ranges of beta_A and of every Hill exponent.
+std::string example_input(const std::string& beta_a, int cpus, const std::string& eta = "1:2:1",
+                          const std::string& beta_b = "0.001:2:0.001") {
+  const std::string link = " (alpha[1:2:1];gamma[1:2:1];eta[" + eta + "])\n";
+  return "{\nA (beta[" + beta_a + "];delta[1:2:1])\nB (beta[" + beta_b +
+         "];delta[1:2:1])\nC (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\nA + B" + link + "B + C" +
+         link + "C - B" + link + "]\nCPUs = " + std::to_string(cpus) + "\n";
+}
+
+const char* const kModules[] = {"SSODE", "SENS", "PCA"};
+
+class FailingRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewer_path_ = install_stand_in_viewer(tools_.path());
+    run_dir_ = std::make_unique<ScratchDir>();
+  }
+  void TearDown() override { run_dir_.reset(); }
+
+  // A program of that name first on PATH.
+  void stand_in(const std::string& name, const std::string& script) {
+    const std::string path = tools_.path() + "/bin/" + name;
+    write_file(path, "#!/bin/sh\n" + script);
+    chmod(path.c_str(), 0755);
+  }
+
+  RunResult pelmarin(const std::string& args, const std::string& input = "E\n",
+                     const std::string& before = "", const std::string& path = "") {
+    return run_program(before + " PATH=" + shell_quote(path.empty() ? viewer_path_ : path) + " " +
+                           PELMARIN_BINARY + " " + args,
+                       input);
+  }
+
+  ScratchDir tools_;
+  std::string viewer_path_;
+  std::unique_ptr<ScratchDir> run_dir_;
+};
+
+// The module lines of a run whose first incomplete module is `failed`.
+void expect_incomplete(const RunResult& run, const std::string& failed, const std::string& message,
+                       int status) {
+  EXPECT_EQ(run.status, status) << run.out << run.err;
+  for (const char* module : kModules) {
+    const std::string executing = "  executing " + std::string(module) + " module \n";
+    if (module == failed) {
+      EXPECT_NE(run.out.find(executing), std::string::npos) << run.out;
+      const std::size_t at = run.out.find(executing);
+      const std::string section = run.out.substr(at, run.out.find("\n*", at) - at);
+      EXPECT_EQ(section.find("-> done"), std::string::npos) << section;
+      EXPECT_NE(section.find("  -> incomplete: " + message), std::string::npos) << section << "\n"
+                                                                                << run.err;
+      return;
+    }
+    EXPECT_NE(run.out.find(executing + "  -> done\n"), std::string::npos) << module << run.out;
+  }
+  ADD_FAILURE() << "no module " << failed;
+}
+
+TEST_F(FailingRuns, EachSaysWhatIsMissingAndEndsWithItsModulesStatus) {
+  struct Case {
+    std::string label;
+    std::function<void()> make_failure;
+    std::string input;
+    std::string before;  // shell words in front of the command
+    std::string module;
+    std::string message;
+    int status;
+  };
+  const std::string all_plots = "histogram.png scores.png biplot.png loadings.png loadings-hc.png";
+  const std::vector<Case> cases = {
+      {"a compiler that builds everything but the solver",
+       [&] {
+         stand_in(
+             "g++",
+             "case \"$*\" in *SSODE.cc*) echo 'g++: fatal error: stand-in' >&2; exit 1;; esac\n"
+             "exec /usr/bin/g++ \"$@\"\n");
+       },
+       example_input("0.001:2:0.1", 1), "", "SSODE",
+       "the solver SSODE was not built: see compiler_complains", 60},
+      {"an R that starts but fails in the analysis",
+       [&] { stand_in("R", "[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\nexit 1\n"); },
+       example_input("0.001:2:0.1", 1), "", "PCA",
+       "the analysis of SteadyState ended with status 1 and did not write " + all_plots +
+           " (see module_PCA/PCA_SteadyState/runfile_PCA.r.Rout); the analysis of Sensitivity "
+           "ended with status 1 and did not write " +
+           all_plots + " (see module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout)",
+       62},
+      {"the real R stopping in the analysis (Hill exponent 10)", [] {},
+       example_input("0.001:2:0.1", 1, "10:2:10"), "", "PCA",
+       "the analysis of SteadyState ended with status 1 and did not write loadings.png "
+       "loadings-hc.png (see module_PCA/PCA_SteadyState/runfile_PCA.r.Rout)",
+       62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    c.make_failure();
+    write_file("in.inp", c.input);
+    const RunResult run = pelmarin("in.inp", "E\n", c.before);
+    expect_incomplete(run, c.module, c.message, c.status);
+    EXPECT_EQ(
+        std::system(("rm -f " + tools_.path() + "/bin/g++ " + tools_.path() + "/bin/R").c_str()),
+        0);
+  }
+}
+
+TEST_F(FailingRuns, ALaunchThatCannotStartSaysSoInsteadOfHanging) {
+  write_file("in.inp", example_input("0.001:2:0.1", 100));
+  const RunResult run = pelmarin("in.inp", "E\n", "ulimit -n 256;");
+  EXPECT_NE(run.out.find("  executing SSODE module \n  the launch of 100 processes needs about 432 "
+                         "open files, but this account may open 256 (ulimit -Hn): not started"),
+            std::string::npos)
+      << run.out;
+  expect_incomplete(run, "SSODE",
+                    "RESULTS/SteadyState.dat holds 0 complete lines for the 7 parameter sets", 60);
+}
+
+// Another writer fills the file system while the sensitivity processes sort the table.
+TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_EQ(mkdir("fs", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0);
+  stand_in("sort", "case \"$*\" in *SteadyState.dat*) dd if=/dev/zero of=" + run_dir_->path() +
+                       "/fs/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/sort \"$@\"\n");
+  write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
+  const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
+  umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
+  expect_incomplete(run, "SENS",
+                    "module_SENS/tmp_sensitivities_par3 holds 0 complete lines of the 6 of beta_A",
+                    61);
+}
+
+// What a refused screen leaves: the files written before the prompt, no module, no result.
+void expect_refused_before_start(const RunResult& run, int status,
+                                 const std::vector<std::string>& lines,
+                                 const std::string& dir = ".") {
+  EXPECT_EQ(run.status, status) << run.out << run.err;
+  const std::size_t prompt = run.out.find("(E / R)\n\n");
+  ASSERT_NE(prompt, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(prompt + 9), join_lines(lines)) << run.err;
+  for (const std::string& name : list_dir(dir))
+    EXPECT_TRUE(name == "in.inp" || name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)
+        << name;
+}
+
+// A PATH of every program but those named.
+std::string path_without(const std::string& dir, const std::string& viewer_bin,
+                         const std::string& names) {
+  EXPECT_EQ(
+      std::system(("mkdir -p " + dir +
+                   " && for p in /usr/bin/* /bin/*; do n=${p##*/}; "
+                   "case \" " +
+                   names + " \" in *\" $n \"*) ;; *) ln -sf \"$p\" " + dir + "/$n;; esac; done")
+                      .c_str()),
+      0);
+  return viewer_bin + ":" + dir;
+}
+
+TEST_F(FailingRuns, ScreensThatCannotRunAreRefusedBeforeAnythingStarts) {
+  const std::string gsl =
+      "  g++ cannot build and run a program with GSL (Debian packages g++ and "
+      "libgsl-dev)";
+  struct Case {
+    std::string label;
+    std::function<std::string()> make_path;  // the PATH of the run
+    std::string input;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const std::string bin = tools_.path() + "/bin";
+  const std::vector<Case> cases = {
+      {"no mpirun",
+       [&] { return path_without(tools_.path() + "/no_mpirun", bin, "mpirun mpiexec orterun"); },
+       example_input("0.001:2:0.1", 1),
+       69,
+       {"---> The screen cannot run here:", "  mpirun cannot run (Debian package openmpi-bin)",
+        "Nothing was started.", ""}},
+      {"a g++ and an R that fail at everything",
+       [&] {
+         stand_in("g++", "exit 1\n");
+         stand_in("R", "exit 1\n");
+         return viewer_path_;
+       },
+       example_input("0.001:2:0.1", 1),
+       69,
+       {"---> The screen cannot run here:", gsl, "  R cannot run (Debian package r-base-core)",
+        "Nothing was started.", ""}},
+      {"no awk and no sort",
+       [&] { return path_without(tools_.path() + "/no_awk", bin, "awk gawk mawk sort"); },
+       example_input("0.001:2:0.1", 1),
+       69,
+       {"---> The screen cannot run here:", "  awk cannot run (Debian package gawk)",
+        "  sort cannot run (Debian package coreutils)", "Nothing was started.", ""}},
+      // Two ranges of 460,518 values: far beyond what the solver indexes in one block.
+      {"a set count beyond the counters",
+       [&] { return viewer_path_; },
+       example_input("1e-09:1.0001:1e+11", 1, "1:2:1", "1e-09:1.0001:1e+11"),
+       70,
+       {"---> The screen cannot be enumerated: its 2.12098e+11 parameter sets are more than the "
+        "286331153 that the programs count with 1 CPU cores and 15 parameters.",
+        "Nothing was started.", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    const std::string path = c.make_path();
+    write_file("in.inp", c.input);
+    const RunResult run = pelmarin("in.inp", "E\n", "", path);
+    expect_refused_before_start(run, c.status, c.lines);
+    EXPECT_EQ(std::system(("rm -f " + bin + "/g++ " + bin + "/R").c_str()), 0);
+  }
+}
+
+// Refused while the file is read, before the prompt.
+TEST_F(FailingRuns, ACpuCountBeyondTheIntRange) {
+  write_file("in.inp", example_input("0.001:2:0.1", 1) + "CPUs = 99999999999\n");
+  const RunResult run = pelmarin("in.inp");
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.out,
+            "\nError ! The CPU count 99999999999 is beyond what a launch can start: give "
+            "\"CPUs = n\" with n at most 2147483647.\n\n");
+  EXPECT_EQ(list_dir("."), std::vector<std::string>{"in.inp"});
+}
+
+TEST_F(FailingRuns, TooLittleDiskSpace) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_EQ(mkdir("fs", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=4m"), 0);
+  // 463 * 463 sets of beta_A and beta_B: some 100 MB of tables.
+  write_file("fs/in.inp", example_input("0.001:1.01:0.1", 1, "1:2:1", "0.001:1.01:0.1"));
+  const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
+  const std::vector<std::string> left = list_dir("fs");
+  umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
+  ASSERT_EQ(run.status, 70) << run.out;
+  const std::size_t prompt = run.out.find("(E / R)\n\n");
+  ASSERT_NE(prompt, std::string::npos);
+  const std::string message = run.out.substr(prompt + 9);
+  EXPECT_EQ(message.rfind("---> Not enough disk space: the screen writes about ", 0), 0u)
+      << message;
+  EXPECT_NE(message.find(" MB, the file system of the working directory has 4.2 MB free.\n"
+                         "Nothing was started.\n\n"),
+            std::string::npos)
+      << message;
+  for (const std::string& name : left)
+    EXPECT_TRUE(name == "in.inp" || name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)
+        << name;
+}
+
+// A directory the user may not write to, as a user without root's rights.
+TEST_F(FailingRuns, AWorkingDirectoryThatIsNotWritable) {
+  write_file("in.inp", example_input("0.001:2:0.1", 1));
+  chmod(run_dir_->path().c_str(), 0555);
+  chmod("in.inp", 0644);
+  std::string as_user;
+  if (geteuid() == 0) {
+    chmod(tools_.path().c_str(), 0755);
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const RunResult run = pelmarin("in.inp", "E\n", "HOME=/tmp " + as_user + " env");
+  chmod(run_dir_->path().c_str(), 0700);
+  expect_refused_before_start(
+      run, 69,
+      {"---> The screen cannot run here:", "  the working directory is not writable for this user",
+       "Nothing was started.", ""});
+}
+
+// With the slots of a hostfile and oversubscription switched off, the sensitivity processes of
+// more varied parameters than slots take turns; their results are those of a launch with a
+// process for each.
+TEST_F(FailingRuns, SensitivityStageWithinTheSlotsOfAHostfile) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  write_file("hosts", std::string(host) + " slots=2\n");
+  const std::string varied_three = example_input("0.001:2:0.1", 2, "1:2:4", "0.001:3:0.01");
+  write_file("in.inp", varied_three);
+  const RunResult within =
+      pelmarin("in.inp", "E\n",
+               "OMPI_MCA_rmaps_base_oversubscribe=0 OMPI_MCA_orte_default_hostfile=" +
+                   shell_quote(run_dir_->path() + "/hosts"));
+  ASSERT_EQ(within.status, 0) << within.out << within.err;
+  EXPECT_NE(within.out.find("Sensitivity analysis threads using 5 CPU cores"), std::string::npos);
+  const std::string steady = read_file("RESULTS/SteadyState.dat");
+  const std::string sensitivity = read_file("RESULTS/Sensitivity.dat");
+  // 7 * 3^4 sets; each parameter of n values gives sets - sets / n pairs.
+  EXPECT_EQ(split_lines(sensitivity).size(), (567u - 81) + 4 * (567u - 189));
+
+  write_file("in.inp", example_input("0.001:2:0.1", 5, "1:2:4", "0.001:3:0.01"));
+  const RunResult each = pelmarin("in.inp", "E\n");
+  ASSERT_EQ(each.status, 0) << each.out << each.err;
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
+  EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), sensitivity);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Names as the generated programs carry them: the identifiers of their headers
+// are refused, names beginning with an underscore run, and names too long for
+// the enumeration's command line are refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "network/header_identifiers.h"
+#include "network/tables.h"
+#include "sensitivity/sens_source.h"
+#include "steadystate/solver_source.h"
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+
+namespace {
+
+// The headers named by the include lines of a program text.
+std::set<std::string> included_headers(const std::string& text) {
+  std::set<std::string> headers;
+  for (const std::string& line : split_lines(text)) {
+    if (line.rfind("#include", 0) != 0) continue;
+    const std::size_t open = line.find('<'), close = line.find('>');
+    if (open != std::string::npos && close != std::string::npos)
+      headers.insert(line.substr(open + 1, close - open - 1));
+  }
+  return headers;
+}
+
+// The list is built from the headers the programs include today.
+TEST(HeaderIdentifiers, ListedFromEveryHeaderOfBothGeneratedPrograms) {
+  ScratchDir dir;
+  build_example_network();
+  write_SENS();
+  std::set<std::string> included = included_headers(ssode_source());
+  for (const std::string& header : included_headers(read_file("SENS.cc"))) included.insert(header);
+  std::set<std::string> listed;
+  for (const char* const* h = kGeneratedProgramHeaders; *h != nullptr; ++h) listed.insert(*h);
+  EXPECT_EQ(listed, included);
+  EXPECT_GE(included.size(), 15u);
+
+  std::set<std::string> identifiers;
+  for (const char* const* id = kHeaderIdentifiers; *id != nullptr; ++id) identifiers.insert(*id);
+  for (const char* declared : {"time_t", "mode_t", "size_t", "R_OK", "LOCK_EX", "O_CREAT",
+                               "gsl_odeiv2_step_rk4", "EXIT_SUCCESS", "int32_t", "SEEK_SET"})
+    EXPECT_EQ(identifiers.count(declared), 1u) << declared;
+  // Only what a composed name could spell.
+  for (const std::string& id : identifiers) {
+    EXPECT_NE(id.find('_'), std::string::npos) << id;
+    EXPECT_NE(id.rfind("__", 0), 0u) << id;
+  }
+}
+
+class Names : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
+    run_dir_ = std::make_unique<ScratchDir>();
+  }
+  void TearDown() override { run_dir_.reset(); }
+  RunResult pelmarin(const std::string& args, const std::string& input) {
+    return run_program("PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
+                       input);
+  }
+  ScratchDir viewer_dir_;
+  std::string viewer_path_;
+  std::unique_ptr<ScratchDir> run_dir_;
+};
+
+const char kLink[] = " (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n";
+
+// A node _a1 (its parameters beta__a1, delta__a1) and a parameter a_ (a__B) run to the end.
+TEST_F(Names, LeadingAndDoubledUnderscoresInsideANameRun) {
+  write_file("in.inp", std::string("{\n_a1 (beta[0.001:2:0.1];delta[1:2:1])\n") +
+                           "B (a_[0.001:2:0.004];delta[1:2:1])\nC (beta[0.001:2:0.001];d[1:2:1])\n"
+                           "}\n[\n_a1 + B" +
+                           kLink + "B + C" + kLink + "C - B" + kLink + "]\nCPUs = 2\n");
+  const RunResult run = pelmarin("in.inp", "E\n");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (const char* module : {"SSODE", "SENS", "PCA"})
+    EXPECT_NE(run.out.find("  executing " + std::string(module) + " module \n  -> done\n"),
+              std::string::npos)
+        << module << run.out;
+  EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u * 3);
+  EXPECT_NE(read_file("module_SSODE/SSODE.cc").find("double beta__a1;\n"), std::string::npos);
+}
+
+TEST_F(Names, RefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::string label;
+    std::string nodes;
+    std::string message;
+  };
+  const std::string long_name(10000, 'N');
+  const std::vector<Case> cases = {
+      {"time on node t", "t (time[1:2:1];delta[1:2:1])",
+       "Error ! The parameter name \"time_t\" is reserved: a header that the generated programs "
+       "include declares it."},
+      {"R on node OK", "OK (R[1:2:1];delta[1:2:1])",
+       "Error ! The parameter name \"R_OK\" is reserved: a header that the generated programs "
+       "include declares it."},
+      // Its 27 appearances in the enumeration's program (13 of the varied beta) exceed one
+      // command-line argument.
+      {"a node name of 10,000 characters", long_name + " (beta[0.001:2:0.1];delta[1:2:1])",
+       "Error ! The names are too long for the command line of the enumeration: its awk program "
+       "would take 270"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    const std::string node = c.nodes.substr(0, c.nodes.find(' '));
+    write_file("in.inp", "{\n" + c.nodes + "\nB (beta[1:2:1];delta[1:2:1])\n}\n[\n" + node +
+                             " + B" + kLink + "B - " + node + kLink + "]\n");
+    const RunResult run = pelmarin("in.inp", "E\n");
+    EXPECT_EQ(run.status, 3) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+    EXPECT_NE(run.out.find("\n" + c.message), std::string::npos)
+        << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+    EXPECT_EQ(run.out.find("(E / R)"), std::string::npos);
+    EXPECT_EQ(list_dir("."), std::vector<std::string>{"in.inp"});
+  }
+}
+
+}  // namespace
