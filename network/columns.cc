@@ -1,7 +1,10 @@
 #include "network/columns.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
+#include "network/format.h"
 #include "network/tables.h"
 
 namespace {
@@ -34,3 +37,15 @@ std::vector<ColumnParameter> parameters_in_column_order() {
 bool is_varied(const std::vector<double>& range) { return range[2] > range[0]; }
 
 bool is_constant(const std::vector<double>& range) { return range[2] == range[0]; }
+
+double screened_value_count(const std::vector<double>& range) {
+  if (!is_varied(range)) return 1;
+  const double start = std::strtod(format_double(range[0]).c_str(), nullptr);
+  const double step = std::strtod(format_double(range[1]).c_str(), nullptr);
+  const double stop = std::strtod(format_double(range[2]).c_str(), nullptr);
+  const double estimate = std::floor(std::log(stop / start) / std::log(step)) + 1;
+  if (!(estimate <= 1e9)) return estimate;
+  double count = 0;
+  for (double x = start; x <= stop; x *= step) ++count;
+  return count;
+}

@@ -35,39 +35,32 @@ struct ParameterWidths {
 };
 
 // The values as the enumeration's awk makes them: from the start, times the step, up to the
-// stop, all three as the script holds them (six significant digits).
+// stop, all three as the script holds them (six significant digits). A constant's one value is
+// its start.
 ParameterWidths widths_of(const std::vector<double>& range) {
+  ParameterWidths w;
+  w.values = screened_value_count(range);
   const double start = std::strtod(format_double(range[0]).c_str(), nullptr);
   const double step = std::strtod(format_double(range[1]).c_str(), nullptr);
   const double stop = std::strtod(format_double(range[2]).c_str(), nullptr);
-  ParameterWidths w;
-  if (!(stop > start)) {
-    w.values = 1;
-  } else {
-    w.values = std::floor(std::log(stop / start) / std::log(step)) + 1;
-  }
   if (w.values > kValuesCounted) {
     w.block = printed_width("%.9f", stop);
     w.solver = w.block > 15 ? w.block : 15;
     w.sens = 12;
     return w;
   }
-  double count = 0;
-  for (double x = start; x <= stop && count < kValuesCounted + 2; x *= step) {
+  double x = start;
+  for (double n = 0; n < w.values; ++n, x *= step) {
     char fixed[64];
     std::snprintf(fixed, sizeof fixed, "%.9f", x);
     const double written = std::strtod(fixed, nullptr);
     w.block += printed_width("%.9f", x);
     w.solver += printed_width("%.9g", written);
     w.sens += printed_width("%g", written);
-    ++count;
-    if (stop == start) break;
   }
-  if (count == 0) count = 1;
-  w.values = count;
-  w.block /= count;
-  w.solver /= count;
-  w.sens /= count;
+  w.block /= w.values;
+  w.solver /= w.values;
+  w.sens /= w.values;
   return w;
 }
 

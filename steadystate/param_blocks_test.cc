@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "network/columns.h"
 #include "network/tables.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
@@ -169,6 +170,9 @@ TEST(ParamBlocksScript, GeometricValuesUpToStop) {
        {"0.001000000", "0.003000000", "0.009000000", "0.027000000", "0.081000000", "0.243000000",
         "0.729000000"}},
       {{1, 5, 125}, {"1.000000000", "5.000000000", "25.000000000", "125.000000000"}},
+      // The script holds 0.123457 and 0.987654: 0.123457*8 is above the stop, although
+      // 0.1234567*8 is below 0.9876543.
+      {{0.1234567, 2, 0.9876543}, {"0.123457000", "0.246914000", "0.493828000"}},
   };
   for (const ValuesCase& c : cases) {
     SCOPED_TRACE(c.range[0]);
@@ -178,6 +182,8 @@ TEST(ParamBlocksScript, GeometricValuesUpToStop) {
     std::vector<std::string> values;
     for (const std::string& line : run_block_script()) values.push_back(split_fields(line).at(0));
     EXPECT_EQ(values, c.values);
+    // The count the module checks and the size estimate start from is the loop's own.
+    EXPECT_EQ(screened_value_count(c.range), static_cast<double>(values.size()));
   }
 }
 
