@@ -178,14 +178,17 @@ const Step kModuleSteps[] = {
     {"write_SSODE_parallel_runfile", write_SSODE_parallel_runfile},
     {"execute_SSODE", execute_SSODE},
     {"cleanup_SSODE", cleanup_SSODE},
+    {"report_SSODE", [] { report_SSODE(); }},
     {"write_SENS", write_SENS},
     {"write_SENS_parallel_runfile", write_SENS_parallel_runfile},
     {"execute_SENS", execute_SENS},
     {"cleanup_SENS", cleanup_SENS},
+    {"report_SENS", [] { report_SENS(); }},
     {"extract_PCA_data", extract_PCA_data},
     {"write_runfile_PCA", write_runfile_PCA},
     {"execute_PCA", execute_PCA},
     {"cleanup_PCA", cleanup_PCA},
+    {"report_PCA", [] { report_PCA(); }},
 };
 
 void record(Report& report, const std::string& key, const Measured& m) {
