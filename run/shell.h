@@ -7,8 +7,8 @@
 #include <string>
 
 // Flushes standard output, runs the line with /bin/sh -c in the working
-// directory and waits for it. Returns the wait status; callers of the
-// pipeline do not look at it.
+// directory and waits for it. Returns the wait status; the module steps do
+// not look at it (their reports read the files), the pre-flight probes do.
 int run_command(const std::string& command);
 
 // The same, calling `while_waiting` a few times a second until the command ends.
