@@ -19,8 +19,8 @@ constexpr double kValuesCounted = 1e5;
 // (" -1.23456789e-100"); a sensitivity or value with 6 (" -1.23457e-100").
 constexpr double kSolverValueWidth = 17;
 constexpr double kSensValueWidth = 14;
-// Programs, scripts, plots and transcripts.
-constexpr double kFixedBytes = 4e6;
+// Programs, scripts, plots and transcripts: some 0.2 MB for the example (measured), with margin.
+constexpr double kFixedBytes = 1e6;
 
 std::size_t printed_width(const char* format, double value) {
   char text[64];

@@ -43,7 +43,7 @@ TEST(ScreenSize, EstimateCoversWhatARunWritesWithoutMuchToSpare) {
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), size.sets);
   EXPECT_GE(size.bytes, written);
   // The fixed allowance aside, within a factor two of what was written.
-  EXPECT_LE(size.bytes - 4e6, 2 * written) << "written " << written;
+  EXPECT_LE(size.bytes - 1e6, 2 * written) << "written " << written;
   std::printf("estimated %.0f bytes, written %.0f\n", size.bytes, written);
 }
 
