@@ -198,8 +198,9 @@ TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
 
   testing::internal::CaptureStdout();
   execute_PCA();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
   cleanup_PCA();
+  EXPECT_TRUE(report_PCA());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
   for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
     const std::string results = std::string("RESULTS/") + name;
     EXPECT_EQ(list_dir(results), plot_files()) << name;
