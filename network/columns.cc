@@ -45,7 +45,9 @@ double screened_value_count(const std::vector<double>& range) {
   const double stop = std::strtod(format_double(range[2]).c_str(), nullptr);
   const double estimate = std::floor(std::log(stop / start) / std::log(step)) + 1;
   if (!(estimate <= 1e9)) return estimate;
+  // The script's factor 1.000000001 reads as the same double as 1 + kStopTolerance.
+  const double last = stop * (1 + kStopTolerance);
   double count = 0;
-  for (double x = start; x <= stop; x *= step) ++count;
+  for (double x = start; x <= last; x *= step) ++count;
   return count;
 }

@@ -24,7 +24,7 @@ bool is_varied(const std::vector<double>& range);
 bool is_constant(const std::vector<double>& range);
 
 // The number of values the enumeration takes for a range: for a varied one its awk loop goes
-// from the start by factors of the step while not above the stop, with the three numbers as
-// the script writes them (six significant digits), so the count is the loop's own; 1 for a
-// constant one. Past 1e9 values the count comes from logarithms.
+// from the start by factors of the step while not above stop·(1 + kStopTolerance), with the
+// three numbers as the script writes them (six significant digits), so the count is the
+// loop's own; 1 for a constant one. Past 1e9 values the count comes from logarithms.
 double screened_value_count(const std::vector<double>& range);

@@ -204,7 +204,9 @@ std::string run_steady_state_module() {
   testing::internal::CaptureStdout();
   execute_SSODE();
   cleanup_SSODE();
+  report_SSODE();
   check_steady_states();
+  EXPECT_TRUE(recheck_SSODE());
   return testing::internal::GetCapturedStdout();
 }
 
@@ -320,8 +322,10 @@ TEST(RowCheck, ExampleScreenUnchanged) {
   testing::internal::CaptureStdout();
   execute_SSODE();
   cleanup_SSODE();
+  EXPECT_TRUE(report_SSODE());
   const std::string first_pass = read_file("RESULTS/SteadyState.dat");
   check_steady_states();
+  EXPECT_TRUE(recheck_SSODE());
   const std::string console = testing::internal::GetCapturedStdout();
   EXPECT_EQ(console, join_lines(kRunLines));
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), first_pass);

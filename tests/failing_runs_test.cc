@@ -210,12 +210,12 @@ TEST_F(FailingRuns, ScreensThatCannotRunAreRefusedBeforeAnythingStarts) {
        69,
        {"---> The screen cannot run here:", "  awk cannot run (Debian package gawk)",
         "  sort cannot run (Debian package coreutils)", "Nothing was started.", ""}},
-      // Two ranges of 460,518 values: far beyond what the solver indexes in one block.
+      // Two ranges of 138,163 values: far beyond what the solver indexes in one block.
       {"a set count beyond the counters",
        [&] { return viewer_path_; },
-       example_input("1e-09:1.0001:1e+11", 1, "1:2:1", "1e-09:1.0001:1e+11"),
+       example_input("0.001:1.0001:1000", 1, "1:2:1", "0.001:1.0001:1000"),
        70,
-       {"---> The screen cannot be enumerated: its 2.12098e+11 parameter sets are more than the "
+       {"---> The screen cannot be enumerated: its 1.9089e+10 parameter sets are more than the "
         "286331153 that the programs count with 1 CPU cores and 15 parameters.",
         "Nothing was started.", ""}},
   };
