@@ -251,20 +251,16 @@ void run_pelmarin_binary(const std::string& dir, const std::string& pelmarin, Re
 // The sort command SENS builds for the varied parameter `index`: the other varied parameters'
 // columns first, this one's last.
 std::string sens_sort_command(std::size_t index, const std::string& table) {
-  const std::vector<ColumnParameter> columns = parameters_in_column_order();
   std::string command = " LC_ALL=C sort  ";
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    if (is_varied(*columns[c].range) && c != index)
-      command += " -k" + std::to_string(c + 1) + "," + std::to_string(c + 1) + "g";
+  for (std::size_t c : varied_parameter_indexes())
+    if (c != index) command += " -k" + std::to_string(c + 1) + "," + std::to_string(c + 1) + "g";
   command += "  -k" + std::to_string(index + 1) + "," + std::to_string(index + 1) + "g ";
   return command + table;
 }
 
 std::size_t first_varied_index() {
-  const std::vector<ColumnParameter> columns = parameters_in_column_order();
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    if (is_varied(*columns[c].range)) return c;
-  return 0;
+  const std::vector<std::size_t> varied = varied_parameter_indexes();
+  return varied.empty() ? 0 : varied.front();
 }
 
 // A copy of an R script that appends the elapsed time after every statement to `times`.

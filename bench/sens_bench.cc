@@ -134,8 +134,7 @@ void bench_stages(int values, bool keep) {
   const std::string dir = make_scratch_dir();
   if (chdir(dir.c_str()) != 0) std::exit(2);
   build_screen(values);
-  for (const ColumnParameter& parameter : parameters_in_column_order())
-    counter_sensitivity_threads += is_varied(*parameter.range);
+  counter_sensitivity_threads += static_cast<int>(varied_parameter_indexes().size());
   number_of_CPUs = static_cast<int>(std::thread::hardware_concurrency());
   std::ofstream("resultmap.txt") << "\n";  // cleanup_SSODE files it into RESULTS
 

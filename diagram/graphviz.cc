@@ -1,6 +1,5 @@
 #include "diagram/graphviz.h"
 
-#include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,27 +44,17 @@ Lines node_lines() {
   return lines;
 }
 
-// Turns `entry`, a copy of "<src> ---> <tgt>" or "<src> ---| <tgt>", into
-// "<src> -> <tgt>" and adds its edge line: plain for an activation, dashed for
+// One edge line a link, "<src> -> <tgt>": plain for an activation, dashed for
 // an inhibition. Edges are never merged, so A -> B and B -| A stay two lines.
-void add_edge_line(std::string& entry, Lines& lines) {
-  const std::size_t arrow = entry.find(' ') + 1;
-  const std::size_t dashes = entry.find("---");
-  if (entry.compare(arrow, 4, "--->") == 0) {
-    entry.replace(dashes, 4, "->");
-    lines.push_back(entry + "  [penwidth=1]");
-  }
-  if (entry.compare(arrow, 4, "---|") == 0) {
-    entry.replace(dashes, 4, "->");
-    lines.push_back(entry + " [style=dashed,penwidth=1]");
-  }
-}
-
-// Starts again from LINK_SCHEME, so that every call gives the same edges.
+// Built afresh from the links on every call, so that every call gives the same edges.
 Lines edge_lines() {
-  LINK_SCHEME_Graphviz = LINK_SCHEME;
+  LINK_SCHEME_Graphviz.clear();
   Lines lines;
-  for (std::size_t j = 0; j < LINK_NAME.size(); ++j) add_edge_line(LINK_SCHEME_Graphviz[j], lines);
+  for (const LinkEnds& ends : LINK_ENDS) {
+    const std::string edge = ends.source + " -> " + ends.target;
+    LINK_SCHEME_Graphviz.push_back(edge);
+    lines.push_back(edge + (ends.activation ? "  [penwidth=1]" : " [style=dashed,penwidth=1]"));
+  }
   return lines;
 }
 

@@ -67,13 +67,6 @@ void range_pass(const Names& names, const Ranges& ranges) {
     }
 }
 
-std::vector<std::string> all_parameter_names() {
-  std::vector<std::string> all;
-  for (const auto& names : v2_NODES_PARNAME) all.insert(all.end(), names.begin(), names.end());
-  for (const auto& names : v2_LINKS_PARNAME) all.insert(all.end(), names.begin(), names.end());
-  return all;
-}
-
 void repetition_pass(const std::vector<std::string>& all) {
   std::map<std::string, int> count;
   for (const std::string& name : all) ++count[name];

@@ -34,6 +34,45 @@ std::vector<ColumnParameter> parameters_in_column_order() {
   return out;
 }
 
+std::size_t parameter_count() {
+  std::size_t count = 0;
+  for (const auto& names : v2_NODES_PARNAME) count += names.size();
+  for (const auto& names : v2_LINKS_PARNAME) count += names.size();
+  return count;
+}
+
+std::vector<std::size_t> varied_parameter_indexes() {
+  std::vector<std::size_t> indexes;
+  const std::vector<ColumnParameter> parameters = parameters_in_column_order();
+  for (std::size_t p = 0; p < parameters.size(); ++p)
+    if (is_varied(*parameters[p].range)) indexes.push_back(p);
+  return indexes;
+}
+
+std::vector<ColumnParameter> node_parameters() {
+  std::vector<ColumnParameter> out;
+  append_slice(v2_NODES_PARNAME, v3_NODES_PARAMS, 0, 1, 1, out);
+  return out;
+}
+
+std::vector<ColumnParameter> link_parameters() {
+  std::vector<ColumnParameter> out;
+  append_slice(v2_LINKS_PARNAME, v3_LINKS_PARAMS, 0, 1, 1, out);
+  return out;
+}
+
+std::vector<ColumnParameter> parameters_in_table_order() {
+  std::vector<ColumnParameter> out = node_parameters();
+  append_slice(v2_LINKS_PARNAME, v3_LINKS_PARAMS, 0, 1, 1, out);
+  return out;
+}
+
+std::vector<std::string> all_parameter_names() {
+  std::vector<std::string> names;
+  for (const ColumnParameter& p : parameters_in_table_order()) names.push_back(p.name);
+  return names;
+}
+
 bool is_varied(const std::vector<double>& range) { return range[2] > range[0]; }
 
 bool is_constant(const std::vector<double>& range) { return range[2] == range[0]; }

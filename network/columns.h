@@ -3,6 +3,7 @@
 // second halves, links' middle thirds, links' last thirds).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,19 @@ struct ColumnParameter {
 
 // Every parameter of the tables in column order; the position is the parameter index.
 std::vector<ColumnParameter> parameters_in_column_order();
+// P: how many parameters the tables hold, the width of the parameter block.
+std::size_t parameter_count();
+// The positions in column order of the varied parameters, ascending.
+std::vector<std::size_t> varied_parameter_indexes();
+
+// The nodes' parameters in node order, each node's in its own order.
+std::vector<ColumnParameter> node_parameters();
+// The links' parameters in link order, each link's in its own order.
+std::vector<ColumnParameter> link_parameters();
+// The nodes' parameters, then the links': the order of the input file.
+std::vector<ColumnParameter> parameters_in_table_order();
+// The names of parameters_in_table_order().
+std::vector<std::string> all_parameter_names();
 
 // A varied range takes start·step^k up to stop·(1 + kStopTolerance): the
 // rounding of the products must not lift the last value out of the screen.

@@ -27,6 +27,7 @@ void register_link(const std::string& source, bool activation, const std::string
   LINK_ID.push_back(static_cast<int>(LINK_NAME.size()));
   LINK_SCHEME.push_back(source + (activation ? " ---> " : " ---| ") + target);
   LINK_NAME.push_back(name);
+  LINK_ENDS.push_back({source, activation, target});
   for (const GroupParameter& parameter : parameters) {
     v1_LINKS_PARNAME.push_back(parameter.name + "_" + name);
     v2_LINKS_PARAMS.push_back(parameter.range);

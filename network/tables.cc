@@ -12,6 +12,7 @@ std::vector<int> LINK_ID;
 std::vector<std::vector<std::string>> v2_LINKS_PARNAME;
 std::vector<std::vector<std::vector<double>>> v3_LINKS_PARAMS;
 std::vector<std::string> LINK_SCHEME_Graphviz;
+std::vector<LinkEnds> LINK_ENDS;
 
 std::vector<std::string> NETWORK_COMMENTS;
 
@@ -40,6 +41,7 @@ void reset_network_tables() {
   v2_LINKS_PARNAME.clear();
   v3_LINKS_PARAMS.clear();
   LINK_SCHEME_Graphviz.clear();
+  LINK_ENDS.clear();
   NETWORK_COMMENTS.clear();
   v1_NODES_PARNAME.clear();
   v2_NODES_PARAMS.clear();

@@ -26,6 +26,14 @@ extern std::vector<std::vector<std::string>>
 extern std::vector<std::vector<std::vector<double>>>
     v3_LINKS_PARAMS;                                   // link l's ranges: start, step, stop
 extern std::vector<std::string> LINK_SCHEME_Graphviz;  // link l's diagram edge "<src> -> <tgt>"
+// Link l's two nodes and its kind, as the reader registered them: what the
+// scheme text shows, for code that needs the parts rather than the display.
+struct LinkEnds {
+  std::string source;
+  bool activation;
+  std::string target;
+};
+extern std::vector<LinkEnds> LINK_ENDS;
 
 // The text of every comment of the input file in file order, its words joined
 // by one blank: the user's description of the network.

@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "network/columns.h"
 #include "network/tables.h"
 #include "run/shell.h"
 
 namespace {
-
-// P: the parameter block in front of the steady states (and the solver's parameter count).
-std::size_t parameter_count() {
-  std::size_t count = 0;
-  for (const auto& names : v2_NODES_PARNAME) count += names.size();
-  for (const auto& names : v2_LINKS_PARNAME) count += names.size();
-  return count;
-}
 
 // The awk print list: the row number, then every column as "$k," followed by a blank.
 std::string numbered_columns(std::size_t first_field) {

@@ -8,6 +8,7 @@
 
 #include "diagram/graphviz.h"
 #include "network/checks.h"
+#include "network/columns.h"
 #include "network/reader.h"
 #include "network/tables.h"
 #include "pca/analysis.h"

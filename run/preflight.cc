@@ -86,7 +86,7 @@ PreflightRefusal check_programs_and_directory() {
 
 PreflightRefusal check_screen_fits() {
   const ScreenSize size = estimate_screen_size();
-  const std::size_t parameters = parameters_in_column_order().size();
+  const std::size_t parameters = parameter_count();
   const double most = most_countable_sets(number_of_CPUs, parameters);
   if (!(size.sets <= most))
     return {run_status::kScreenTooLarge,

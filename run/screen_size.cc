@@ -95,8 +95,7 @@ ScreenSize estimate_screen_size() {
   // RESULTS/SteadyState.dat, and sorted once more by every sensitivity process.
   const double solver_line = solver_params + 3 + nodes * kSolverValueWidth + 1;
   double varied = 0, sens_lines = 0, sens_bytes = 0;
-  for (std::size_t p = 0; p < columns.size(); ++p) {
-    if (!is_varied(*columns[p].range)) continue;
+  for (std::size_t p : varied_parameter_indexes()) {
     ++varied;
     const double lines = sets - sets / widths[p].values;
     const double labels = nodes * (5 + std::to_string(p).size() + 2);

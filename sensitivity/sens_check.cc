@@ -25,8 +25,7 @@ struct Varied {
 std::vector<Varied> varied_parameters() {
   std::vector<Varied> varied;
   const std::vector<ColumnParameter> columns = parameters_in_column_order();
-  for (std::size_t p = 0; p < columns.size(); ++p)
-    if (is_varied(*columns[p].range)) varied.push_back({p, columns[p].name, {}});
+  for (std::size_t p : varied_parameter_indexes()) varied.push_back({p, columns[p].name, {}});
   return varied;
 }
 
@@ -94,7 +93,7 @@ bool collected_completely(const std::vector<Varied>& varied) {
 std::string sensitivity_shortfall() {
   if (!is_executable_file("module_SENS/SENS"))
     return "the sensitivity program SENS was not built: see the compiler's messages above";
-  const std::size_t parameters = parameters_in_column_order().size();
+  const std::size_t parameters = parameter_count();
   const std::size_t nodes = NODE_NAME.size();
   std::vector<Varied> varied = varied_parameters();
   const std::int64_t rows = read_steady_states(varied);

@@ -142,15 +142,6 @@ std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t
   return names;
 }
 
-// Ascending: entry k-1 is variedParameter_k of the run script.
-std::vector<std::size_t> varied_parameter_indexes() {
-  std::vector<std::size_t> indexes;
-  const std::vector<ColumnParameter> parameters = parameters_in_column_order();
-  for (std::size_t p = 0; p < parameters.size(); ++p)
-    if (is_varied(*parameters[p].range)) indexes.push_back(p);
-  return indexes;
-}
-
 bool report_SENS() {
   const std::string shortfall = sensitivity_shortfall();
   std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;

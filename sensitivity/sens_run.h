@@ -12,9 +12,6 @@ void execute_SENS();
 // Assembles RESULTS/Sensitivity.dat and files the rest in module_SENS.
 void cleanup_SENS();
 
-// The column indexes of the varied parameters, ascending: one sensitivity process each.
-std::vector<std::size_t> varied_parameter_indexes();
-
 // Everything the module leaves in the working directory until its cleanup files it, for a run
 // whose varied parameters have these column indexes.
 std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes);

@@ -51,9 +51,7 @@ const char* const kConsole =
 
 // What the complexity step leaves in counter_sensitivity_threads.
 void count_varied_parameters() {
-  counter_sensitivity_threads = 0;
-  for (const ColumnParameter& parameter : parameters_in_column_order())
-    counter_sensitivity_threads += is_varied(*parameter.range);
+  counter_sensitivity_threads = static_cast<int>(varied_parameter_indexes().size());
 }
 
 // A line of the steady-state table as the solver writes it.

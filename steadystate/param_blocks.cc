@@ -88,54 +88,26 @@ const char* const kScriptTemplate[] = {
 // 1 + kStopTolerance, as the loop heads compare with it.
 const std::string kStopFactor = "1.000000001";
 
-struct Parameter {
-  const std::string& name;
-  const std::vector<double>& range;
-};
-
-std::vector<Parameter> node_parameters() {
-  std::vector<Parameter> all;
-  for (std::size_t i = 0; i < v2_NODES_PARNAME.size(); ++i)
-    for (std::size_t j = 0; j < v2_NODES_PARNAME[i].size(); ++j)
-      all.push_back({v2_NODES_PARNAME[i][j], v3_NODES_PARAMS[i][j]});
-  return all;
-}
-
-std::vector<Parameter> link_parameters() {
-  std::vector<Parameter> all;
-  for (std::size_t l = 0; l < v2_LINKS_PARNAME.size(); ++l)
-    for (std::size_t j = 0; j < v2_LINKS_PARNAME[l].size(); ++j)
-      all.push_back({v2_LINKS_PARNAME[l][j], v3_LINKS_PARAMS[l][j]});
-  return all;
-}
-
-// The nodes' parameters in node order, then the links' in link order.
-std::vector<Parameter> parameters_in_table_order() {
-  std::vector<Parameter> all = node_parameters();
-  for (const Parameter& p : link_parameters()) all.push_back(p);
-  return all;
-}
-
-std::vector<Parameter> only_varied(const std::vector<Parameter>& parameters) {
-  std::vector<Parameter> varied;
-  for (const Parameter& p : parameters)
-    if (is_varied(p.range)) varied.push_back(p);
+std::vector<ColumnParameter> only_varied(const std::vector<ColumnParameter>& parameters) {
+  std::vector<ColumnParameter> varied;
+  for (const ColumnParameter& p : parameters)
+    if (is_varied(*p.range)) varied.push_back(p);
   return varied;
 }
 
 Lines constant_lines() {
   Lines lines;
-  for (const Parameter& p : parameters_in_table_order())
-    if (is_constant(p.range)) lines.push_back(p.name + " = " + format_double(p.range[0]));
+  for (const ColumnParameter& p : parameters_in_table_order())
+    if (is_constant(*p.range)) lines.push_back(p.name + " = " + format_double((*p.range)[0]));
   return lines;
 }
 
 Lines varied_lines() {
   Lines lines;
-  for (const Parameter& p : only_varied(parameters_in_table_order())) {
-    lines.push_back(p.name + "_start = " + format_double(p.range[0]));
-    lines.push_back(p.name + "_step = " + format_double(p.range[1]));
-    lines.push_back(p.name + "_stop = " + format_double(p.range[2]));
+  for (const ColumnParameter& p : only_varied(parameters_in_table_order())) {
+    lines.push_back(p.name + "_start = " + format_double((*p.range)[0]));
+    lines.push_back(p.name + "_step = " + format_double((*p.range)[1]));
+    lines.push_back(p.name + "_stop = " + format_double((*p.range)[2]));
     lines.push_back(p.name + "=" + p.name + "_start");
   }
   return lines;
@@ -146,8 +118,8 @@ Lines varied_lines() {
 // and the first link parameter fastest.
 Lines loop_head_lines() {
   Lines lines;
-  for (const std::vector<Parameter>& owners : {node_parameters(), link_parameters()}) {
-    const std::vector<Parameter> varied = only_varied(owners);
+  for (const std::vector<ColumnParameter>& owners : {node_parameters(), link_parameters()}) {
+    const std::vector<ColumnParameter> varied = only_varied(owners);
     for (auto p = varied.rbegin(); p != varied.rend(); ++p)
       lines.push_back("while(" + p->name + "<=" + p->name + "_stop*" + kStopFactor + "){");
   }
@@ -168,9 +140,9 @@ Lines printf_lines() {
 // enclosing loop.
 Lines loop_tail_lines() {
   Lines lines;
-  std::vector<Parameter> innermost_first = only_varied(link_parameters());
-  for (const Parameter& p : only_varied(node_parameters())) innermost_first.push_back(p);
-  for (const Parameter& p : innermost_first) {
+  std::vector<ColumnParameter> innermost_first = only_varied(link_parameters());
+  for (const ColumnParameter& p : only_varied(node_parameters())) innermost_first.push_back(p);
+  for (const ColumnParameter& p : innermost_first) {
     lines.push_back(p.name + "=" + p.name + "*" + p.name + "_step");
     lines.push_back("}");
     lines.push_back(p.name + "=" + p.name + "_start");

@@ -43,13 +43,7 @@ std::string without_last_line_end(std::string text) {
 
 }  // namespace
 
-std::string sscheck_assignments() {
-  const std::vector<ColumnParameter> columns = parameters_in_column_order();
-  std::string text;
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    text += columns[c].name + " = param[" + std::to_string(c) + "];\n";
-  return text;
-}
+std::string sscheck_assignments() { return parameter_assignments(""); }
 
 // The links into every node, found as the solver's equations find them, so
 // that both programs integrate the same system.
@@ -71,7 +65,7 @@ std::string sscheck_source() {
                     {"betas", node_parameter_pointers(0)},
                     {"deltas", node_parameter_pointers(1)},
                     {"N", std::to_string(NODE_NAME.size())},
-                    {"P", std::to_string(parameters_in_column_order().size())},
+                    {"P", std::to_string(parameter_count())},
                 });
 }
 

@@ -22,7 +22,7 @@ std::int64_t screened_sets() {
 }  // namespace
 
 std::string steady_state_shortfall() {
-  const std::size_t parameters = parameters_in_column_order().size();
+  const std::size_t parameters = parameter_count();
   const std::size_t nodes = NODE_NAME.size();
   if (!is_executable_file("module_SSODE/SSODE"))
     return "the solver SSODE was not built: see compiler_complains";

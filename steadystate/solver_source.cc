@@ -201,13 +201,15 @@ std::string ssode_declarations() {
   return text;
 }
 
-std::string ssode_assignments() {
+std::string parameter_assignments(const std::string& shift) {
   const std::vector<ColumnParameter> columns = parameters_in_column_order();
   std::string text;
   for (std::size_t c = 0; c < columns.size(); ++c)
-    text += columns[c].name + " = param[" + std::to_string(c) + "+counter_shift_param_index];\n";
+    text += columns[c].name + " = param[" + std::to_string(c) + shift + "];\n";
   return text;
 }
+
+std::string ssode_assignments() { return parameter_assignments("+counter_shift_param_index"); }
 
 std::string ssode_equations() {
   std::string text;
@@ -217,14 +219,10 @@ std::string ssode_equations() {
 
 std::string ssode_source() {
   const std::map<std::string, std::string> lines = {
-      {"@node listing@\n", node_listing()},
-      {"@link listing@\n", link_listing()},
-      {"@scheme overview@\n", scheme_overview()},
-      {"@parameter overview@\n", parameter_overview()},
-      {"@declarations@\n", ssode_declarations()},
-      {"@equations@\n", ssode_equations()},
-      {"@N@", std::to_string(NODE_NAME.size())},
-      {"@P@", std::to_string(parameters_in_column_order().size())},
+      {"@node listing@\n", node_listing()},       {"@link listing@\n", link_listing()},
+      {"@scheme overview@\n", scheme_overview()}, {"@parameter overview@\n", parameter_overview()},
+      {"@declarations@\n", ssode_declarations()}, {"@equations@\n", ssode_equations()},
+      {"@N@", std::to_string(NODE_NAME.size())},  {"@P@", std::to_string(parameter_count())},
   };
   std::string text = kFirstHalf;
   for (const auto& marker : lines) fill(text, marker.first, marker.second);

@@ -12,4 +12,7 @@ std::string ssode_source();
 // The network-dependent lines of SSODE.cc, each ended by "\n".
 std::string ssode_declarations();  // "double «name»;" per parameter in column order
 std::string ssode_assignments();   // "«name» = param[«c»+counter_shift_param_index];"
-std::string ssode_equations();     // "f[«x»] = ..." per node in node order
+// "«name» = param[«c»«shift»];" per parameter in column order, for every program that reads a
+// parameter row.
+std::string parameter_assignments(const std::string& shift);
+std::string ssode_equations();  // "f[«x»] = ..." per node in node order
