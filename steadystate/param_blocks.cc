@@ -190,8 +190,8 @@ void check_enumeration_command_line() {
   const std::size_t length = enumeration_program_length();
   if (length <= kMostArgumentLength) return;
   std::string longest;
-  for (const Parameter& p : parameters_in_table_order())
-    if (p.name.size() > longest.size()) longest = p.name;
+  for (const std::string& name : all_parameter_names())
+    if (name.size() > longest.size()) longest = name;
   refuse({"",
           "Error ! The names are too long for the command line of the enumeration: its awk "
           "program would take " +
