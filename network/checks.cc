@@ -116,7 +116,7 @@ double product_of_value_counts(const Ranges& ranges) {
   double product = 1;
   for (const auto& owner : ranges)
     for (const std::vector<double>& range : owner) {
-      if (range.size() < 3 || !(range[2] > range[0])) continue;
+      if (range.size() < 3 || !is_varied(range)) continue;
       ++counter_sensitivity_threads;
       // The enumeration's own tolerance at the stop, so both count the same values.
       const double n = std::floor(
