@@ -15,7 +15,11 @@ string(SUBSTRING "${solver}" ${begin} ${length} solver_text)
 string(REGEX MATCHALL "#include <[^>]+>" solver_includes "${solver_text}")
 
 file(READ "${SENS_SOURCE}" sens)
-string(REGEX MATCHALL "\"#include ?<[^>]+>\"" sens_includes "${sens}")
+string(FIND "${sens}" "R\"SENS(" begin)
+string(FIND "${sens}" ")SENS\"" end)
+math(EXPR length "${end} - ${begin}")
+string(SUBSTRING "${sens}" ${begin} ${length} sens_text)
+string(REGEX MATCHALL "#include ?<[^>]+>" sens_includes "${sens_text}")
 
 set(headers "")
 foreach(line IN LISTS solver_includes sens_includes)

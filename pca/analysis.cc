@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "network/expand.h"
 #include "network/tables.h"
 #include "pca/pca_check.h"
 #include "run/shell.h"
@@ -16,45 +17,40 @@ namespace {
 // up into a black area that shows nothing and costs most of R's time, so the rows are points.
 const std::size_t kMostRowsNamed = 1000;
 
-// runfile_PCA.r line by line. kLoadingsOnFirstComponent stands for the one line that depends
-// on the network, kScoresPlot and kBiplot for the lines that depend on the table's size. The
+// runfile_PCA.r. @loadings_on_first_component@ stands for the one line that depends on the
+// network, @scores_plot@ and @biplot@ for the lines that depend on the table's size. The
 // script reads PCA.dat and writes its five plots in the directory R runs in.
-const char* const kLoadingsOnFirstComponent = nullptr;
-const char kScoresPlot[] = "scores plot";
-const char kBiplot[] = "biplot";
-const char* const kScriptTemplate[] = {
-    "#!/usr/bin/env Rscript",
-    "##  Read in the data and perform PCA",
-    "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=1)",
-    "prcomp (data)",
-    "data.prc <- prcomp (data)",
-    "myEig <- eigen(cov(data))",
-    "loadings <- data.prc$rotation",
-    "scores <-data.prc$x",
-    "png (filename=\"histogram.png\", width=480, height=480, pointsize=12)",
-    "plot(data.prc)",
-    "dev.off ()",
-    "png (filename=\"scores.png\", width=480, height=480, pointsize=12)",
-    kScoresPlot,
-    "lines(c(-5,5),c(0,0),lty=2)",
-    "lines(c(0,0),c(-4,3),lty=2)",
-    "dev.off ()",
-    "png (filename=\"biplot.png\", width=480, height=480, pointsize=12)",
-    kBiplot,
-    "dev.off ()",
-    "png (filename=\"loadings.png\", width=580, height=580, pointsize=12)",
-    "par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)",
-    "plot (loadings[,1], loadings[,2], xlab=\"PC 1\", ylab=\"PC 2\", xlim=c(-1,1), ylim=c(-1,1), "
-    "pch=c(1:25), cex=3, legend = row.names (loadings))",
-    "legend(\"topright\", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))",
-    "dev.off ()",
-    kLoadingsOnFirstComponent,
-    "loadings_dist <- dist (loadings2)",
-    "hclust_loadings <- hclust (loadings_dist)",
-    "png (filename=\"loadings-hc.png\", width=480, height=480, pointsize=12)",
-    "plot (hclust_loadings)",
-    "dev.off ()",
-};
+const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
+##  Read in the data and perform PCA
+data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1)
+prcomp (data)
+data.prc <- prcomp (data)
+myEig <- eigen(cov(data))
+loadings <- data.prc$rotation
+scores <-data.prc$x
+png (filename="histogram.png", width=480, height=480, pointsize=12)
+plot(data.prc)
+dev.off ()
+png (filename="scores.png", width=480, height=480, pointsize=12)
+@scores_plot@
+lines(c(-5,5),c(0,0),lty=2)
+lines(c(0,0),c(-4,3),lty=2)
+dev.off ()
+png (filename="biplot.png", width=480, height=480, pointsize=12)
+@biplot@
+dev.off ()
+png (filename="loadings.png", width=580, height=580, pointsize=12)
+par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)
+plot (loadings[,1], loadings[,2], xlab="PC 1", ylab="PC 2", xlim=c(-1,1), ylim=c(-1,1), pch=c(1:25), cex=3, legend = row.names (loadings))
+legend("topright", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))
+dev.off ()
+@loadings_on_first_component@
+loadings_dist <- dist (loadings2)
+hclust_loadings <- hclust (loadings_dist)
+png (filename="loadings-hc.png", width=480, height=480, pointsize=12)
+plot (hclust_loadings)
+dev.off ()
+)R";
 
 // Every row a circle with its name beside it, or for a large table a point.
 std::string scores_plot(std::size_t rows) {
@@ -86,14 +82,14 @@ std::string loadings_on_first_component() {
 }
 
 // One analysis directory per table, each with its own script, launcher and PCA.dat; then
-// every working file of the module goes into module_PCA.
-// kScriptForSensitivities: runfile_PCA.r is written anew for the sensitivity table.
-const char* const kScriptForSensitivities = nullptr;
+// every working file of the module goes into module_PCA. Between the two lists
+// runfile_PCA.r is written anew for the sensitivity table.
 const char* const kSetUpCommands[] = {
     "mkdir PCA_SteadyState",
     "mkdir PCA_Sensitivity",
     "cp runfile_PCA.r PCA_SteadyState",
-    kScriptForSensitivities,
+};
+const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "cp runfile_PCA.r PCA_Sensitivity",
     "rm runfile_PCA.r",
     "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r' > run_PCA.sh",
@@ -146,29 +142,16 @@ void write_script(const char* table) {
 }  // namespace
 
 std::string runfile_PCA_text(std::size_t rows) {
-  std::string text;
-  for (const char* line : kScriptTemplate) {
-    if (line == kLoadingsOnFirstComponent)
-      text += loadings_on_first_component();
-    else if (line == kScoresPlot)
-      text += scores_plot(rows);
-    else if (line == kBiplot)
-      text += biplot(rows);
-    else
-      text += line;
-    text += "\n";
-  }
-  return text;
+  return expand(kScriptTemplate, {{"loadings_on_first_component", loadings_on_first_component()},
+                                  {"scores_plot", scores_plot(rows)},
+                                  {"biplot", biplot(rows)}});
 }
 
 void write_runfile_PCA() {
   write_script("PCA_SteadyState.dat");
-  for (const char* command : kSetUpCommands) {
-    if (command == kScriptForSensitivities)
-      write_script("PCA_Sensitivity.dat");
-    else
-      run_command(command);
-  }
+  for (const char* command : kSetUpCommands) run_command(command);
+  write_script("PCA_Sensitivity.dat");
+  for (const char* command : kSetUpCommandsAfterSensitivityScript) run_command(command);
 }
 
 void execute_PCA() {

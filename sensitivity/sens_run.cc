@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "network/columns.h"
+#include "network/expand.h"
 #include "network/format.h"
 #include "network/tables.h"
 #include "run/launch_limits.h"
@@ -18,35 +19,29 @@
 
 namespace {
 
-// Stands in the script for the lines "variedParameter_«k»=«p»".
-const char* const kVariedParameterLines = nullptr;
-
-// Stands in the script for the number of varied parameters.
-const char* const kLastIndexLine = "<last index>";
-
 // The script every parallel process runs: the process of rank r takes the varied parameters
 // k = r + 1, r + 1 + size, ... (size the number of processes, at most the CPU count) and runs
-// SENS for each one's parameter index. The one backslash delays the expansion of
-// $variedParameter_«index» to the eval.
-const char* const kRunScript[] = {
-    "#! /bin/bash",
-    "",
-    "# # #  mpirun -np #CPU sh OpenMPI_run.sh",
-    "rank=OMPI_COMM_WORLD_RANK",
-    "index=$(($rank + 1))",
-    kVariedParameterLines,
-    kLastIndexLine,
-    "",
-    "while [ $index -le $last ]; do",
-    "eval variedParameter=\\$variedParameter_$index",
-    "",
-    "inputName=RESULTS/SteadyState.dat",
-    "outputName=tmp_sensitivities_par$variedParameter",
-    "./SENS varied_params.par $inputName $variedParameter  >  $outputName  ",
-    "index=$(($index + $OMPI_COMM_WORLD_SIZE))",
-    "done",
-    "",
-};
+// SENS for each one's parameter index. @varied_parameters@ stands for the lines
+// "variedParameter_«k»=«p»", @last@ for the number of varied parameters. The one backslash
+// delays the expansion of $variedParameter_«index» to the eval.
+const char kRunScript[] = R"SH(#! /bin/bash
+
+# # #  mpirun -np #CPU sh OpenMPI_run.sh
+rank=OMPI_COMM_WORLD_RANK
+index=$(($rank + 1))
+@varied_parameters@
+last=@last@
+
+while [ $index -le $last ]; do
+eval variedParameter=\$variedParameter_$index
+
+inputName=RESULTS/SteadyState.dat
+outputName=tmp_sensitivities_par$variedParameter
+./SENS varied_params.par $inputName $variedParameter  >  $outputName  
+index=$(($index + $OMPI_COMM_WORLD_SIZE))
+done
+
+)SH";
 
 // The module's programs and scripts, filed after the table is collected.
 const char* const kFileCommands[] = {
@@ -85,15 +80,8 @@ std::string range_line(std::size_t element) {
 
 void write_SENS_parallel_runfile() {
   std::ofstream script("SENS_parallel_runfile.sh", std::ios::trunc);
-  for (const char* line : kRunScript) {
-    if (line == kVariedParameterLines) {
-      for (const std::string& varied : varied_parameter_lines()) script << varied << "\n";
-    } else if (line == kLastIndexLine) {
-      script << "last=" << varied_parameter_indexes().size() << "\n";
-    } else {
-      script << line << "\n";
-    }
-  }
+  script << expand(kRunScript, {{"varied_parameters", join(varied_parameter_lines())},
+                                {"last", std::to_string(varied_parameter_indexes().size())}});
   script.close();
 
   std::ofstream ranges("varied_params.par", std::ios::trunc);

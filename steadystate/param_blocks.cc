@@ -1,11 +1,11 @@
 #include "steadystate/param_blocks.h"
 
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "network/columns.h"
+#include "network/expand.h"
 #include "network/format.h"
 #include "network/refusal.h"
 #include "network/tables.h"
@@ -14,76 +14,75 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// make_param_blocks.sh line by line. An entry in angle brackets stands for the
-// network-dependent lines its filler below returns (possibly none).
+// make_param_blocks.sh. A line "@name@" stands for the network-dependent lines
+// its filler below returns (possibly none). Several lines end in blanks; they
+// belong to the text.
 //
 // The split compares whole numbers: block k takes line NR when
 // (k-1)*counterLines < NR*CPU <= k*counterLines. A comparison of fractional
 // products (NR against k*counterLines/CPU) can leave the last line just above
 // the last block boundary, in a block no solver reads. The lines come in
 // order, so k only grows, and a line costs the same whatever the core count.
-const char* const kScriptTemplate[] = {
-    "# ---- write ParameterBlocks ---- #",
-    "",
-    "awk 'BEGIN{",
-    "",
-    "# Parameters constant #",
-    "<constants>",
-    "",
-    "# Parameters varied #",
-    "<varied>",
-    "",
-    "<loop heads>",
-    "",
-    "<printf>",
-    "",
-    "<loop tails>",
-    "}'",
-    "",
-    "# ---- write ParameterBlocks ----END #",
-    "",
-    "",
-    "# ---- write ParameterBlock_CPU# ---- #",
-    "",
-    "<CPU>",
-    "",
-    "# cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new "
-    "conditions. ",
-    "FILE=\"ParameterBlock_CPU1\" ",
-    "if [ -f $FILE ]; ",
-    "then ",
-    // Only this run's blocks, ParameterBlock_CPU1 … ParameterBlock_CPU$CPU: the directory is
-    // the user's, and one of his files may begin with the same letters.
-    "ls | awk '/^ParameterBlock_CPU[1-9][0-9]*$/ && substr($0, 19) + 0 <= '$CPU' "
-    "{ system(\"rm \" $0) }'  ",
-    "else ",
-    "printf \"\" ",
-    "fi ",
-    "FILE=\"uncomplete_runs.par\" ",
-    "if [ -f $FILE ]; ",
-    "then ",
-    "echo ' ' | awk '{ system(\"rm uncomplete_runs.par\") }'  ",
-    "else ",
-    "printf \"\" ",
-    "fi ",
-    "# Split the whole parameter set in different blocks for each CPU",
-    "awk '{",
-    "# Find number of lines of the file of the whole parameter set ",
-    "while(( getline line<\"WholeParameterBlock\") > 0 ) {counterLines++;}",
-    "",
-    "# Special case in which there are at least as many CPUs as parameter sets, so one set per CPU",
-    "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
-    "else{ # otherwise it splits the jobs the best way on the available CPUs",
-    "# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines",
-    "if(k==0){k=1}",
-    "while(NR*'$CPU' > k*counterLines){k++}",
-    "print $0 > (\"ParameterBlock_CPU\"k)",
-    "}#else END",
-    "}' WholeParameterBlock",
-    "",
-    "# ---- write ParameterBlock_CPU# ----END #",
-    "",
-};
+// The cleaning removes only this run's blocks, ParameterBlock_CPU1 …
+// ParameterBlock_CPU$CPU: the directory is the user's, and one of his files may
+// begin with the same letters.
+const char kScriptTemplate[] = R"SH(# ---- write ParameterBlocks ---- #
+
+awk 'BEGIN{
+
+# Parameters constant #
+@constants@
+
+# Parameters varied #
+@varied@
+
+@loop_heads@
+
+@printf@
+
+@loop_tails@
+}'
+
+# ---- write ParameterBlocks ----END #
+
+
+# ---- write ParameterBlock_CPU# ---- #
+
+@CPU@
+
+# cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new conditions. 
+FILE="ParameterBlock_CPU1" 
+if [ -f $FILE ]; 
+then 
+ls | awk '/^ParameterBlock_CPU[1-9][0-9]*$/ && substr($0, 19) + 0 <= '$CPU' { system("rm " $0) }'  
+else 
+printf "" 
+fi 
+FILE="uncomplete_runs.par" 
+if [ -f $FILE ]; 
+then 
+echo ' ' | awk '{ system("rm uncomplete_runs.par") }'  
+else 
+printf "" 
+fi 
+# Split the whole parameter set in different blocks for each CPU
+awk '{
+# Find number of lines of the file of the whole parameter set 
+while(( getline line<"WholeParameterBlock") > 0 ) {counterLines++;}
+
+# Special case in which there are at least as many CPUs as parameter sets, so one set per CPU
+if('$CPU' - counterLines >= 0){print $0 > ("ParameterBlock_CPU"NR)} 
+else{ # otherwise it splits the jobs the best way on the available CPUs
+# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines
+if(k==0){k=1}
+while(NR*'$CPU' > k*counterLines){k++}
+print $0 > ("ParameterBlock_CPU"k)
+}#else END
+}' WholeParameterBlock
+
+# ---- write ParameterBlock_CPU# ----END #
+
+)SH";
 
 // 1 + kStopTolerance, as the loop heads compare with it.
 const std::string kStopFactor = "1.000000001";
@@ -156,21 +155,12 @@ Lines cpu_lines() { return {"CPU=" + std::to_string(number_of_CPUs)}; }
 }  // namespace
 
 std::string make_param_blocks_text() {
-  const std::map<std::string, Lines (*)()> fillers = {
-      {"<constants>", constant_lines},   {"<varied>", varied_lines},
-      {"<loop heads>", loop_head_lines}, {"<printf>", printf_lines},
-      {"<loop tails>", loop_tail_lines}, {"<CPU>", cpu_lines},
+  const Fillers fillers = {
+      {"constants", join(constant_lines())},   {"varied", join(varied_lines())},
+      {"loop_heads", join(loop_head_lines())}, {"printf", join(printf_lines())},
+      {"loop_tails", join(loop_tail_lines())}, {"CPU", join(cpu_lines())},
   };
-  std::string text;
-  for (const char* entry : kScriptTemplate) {
-    const auto filler = fillers.find(entry);
-    if (filler == fillers.end()) {
-      text += std::string(entry) + "\n";
-      continue;
-    }
-    for (const std::string& line : filler->second()) text += line + "\n";
-  }
-  return text;
+  return expand(kScriptTemplate, fillers);
 }
 
 void write_runfile_SSODE() {

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <fstream>
-#include <map>
 #include <vector>
 
 #include "network/columns.h"
+#include "network/expand.h"
 #include "network/format.h"
 #include "network/incoming_links.h"
 #include "network/tables.h"
@@ -23,24 +23,24 @@ const char kFirstHalf[] = R"SSODE(
 /*
 
 *** Nodes ***
-@node listing@
+@node_listing@
 
 
 *** Links ***
-@link listing@
+@link_listing@
 */
 /* ---- Network Components ----END */
 
 /* ---- Overview System of Equations (ODE) ---- */
 
-@scheme overview@
+@scheme_overview@
 
 // Where Act(X ---> Y) = Act(X,alpha,gamma,eta) = alpha*X^eta/(X^eta+gamma^eta) 
 //   and Inh(X ---| Y) = Inh(X,alpha,gamma,eta) = alpha*gamma^eta/(X^eta+gamma^eta) 
 
 // which gives: 
 
-@parameter overview@
+@parameter_overview@
 
 /* ---- Overview System of Equations (ODE) ----END */
 
@@ -187,10 +187,10 @@ std::string equation(std::size_t x) {
   return line + ";\n";
 }
 
-// Replaces the first `marker` in `text` by `value`.
-void fill(std::string& text, const std::string& marker, const std::string& value) {
-  const std::size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
+// A filler of whole lines: `text` less its last line end, which the template's line keeps.
+std::string lines_of(std::string text) {
+  if (!text.empty()) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -218,15 +218,17 @@ std::string ssode_equations() {
 }
 
 std::string ssode_source() {
-  const std::map<std::string, std::string> lines = {
-      {"@node listing@\n", node_listing()},       {"@link listing@\n", link_listing()},
-      {"@scheme overview@\n", scheme_overview()}, {"@parameter overview@\n", parameter_overview()},
-      {"@declarations@\n", ssode_declarations()}, {"@equations@\n", ssode_equations()},
-      {"@N@", std::to_string(NODE_NAME.size())},  {"@P@", std::to_string(parameter_count())},
+  const Fillers fillers = {
+      {"node_listing", lines_of(node_listing())},
+      {"link_listing", lines_of(link_listing())},
+      {"scheme_overview", lines_of(scheme_overview())},
+      {"parameter_overview", lines_of(parameter_overview())},
+      {"declarations", lines_of(ssode_declarations())},
+      {"equations", lines_of(ssode_equations())},
+      {"N", std::to_string(NODE_NAME.size())},
+      {"P", std::to_string(parameter_count())},
   };
-  std::string text = kFirstHalf;
-  for (const auto& marker : lines) fill(text, marker.first, marker.second);
-  return text + ssode_main_program(ssode_assignments());
+  return expand(kFirstHalf, fillers) + ssode_main_program(ssode_assignments());
 }
 
 void write_SSODE() {

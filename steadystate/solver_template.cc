@@ -1,12 +1,21 @@
 #include "steadystate/solver_template.h"
 
+#include "network/expand.h"
+
 namespace {
 
-// The main program up to the assignment of the current set's parameters. The
-// reading loop stops at the end of the file or at the first token that is not
-// a number, and keeps complete sets only, so a stray word cannot make it spin
-// for ever and a short last set is not read past the end of `param`.
-const char kBeforeAssignments[] = R"SSODE(ofstream uncomplete_runs;
+// The main program; @assignments@ stands for the lines that give the current
+// set's parameters their values. The reading loop stops at the end of the file
+// or at the first token that is not a number, and keeps complete sets only, so
+// a stray word cannot make it spin for ever and a short last set is not read
+// past the end of `param`. A set still short of the threshold at tmax,
+// including one exactly at it, is not settled: it gets its zeros and a whole
+// line. Several solver processes share uncomplete_runs.par; the lock taken on
+// it spans the test for an empty file, the header and the append. A set whose
+// state a step left unchanged bit for bit stops stepping but goes on counting
+// through the same tests, so its line and its outcome near tmax are those of
+// stepping on. Several lines end in blanks; they belong to the text.
+const char kMainProgram[] = R"SSODE(ofstream uncomplete_runs;
 int main (int argc, char *argv[]){
 // ---------- Securitas -------------
 if(argc < 2){
@@ -36,16 +45,8 @@ int counter_shift_param_index=0;
 // ---- Read parameters from paramFile.par ----
 for (unsigned int i=0; i< param.size(); i++){
 if(i%Number_of_Parameters==0){// parameter line START
-)SSODE";
+@assignments@
 
-// The rest of the main program. A set still short of the threshold at tmax,
-// including one exactly at it, is not settled: it gets its zeros and a whole
-// line. Several solver processes share uncomplete_runs.par; the lock taken on
-// it spans the test for an empty file, the header and the append. A set whose
-// state a step left unchanged bit for bit stops stepping but goes on counting
-// through the same tests, so its line and its outcome near tmax are those of
-// stepping on. Several lines end in blanks; they belong to the text.
-const char kAfterAssignments[] = R"SSODE(
 for (unsigned int i=0; i< Number_of_Parameters; i++){
 cout<<" "<<param[i+counter_shift_param_index];}
 cout<<" \t ";
@@ -137,5 +138,7 @@ gsl_odeiv2_step_free (s);
 }  // namespace
 
 std::string ssode_main_program(const std::string& assignment_lines) {
-  return kBeforeAssignments + assignment_lines + kAfterAssignments;
+  std::string lines = assignment_lines;
+  if (!lines.empty()) lines.pop_back();  // the template's line keeps the last line end
+  return expand(kMainProgram, {{"assignments", lines}});
 }
