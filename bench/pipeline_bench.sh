@@ -2,7 +2,7 @@
 # Benchmark of the whole pipeline, answered "E", in one command from the repository:
 #   bench/pipeline_bench.sh [--with-1e6] [--sizes 100,1000,10000,100000] [--cpus 1,N]
 #                           [--no-results] [--keep]
-# Builds Pelmarin and the module libraries (Release) and the driver, runs every configuration
+# Builds Pelmarin and the driver (Release, targets of the CMake build), runs every configuration
 # (screen size x CPUs, by default 10^2 to 10^5 conditions with 1 and nproc CPUs), prints the
 # tables and writes them into the section "Whole pipeline" of bench/RESULTS.md.
 # Expected time: about 6 minutes on 15 cores (measured), about 8 on 2 (estimated); --with-1e6
@@ -22,21 +22,15 @@ if [ ! -x /usr/bin/time ]; then
   echo "/usr/bin/time is missing: apt-get install time" >&2
   exit 1
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Pelmarin >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Pelmarin pipeline_bench versus_script_bench >/dev/null
 if [ "${1:-}" = --versus-script ]; then
   shift
   results="--results bench/RESULTS.md"
   for arg in "$@"; do [ "$arg" = --no-results ] && results=""; done
-  g++ -std=c++17 -O2 -Wall -Wextra -I. bench/versus_script_bench.cc -o "$build/versus_script_bench"
   set --  $(for arg in "$@"; do [ "$arg" = --no-results ] || echo "$arg"; done)
   # shellcheck disable=SC2086
   exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" \
     --script bench/screen_in_python.py $results "$@"
 fi
-g++ -std=c++17 -O2 -Wall -Wextra -I. bench/pipeline_bench.cc run/pipeline.cc \
-  "$build/libpelmarin_pca.a" "$build/libpelmarin_sensitivity.a" \
-  "$build/libpelmarin_steadystate.a" "$build/libpelmarin_resultmap.a" \
-  "$build/libpelmarin_diagram.a" "$build/libpelmarin_run.a" "$build/libpelmarin_network.a" \
-  -o "$build/pipeline_bench"
 exec "$build/pipeline_bench" --pelmarin "$build/Pelmarin" --results bench/RESULTS.md "$@"

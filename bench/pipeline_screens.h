@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
+
+#include "network/expand.h"
 
 // The example network with beta_A, gamma_AaB and eta_BaC screened.
 struct Screen {
@@ -38,45 +39,36 @@ inline std::string range_text(double start, double spread, int values) {
   return std::string(begin) + ":" + step + ":" + stop;
 }
 
-// The example input file, line by line; the entries in angle brackets are filled in.
-inline const char* const kInputTemplate[] = {
-    "#comment_start#",
-    "Benchmark screen: the 3-node example with beta_A, gamma_AaB and eta_BaC varied",
-    "#comment_end#",
-    "",
-    "#comment_start# \t\t NODES \t\t #comment_end#",
-    "{",
-    "A (beta[<beta_A>];delta[1:2:1])",
-    "B (beta[0.001:2:0.001];delta[1:2:1])",
-    "C (beta[0.001:2:0.001];delta[1:2:1])",
-    "}",
-    "",
-    "#comment_start# \t\t REACTIONS \t\t #comment_end#",
-    "[",
-    "A + B (alpha[1:2:1];gamma[<gamma_AaB>];eta[1:2:1])",
-    "B + C (alpha[1:2:1];gamma[1:2:1];eta[<eta_BaC>])",
-    "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])",
-    "]",
-    "",
-    "#comment_start# \t\t Number of CPU cores to be used \t #comment_end#",
-    "CPUs = <CPUs>",
-    "",
-};
+// The example input file; @name@ marks a range or the CPU count filled in. The section
+// headings hold TAB bytes.
+inline const char kInputTemplate[] = R"NET(#comment_start#
+Benchmark screen: the 3-node example with beta_A, gamma_AaB and eta_BaC varied
+#comment_end#
+
+#comment_start# 		 NODES 		 #comment_end#
+{
+A (beta[@beta_A@];delta[1:2:1])
+B (beta[0.001:2:0.001];delta[1:2:1])
+C (beta[0.001:2:0.001];delta[1:2:1])
+}
+
+#comment_start# 		 REACTIONS 		 #comment_end#
+[
+A + B (alpha[1:2:1];gamma[@gamma_AaB@];eta[1:2:1])
+B + C (alpha[1:2:1];gamma[1:2:1];eta[@eta_BaC@])
+C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])
+]
+
+#comment_start# 		 Number of CPU cores to be used 	 #comment_end#
+CPUs = @CPUs@
+
+)NET";
 
 inline std::string input_text(const Screen& screen, int cpus) {
-  const std::map<std::string, std::string> fills = {
-      {"<beta_A>", range_text(0.001, 100, screen.beta_values)},
-      {"<gamma_AaB>", range_text(0.1, 100, screen.gamma_values)},
-      {"<eta_BaC>", range_text(1, 4, screen.eta_values)},
-      {"<CPUs>", std::to_string(cpus)},
-  };
-  std::string text;
-  for (std::string line : kInputTemplate) {
-    for (const auto& fill : fills) {
-      const std::size_t at = line.find(fill.first);
-      if (at != std::string::npos) line.replace(at, fill.first.size(), fill.second);
-    }
-    text += line + "\n";
-  }
-  return text;
+  return expand(kInputTemplate, {
+                                    {"beta_A", range_text(0.001, 100, screen.beta_values)},
+                                    {"gamma_AaB", range_text(0.1, 100, screen.gamma_values)},
+                                    {"eta_BaC", range_text(1, 4, screen.eta_values)},
+                                    {"CPUs", std::to_string(cpus)},
+                                });
 }

@@ -5,9 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target pelmarin_steadystate >/dev/null
-g++ -std=c++17 -O2 -Wall -Wextra -I. bench/rowcheck_bench.cc testing/network_builder.cc \
-  "$build/libpelmarin_steadystate.a" "$build/libpelmarin_run.a" "$build/libpelmarin_network.a" \
-  -o "$build/rowcheck_bench"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target rowcheck_bench >/dev/null
 exec "$build/rowcheck_bench" "$@"
