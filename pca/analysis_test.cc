@@ -12,46 +12,21 @@
 
 #include "network/format.h"
 #include "pca/extract.h"
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
 namespace {
 
-// runfile_PCA.r with its one network-dependent line.
+// runfile_PCA.r with its one network-dependent line: the example network's script, whose
+// line is "loadings2 <- loadings[1:3]", with `loadings2_line` in its place.
 std::string expected_script(const std::string& loadings2_line) {
-  return R"(#!/usr/bin/env Rscript
-##  Read in the data and perform PCA
-data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1)
-prcomp (data)
-data.prc <- prcomp (data)
-myEig <- eigen(cov(data))
-loadings <- data.prc$rotation
-scores <-data.prc$x
-png (filename="histogram.png", width=480, height=480, pointsize=12)
-plot(data.prc)
-dev.off ()
-png (filename="scores.png", width=480, height=480, pointsize=12)
-plot (scores[,1], scores[,2], xlab="Scores 1", ylab="Scores 2")
-text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)
-lines(c(-5,5),c(0,0),lty=2)
-lines(c(0,0),c(-4,3),lty=2)
-dev.off ()
-png (filename="biplot.png", width=480, height=480, pointsize=12)
-biplot(data.prc)
-dev.off ()
-png (filename="loadings.png", width=580, height=580, pointsize=12)
-par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)
-plot (loadings[,1], loadings[,2], xlab="PC 1", ylab="PC 2", xlim=c(-1,1), ylim=c(-1,1), pch=c(1:25), cex=3, legend = row.names (loadings))
-legend("topright", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))
-dev.off ()
-)" + loadings2_line +
-         R"(
-loadings_dist <- dist (loadings2)
-hclust_loadings <- hclust (loadings_dist)
-png (filename="loadings-hc.png", width=480, height=480, pointsize=12)
-plot (hclust_loadings)
-dev.off ()
-)";
+  std::string script = expected_text("pca/testdata/runfile_PCA.r.expected");
+  const std::string example_line = "loadings2 <- loadings[1:3]";
+  const std::size_t at = script.find(example_line);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) script.replace(at, example_line.size(), loadings2_line);
+  return script;
 }
 
 // The same script for a table of more than 1,000 rows: its rows are points in the scores plot

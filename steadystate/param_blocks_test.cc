@@ -10,6 +10,7 @@
 
 #include "network/columns.h"
 #include "network/tables.h"
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -47,90 +48,9 @@ TEST(ParamBlocksScript, ExampleNetworkGolden) {
   ScratchDir dir;
   build_example_network();
   write_runfile_SSODE();
-  const std::vector<std::string> expected = {
-      "# ---- write ParameterBlocks ---- #",
-      "",
-      "awk 'BEGIN{",
-      "",
-      "# Parameters constant #",
-      "delta_A = 1",
-      "beta_B = 0.001",
-      "delta_B = 1",
-      "beta_C = 0.001",
-      "delta_C = 1",
-      "alpha_AaB = 1",
-      "gamma_AaB = 1",
-      "eta_AaB = 1",
-      "alpha_BaC = 1",
-      "gamma_BaC = 1",
-      "eta_BaC = 1",
-      "alpha_CiB = 1",
-      "gamma_CiB = 1",
-      "eta_CiB = 1",
-      "",
-      "# Parameters varied #",
-      "beta_A_start = 0.001",
-      "beta_A_step = 2",
-      "beta_A_stop = 0.1",
-      "beta_A=beta_A_start",
-      "",
-      "while(beta_A<=beta_A_stop*1.000000001){",
-      "",
-      "printf \" %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f %.9f \\n\""
-      ",alpha_AaB,alpha_BaC,alpha_CiB,beta_A,beta_B,beta_C,delta_A,delta_B,delta_C,"
-      "gamma_AaB,gamma_BaC,gamma_CiB,eta_AaB,eta_BaC,eta_CiB > (\"WholeParameterBlock\")",
-      "",
-      "beta_A=beta_A*beta_A_step",
-      "}",
-      "beta_A=beta_A_start",
-      "",
-      "}'",
-      "",
-      "# ---- write ParameterBlocks ----END #",
-      "",
-      "",
-      "# ---- write ParameterBlock_CPU# ---- #",
-      "",
-      "CPU=1",
-      "",
-      "# cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new "
-      "conditions. ",
-      "FILE=\"ParameterBlock_CPU1\" ",
-      "if [ -f $FILE ]; ",
-      "then ",
-      "ls | awk '/^ParameterBlock_CPU[1-9][0-9]*$/ && substr($0, 19) + 0 <= '$CPU' "
-      "{ system(\"rm \" $0) }'  ",
-      "else ",
-      "printf \"\" ",
-      "fi ",
-      "FILE=\"uncomplete_runs.par\" ",
-      "if [ -f $FILE ]; ",
-      "then ",
-      "echo ' ' | awk '{ system(\"rm uncomplete_runs.par\") }'  ",
-      "else ",
-      "printf \"\" ",
-      "fi ",
-      "# Split the whole parameter set in different blocks for each CPU",
-      "awk '{",
-      "# Find number of lines of the file of the whole parameter set ",
-      "while(( getline line<\"WholeParameterBlock\") > 0 ) {counterLines++;}",
-      "",
-      "# Special case in which there are at least as many CPUs as parameter sets, so one set per "
-      "CPU",
-      "if('$CPU' - counterLines >= 0){print $0 > (\"ParameterBlock_CPU\"NR)} ",
-      "else{ # otherwise it splits the jobs the best way on the available CPUs",
-      // The split in whole numbers: no line can fall behind the last block.
-      "# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines",
-      "if(k==0){k=1}",
-      "while(NR*'$CPU' > k*counterLines){k++}",
-      "print $0 > (\"ParameterBlock_CPU\"k)",
-      "}#else END",
-      "}' WholeParameterBlock",
-      "",
-      "# ---- write ParameterBlock_CPU# ----END #",
-      "",
-  };
-  EXPECT_EQ(read_file("make_param_blocks.sh"), join_lines(expected));
+  // The split in whole numbers: no line can fall behind the last block.
+  EXPECT_EQ(read_file("make_param_blocks.sh"),
+            expected_text("steadystate/testdata/make_param_blocks.sh.expected"));
 }
 
 TEST(ParamBlocksScript, ExampleNetworkEnumeration) {
