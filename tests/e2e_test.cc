@@ -7,58 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 
 namespace {
 
-const std::vector<std::string> kListing = {
-    "",
-    "*** Nodes ***",
-    "A (N0)",
-    " beta_A 0.001 2 0.1",
-    " delta_A 1 2 1",
-    "",
-    "B (N1)",
-    " beta_B 0.001 2 0.001",
-    " delta_B 1 2 1",
-    "",
-    "C (N2)",
-    " beta_C 0.001 2 0.001",
-    " delta_C 1 2 1",
-    "",
-    "",
-    "*** Links ***",
-    "AaB (L0) A ---> B",
-    " alpha_AaB 1 2 1",
-    " gamma_AaB 1 2 1",
-    " eta_AaB 1 2 1",
-    "",
-    "BaC (L1) B ---> C",
-    " alpha_BaC 1 2 1",
-    " gamma_BaC 1 2 1",
-    " eta_BaC 1 2 1",
-    "",
-    "CiB (L2) C ---| B",
-    " alpha_CiB 1 2 1",
-    " gamma_CiB 1 2 1",
-    " eta_CiB 1 2 1",
-    "",
-    "",
-    "*** Screening Complexity Calculation ***",
-    "Total combination of conditions screened = 7",
-    "Distributed on 1 CPU cores",
-    "Sensitivity analysis threads using 1 CPU cores",
-    "",
-    "---------------------",
-    "---------------------",
-    "---------------------",
-    "",
-    "If conditions & parallelization are ok -> execute (E)",
-    "Otherwise reset up the input file -> reset (R)",
-    "",
-    "(E / R)",
-    "",
-};
+// What the example network on one CPU prints before it reads the answer: the listing, the
+// count of conditions and the prompt.
+std::string listing() { return expected_text("tests/testdata/listing.expected"); }
 
 const std::vector<std::string> kModuleLines = {
     "---> Job launched, calculating...",
@@ -165,7 +121,7 @@ TEST_F(EndToEnd, AnswersThatDoNotExecute) {
   for (const Case& c : cases) {
     const RunResult run = pelmarin("example_input.inp", c.input);
     EXPECT_EQ(run.status, c.status) << c.input;
-    EXPECT_EQ(run.out, join_lines(kListing) + c.message + "\n\n") << c.input;
+    EXPECT_EQ(run.out, listing() + c.message + "\n\n") << c.input;
     EXPECT_EQ(list_dir("."),
               (std::vector<std::string>{"README.txt", "example_input.inp", "graphviz_network.dot",
                                         "graphviz_network.svg", "resultmap.txt"}))
@@ -182,12 +138,12 @@ TEST_F(EndToEnd, SecondArgumentIsIgnored) {
   write_example();
   const RunResult run = pelmarin("example_input.inp no_such_file", "r\n");
   EXPECT_EQ(run.status, 103);
-  EXPECT_EQ(run.out, join_lines(kListing) + "---> Modify the input file and re-run\n\n");
+  EXPECT_EQ(run.out, listing() + "---> Modify the input file and re-run\n\n");
 }
 
 // The listing with another CPU count, as --cpus shows it.
 std::string listing_with_cpus(int cpus) {
-  std::vector<std::string> lines = kListing;
+  std::vector<std::string> lines = split_lines(listing());
   for (std::string& line : lines)
     if (line == "Distributed on 1 CPU cores")
       line = "Distributed on " + std::to_string(cpus) + " CPU cores";
@@ -276,7 +232,7 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   write_example();
   const RunResult run = pelmarin("example_input.inp", " e \n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, join_lines(kListing) + join_lines(kModuleLines));
+  EXPECT_EQ(run.out, listing() + join_lines(kModuleLines));
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "RESULTS", "example_input.inp",
                                                      "graphviz_network.dot", "graphviz_network.svg",
                                                      "module_PCA", "module_SENS", "module_SSODE"}));
