@@ -15,6 +15,7 @@
 #include "steadystate/param_blocks.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
@@ -23,21 +24,15 @@ namespace {
 
 using Vector = std::vector<double>;
 
-const char kUnsettledHeader[] =
-    "\n\n WARNING ! Steady state not reached. The variable values were still changing less than "
-    "100 iterations before the end. You need to modify tmax and time step (h) in the header file "
-    "or change the parameter set.  (This is a pure mathematical problem, the ODE simulation "
-    "doesn't reach steady-state with the current parametrization).\n\n"
-    "Problems with following parameter sets: \n\n\n";
+// The header the solver writes above the sets that do not settle in uncomplete_runs.par.
+std::string unsettled_header() {
+  return expected_text("steadystate/testdata/uncomplete_runs_header.expected");
+}
 
-const std::vector<std::string> kWarning = {
-    "WARNING: There are certain parameter sets for which no steady-state solution could be found "
-    "in a reasonable time.",
-    "Currently, in the result-file (RESULTS/SteadyState.dat), such parameter combination is "
-    "represented but without corresponding steady-state values (columns filled with 0).",
-    "The workflow continues anyway, be aware of the problem ! ",
-    "",
-};
+// The module's warning on the console when some sets do not settle.
+std::vector<std::string> unsettled_warning() {
+  return split_lines(expected_text("steadystate/testdata/unsettled_warning.expected"));
+}
 
 std::string count_line(int settled, int solved, int left) {
   return "Steady states: " + std::to_string(settled) + " settled by the first pass, " +
@@ -157,12 +152,12 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   write_file("RESULTS/SteadyState.dat", join_lines(rows));
   // The first pass lists the sets it ran to the time limit.
   write_file("uncomplete_runs.par",
-             kUnsettledHeader + written(oscillating) + "\n" + written(cycling) + "\n");
+             unsettled_header() + written(oscillating) + "\n" + written(cycling) + "\n");
 
   const std::string console = check_stage();
 
   std::vector<std::string> expected_console = {count_line(2, 4, 2), ""};
-  for (const std::string& line : kWarning) expected_console.push_back(line);
+  for (const std::string& line : unsettled_warning()) expected_console.push_back(line);
   EXPECT_EQ(console, join_lines(expected_console));
   EXPECT_EQ(
       split_lines(read_file("RESULTS/SteadyState_status.dat")),
@@ -187,7 +182,7 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   EXPECT_EQ(table[4], table_row(saddle, zeros));
   EXPECT_EQ(table[5], rows[5]);
   EXPECT_EQ(read_file("uncomplete_runs.par"),
-            kUnsettledHeader + written(saddle) + "\n" + written(oscillating) + "\n");
+            unsettled_header() + written(saddle) + "\n" + written(oscillating) + "\n");
   EXPECT_EQ(list_dir("module_SSODE"),
             (std::vector<std::string>{"SSCHECK", "SSCHECK.cc", "SSCHECK_parallel_runfile.sh",
                                       "checked_CPU1", "checked_CPU2", "checked_CPU3"}));
@@ -306,7 +301,7 @@ TEST(RowCheck, RepressionRing) {
   std::vector<std::string> expected = kRunLines;
   expected.push_back(count_line(outcome.settled, outcome.solved, outcome.left));
   expected.push_back("");
-  for (const std::string& line : kWarning) expected.push_back(line);
+  for (const std::string& line : unsettled_warning()) expected.push_back(line);
   EXPECT_EQ(console, join_lines(expected));
 }
 

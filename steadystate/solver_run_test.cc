@@ -17,6 +17,7 @@
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_source.h"
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -175,12 +176,8 @@ TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
       "Steady states: 1 settled by the first pass, 0 solved again, 1 without a steady state "
       "(RESULTS/SteadyState_status.dat)");
   expected.push_back("");
-  for (const char* line :
-       {"WARNING: There are certain parameter sets for which no steady-state solution could be "
-        "found in a reasonable time.",
-        "Currently, in the result-file (RESULTS/SteadyState.dat), such parameter combination is "
-        "represented but without corresponding steady-state values (columns filled with 0).",
-        "The workflow continues anyway, be aware of the problem ! ", ""})
+  for (const std::string& line :
+       split_lines(expected_text("steadystate/testdata/unsettled_warning.expected")))
     expected.push_back(line);
   EXPECT_EQ(console, join_lines(expected));
   EXPECT_EQ(list_dir("."),

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "steadystate/solver_source.h"
+#include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -49,12 +50,10 @@ bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
-const char kHeader[] =
-    "\n\n WARNING ! Steady state not reached. The variable values were still changing less than "
-    "100 iterations before the end. You need to modify tmax and time step (h) in the header file "
-    "or change the parameter set.  (This is a pure mathematical problem, the ODE simulation "
-    "doesn't reach steady-state with the current parametrization).\n\nProblems with following "
-    "parameter sets: \n\n\n";
+// The header the solver writes above the sets that do not settle in uncomplete_runs.par.
+std::string unsettled_header() {
+  return expected_text("steadystate/testdata/uncomplete_runs_header.expected");
+}
 
 // delta_A = 1: every node settles to the last bit within some 150 steps.
 // delta_A = -1: A grows like e^t and overflows; the set blows up.
@@ -157,7 +156,7 @@ TEST_F(Solver, SetsWithoutASteadyState) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(lines[i], written_set(cases[i].delta_A) + " \t  0 0 0") << cases[i].delta_A;
   EXPECT_TRUE(starts_with(lines[3], written_set("1") + " \t  0.001 0.")) << lines[3];
-  EXPECT_EQ(read_file("uncomplete_runs.par"), kHeader + listed);
+  EXPECT_EQ(read_file("uncomplete_runs.par"), unsettled_header() + listed);
 }
 
 // The threshold fixture is the boundary case: with the old strict test
@@ -408,7 +407,7 @@ TEST_F(Solver, ConcurrentProcessesShareTheUnsettledList) {
   for (int k = 1; k <= processes; ++k)
     EXPECT_EQ(read_file("out" + std::to_string(k)), out_expected[k]) << k;
   const std::string list = read_file("uncomplete_runs.par");
-  const std::string header = kHeader;
+  const std::string header = unsettled_header();
   ASSERT_EQ(list.substr(0, header.size()), header);
   std::vector<std::string> listed = split_lines(list.substr(header.size()));
   std::sort(listed.begin(), listed.end());
@@ -437,7 +436,7 @@ TEST_F(Solver, UnsettledSetWaitsForTheLock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_file("status"), "0\n");
   EXPECT_EQ(read_file("out"), written_set("0.0001") + " \t  0 0 0\n");
-  EXPECT_EQ(read_file("uncomplete_runs.par"), kHeader + written_set("0.0001") + "\n");
+  EXPECT_EQ(read_file("uncomplete_runs.par"), unsettled_header() + written_set("0.0001") + "\n");
 }
 
 }  // namespace
