@@ -7,19 +7,22 @@
 #
 # Variables: GXX, SOLVER_SOURCE, SENS_SOURCE, WORK_DIR, OUTPUT.
 
-file(READ "${SOLVER_SOURCE}" solver)
-string(FIND "${solver}" "R\"SSODE(" begin)
-string(FIND "${solver}" ")SSODE\"" end)
-math(EXPR length "${end} - ${begin}")
-string(SUBSTRING "${solver}" ${begin} ${length} solver_text)
-string(REGEX MATCHALL "#include <[^>]+>" solver_includes "${solver_text}")
+# The include lines of the program text held as the raw string R"<tag>(...)<tag>" in `file`.
+function(raw_string_includes file tag out)
+  file(READ "${file}" source)
+  string(FIND "${source}" "R\"${tag}(" begin)
+  string(FIND "${source}" ")${tag}\"" end)
+  if(begin EQUAL -1 OR end EQUAL -1)
+    message(FATAL_ERROR "no program text R\"${tag}( in ${file}")
+  endif()
+  math(EXPR length "${end} - ${begin}")
+  string(SUBSTRING "${source}" ${begin} ${length} text)
+  string(REGEX MATCHALL "#include ?<[^>]+>" includes "${text}")
+  set(${out} "${includes}" PARENT_SCOPE)
+endfunction()
 
-file(READ "${SENS_SOURCE}" sens)
-string(FIND "${sens}" "R\"SENS(" begin)
-string(FIND "${sens}" ")SENS\"" end)
-math(EXPR length "${end} - ${begin}")
-string(SUBSTRING "${sens}" ${begin} ${length} sens_text)
-string(REGEX MATCHALL "#include ?<[^>]+>" sens_includes "${sens_text}")
+raw_string_includes("${SOLVER_SOURCE}" SSODE solver_includes)
+raw_string_includes("${SENS_SOURCE}" SENS sens_includes)
 
 set(headers "")
 foreach(line IN LISTS solver_includes sens_includes)
