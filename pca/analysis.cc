@@ -17,9 +17,9 @@ namespace {
 // up into a black area that shows nothing and costs most of R's time, so the rows are points.
 const std::size_t kMostRowsNamed = 1000;
 
-// runfile_PCA.r. @loadings_on_first_component@ stands for the one line that depends on the
-// network, @scores_plot@ and @biplot@ for the lines that depend on the table's size. The
-// script reads PCA.dat and writes its five plots in the directory R runs in.
+// runfile_PCA.r. @loadings_on_first_component@ and @dendrogram_plot@ stand for the lines that
+// depend on the network, @scores_plot@ and @biplot@ for the lines that depend on the table's size.
+// The script reads PCA.dat and writes its five plots in the directory R runs in.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  Read in the data and perform PCA
 data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1)
@@ -48,7 +48,7 @@ dev.off ()
 loadings_dist <- dist (loadings2)
 hclust_loadings <- hclust (loadings_dist)
 png (filename="loadings-hc.png", width=480, height=480, pointsize=12)
-plot (hclust_loadings)
+@dendrogram_plot@
 dev.off ()
 )R";
 
@@ -79,6 +79,14 @@ std::string biplot(std::size_t rows) {
 // loadings of all nodes on the first component.
 std::string loadings_on_first_component() {
   return "loadings2 <- loadings[1:" + std::to_string(NODE_NAME.size()) + "]";
+}
+
+// R's plot method for a clustering cannot draw a tree of two leaves ("invalid dendrogram
+// input"), which is every network of two nodes, a toggle switch for one; the same tree as a
+// dendrogram object draws.
+std::string dendrogram_plot() {
+  if (NODE_NAME.size() == 2) return "plot (as.dendrogram (hclust_loadings))";
+  return "plot (hclust_loadings)";
 }
 
 // One analysis directory per table, each with its own script, launcher and PCA.dat; then
@@ -143,6 +151,7 @@ void write_script(const char* table) {
 
 std::string runfile_PCA_text(std::size_t rows) {
   return expand(kScriptTemplate, {{"loadings_on_first_component", loadings_on_first_component()},
+                                  {"dendrogram_plot", dendrogram_plot()},
                                   {"scores_plot", scores_plot(rows)},
                                   {"biplot", biplot(rows)}});
 }

@@ -186,6 +186,45 @@ TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
   }
 }
 
+// R cannot plot the clustering of two loadings as it plots three or more, so a network of two
+// nodes gets the dendrogram form of the same plot; R then draws all five plots of both tables.
+TEST(PCAModule, ANetworkOfTwoNodesGetsAllItsPlots) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("U", {{"beta", {0.01, 2, 0.04}}, {"delta", {0.1, 5, 12.5}}});
+  add_test_node("V", {{"beta", {0.01, 2, 0.01}}, {"delta", {1, 2, 1}}});
+  add_test_link("U", '-', "V",
+                {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2.5, 2, 2.5}}});
+  add_test_link("V", '-', "U",
+                {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2.5, 2, 2.5}}});
+  std::string script = runfile_PCA_text(40);
+  EXPECT_NE(script.find("\nloadings2 <- loadings[1:2]\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\nplot (as.dendrogram (hclust_loadings))\n"), std::string::npos);
+
+  run_program("mkdir RESULTS");
+  const std::string params = " 1 1 1 1 0.01 0.01 1 1 2.5 2.5";
+  std::string steady, sensitivity;
+  for (int r = 0; r < 40; ++r) {
+    const double x = 0.1 * (r + 1);
+    const std::string u = format_double(x), v = format_double(1 / (1 + x * x * x));
+    steady += params + " \t  " + u + " " + v + "\n";
+    sensitivity += " S[0,4] S[1,4]\t 1\t " + format_double(std::cos(x)) + " " +
+                   format_double(x * x - 1) + "\t" + params + "\t " + u + " " + v + "\t" + params +
+                   "\t " + u + " " + v + "\n";
+  }
+  write_file("RESULTS/SteadyState.dat", steady);
+  write_file("RESULTS/Sensitivity.dat", sensitivity);
+  extract_PCA_data();
+  write_runfile_PCA();
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  cleanup_PCA();
+  EXPECT_TRUE(report_PCA());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
+  for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"})
+    EXPECT_EQ(list_dir(std::string("RESULTS/") + name), plot_files()) << name;
+}
+
 // Stand-in launchers: the steady-state one outlasts the sensitivity one, and records whether
 // the sensitivity one started while it was running.
 void install_stand_in_launchers() {
