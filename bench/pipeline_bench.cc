@@ -51,7 +51,7 @@
 #include "pca/extract.h"
 #include "resultmap/resultmap.h"
 #include "run/pipeline.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/param_blocks.h"

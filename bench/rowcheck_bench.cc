@@ -25,7 +25,7 @@
 #include "bench/bench_util.h"
 #include "bench/example_screen.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/rowcheck_source.h"

@@ -31,7 +31,7 @@
 #include "bench/example_screen.h"
 #include "network/columns.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/param_blocks.h"

@@ -31,7 +31,7 @@
 #include "bench/bench_util.h"
 #include "bench/example_screen.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"

@@ -6,7 +6,7 @@
 
 #include "network/expand.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "network/expand.h"
 #include "network/tables.h"
 #include "pca/pca_check.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "network/columns.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "testing/child_process.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"

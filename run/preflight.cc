@@ -13,7 +13,7 @@
 #include "network/tables.h"
 #include "run/run_status.h"
 #include "run/screen_size.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "network/expand.h"
 #include "network/format.h"
 #include "network/tables.h"
-#include "run/launch_limits.h"
-#include "run/progress.h"
-#include "run/shell.h"
-#include "run/working_files.h"
+#include "runner/launch_limits.h"
+#include "runner/progress.h"
+#include "runner/shell.h"
+#include "runner/working_files.h"
 #include "sensitivity/sens_check.h"
+#include "sensitivity/sens_progress.h"
 
 namespace {
 

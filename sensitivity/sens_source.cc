@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "run/shell.h"
+#include "runner/shell.h"
 
 namespace {
 

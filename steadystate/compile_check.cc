@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 
 void compile_and_check_SSODE() {
   run_command(str_compile_GSL + " 2> compiler_complains");

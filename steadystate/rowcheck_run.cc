@@ -7,11 +7,12 @@
 #include <string>
 
 #include "network/tables.h"
-#include "run/progress.h"
-#include "run/shell.h"
-#include "run/working_files.h"
+#include "runner/progress.h"
+#include "runner/shell.h"
+#include "runner/working_files.h"
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_source.h"
+#include "steadystate/solver_progress.h"
 #include "steadystate/solver_run.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "network/expand.h"
 #include "network/incoming_links.h"
 #include "network/tables.h"
-#include "run/shell.h"
+#include "runner/shell.h"
 #include "steadystate/rowcheck_template.h"
 #include "steadystate/solver_source.h"
 

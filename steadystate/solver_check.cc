@@ -7,7 +7,7 @@
 
 #include "network/columns.h"
 #include "network/tables.h"
-#include "run/line_scan.h"
+#include "runner/line_scan.h"
 
 namespace {
 

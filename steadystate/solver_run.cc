@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "network/tables.h"
-#include "run/launch_limits.h"
-#include "run/progress.h"
-#include "run/shell.h"
-#include "run/working_files.h"
+#include "runner/launch_limits.h"
+#include "runner/progress.h"
+#include "runner/shell.h"
+#include "runner/working_files.h"
 #include "steadystate/solver_check.h"
+#include "steadystate/solver_progress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/shell.h"
+#include "runner/shell.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <iostream>
 #include <vector>
 
-#include "run/interruption.h"
+#include "runner/interruption.h"
 
 namespace {
 

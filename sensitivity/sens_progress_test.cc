@@ -1,4 +1,4 @@
-#include "run/progress.h"
+#include "sensitivity/sens_progress.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,47 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "testing/helpers.h"
 
 namespace {
 
-TEST(LineCounter, CountsOnlyWhatWasAddedSinceTheLastCall) {
-  ScratchDir dir;
-  LineCounter counter("results_CPU1");
-  EXPECT_EQ(counter.count(), 0);  // not there yet
-  std::ofstream out("results_CPU1");
-  out << " 1 \t  2\n 3 \t  4\n partial" << std::flush;
-  EXPECT_EQ(counter.count(), 2);
-  out << " line\n" << std::flush;
-  EXPECT_EQ(counter.count(), 3);
-  EXPECT_EQ(counter.count(), 3);
-}
-
-TEST(ProgressText, ConditionsAndProcesses) {
-  struct Case {
-    std::int64_t done, total;
-    double seconds;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0, 20000, 0.5, "  0 / 20000 conditions (0.0%)"},
-      {5000, 20000, 2.0, "  5000 / 20000 conditions (25.0%), 2500 conditions/s, about 6 s left"},
-      {100, 1000000, 10.0,
-       "  100 / 1000000 conditions (0.0%), 10 conditions/s, about 27 h 46 min left"},
-      {1000, 2000, 100.0,
-       "  1000 / 2000 conditions (50.0%), 10 conditions/s, about 1 min 40 s left"},
-      {7, 7, 1.0, "  7 / 7 conditions (100.0%), 7 conditions/s, about 0 s left"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(format_condition_progress(c.done, c.total, c.seconds), c.text);
+TEST(ProgressText, Processes) {
   EXPECT_EQ(format_process_progress(2, 5), "  2 / 5 sensitivity processes finished");
 }
 
 TEST(Progress, NothingWhenStandardErrorIsNoTerminal) {
   if (isatty(STDERR_FILENO)) GTEST_SKIP() << "standard error is a terminal here";
-  EXPECT_FALSE(steady_state_progress(4));
   EXPECT_FALSE(sensitivity_progress({"3"}));
 }
 

@@ -1,4 +1,4 @@
-#include "run/working_files.h"
+#include "runner/working_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "run/shell.h"
+#include "runner/shell.h"
 
 const char* const kCleaningCountFile = "tmp_clean_prev_run";
 

@@ -1,4 +1,4 @@
-#include "run/shell.h"
+#include "runner/shell.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "run/interruption.h"
+#include "runner/interruption.h"
 #include "testing/helpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "run/line_scan.h"
+#include "runner/line_scan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

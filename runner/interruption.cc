@@ -1,4 +1,4 @@
-#include "run/interruption.h"
+#include "runner/interruption.h"
 
 #include <signal.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/progress.h"
+#include "runner/progress.h"
 
 const char* const kInterruptedMarker = "tmp_interrupted_run";
 

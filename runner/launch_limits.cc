@@ -1,4 +1,4 @@
-#include "run/launch_limits.h"
+#include "runner/launch_limits.h"
 
 #include <sys/resource.h>
 

@@ -1,6 +1,6 @@
 // The open-file limit of the launches: raised to the hard limit, and a launch
 // that would not fit in it is refused with the numbers instead of hanging.
-#include "run/launch_limits.h"
+#include "runner/launch_limits.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

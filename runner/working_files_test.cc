@@ -1,4 +1,4 @@
-#include "run/working_files.h"
+#include "runner/working_files.h"
 
 #include <gtest/gtest.h>
 
