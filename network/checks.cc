@@ -55,15 +55,15 @@ void range_pass(const Names& names, const Ranges& ranges) {
       if (start > stop)
         refuse_parameter(
             {"Error !", "Wrong parameter starting point, p_start must be smaller than p_stop."},
-            names[owner][j], refusal_exit::kOrder);
+            names[owner][j], exit_status::kOrder);
       if (!(step > 1))
         refuse_parameter({"Error !",
                           "Chose p_step larger than 1. This is the factor by which the parameter "
                           "is increased at every run of the parameter screen."},
-                         names[owner][j], refusal_exit::kStep);
+                         names[owner][j], exit_status::kStep);
       if (!(start > 0) || !(step > 0) || !(stop > 0))
         refuse_parameter({"Error !", "Wrong parameter starting point, all must be larger than 0."},
-                         names[owner][j], refusal_exit::kSign);
+                         names[owner][j], exit_status::kSign);
     }
 }
 
@@ -74,13 +74,13 @@ void repetition_pass(const std::vector<std::string>& all) {
     if (count[name] > 1)
       refuse_parameter({"Error !", "Parameter name repeated, give each parameter a different name.",
                         "Maybe due to duplicated node or duplicated reaction link."},
-                       name, refusal_exit::kRepeatedName);
+                       name, exit_status::kRepeatedName);
 }
 
 [[noreturn]] void refuse_reserved(const std::string& what, const std::string& name,
                                   const std::string& reason) {
   refuse({"", "Error ! The " + what + " \"" + name + "\" is reserved: " + reason + ".", ""},
-         refusal_exit::kName);
+         exit_status::kName);
 }
 
 bool has_suffix(const std::string& name, const std::string& suffix) {
@@ -129,8 +129,8 @@ double product_of_value_counts(const Ranges& ranges) {
 }  // namespace
 
 void input_error_check() {
-  zero_pass(v2_NODES_PARNAME, v3_NODES_PARAMS, refusal_exit::kNodeZero);
-  zero_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS, refusal_exit::kLinkZero);
+  zero_pass(v2_NODES_PARNAME, v3_NODES_PARAMS, exit_status::kNodeZero);
+  zero_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS, exit_status::kLinkZero);
   range_pass(v2_NODES_PARNAME, v3_NODES_PARAMS);
   range_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS);
   decimals_pass();

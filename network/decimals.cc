@@ -50,7 +50,7 @@ double smallest_working(double step, bool varied) {
           "The smallest value that works for this range is " +
               format_double(smallest_working(step, varied)) + ".",
           "Error at " + p.name},
-         refusal_exit::kDecimals);
+         exit_status::kDecimals);
 }
 
 std::string ten_digits(double value) {
@@ -71,7 +71,7 @@ void check_range(const ColumnParameter& p) {
             "The screening script writes numbers with 6 significant digits, so the step " +
                 ten_digits(range[1]) + " would be taken as " + format_double(step) + ".",
             "The smallest step that works is 1.00001.", "Error at " + p.name},
-           refusal_exit::kDecimals);
+           exit_status::kDecimals);
   double value = start, previous = 0;
   for (long n = 0; n < kMostValuesChecked; ++n) {
     const double written = as_written(value);

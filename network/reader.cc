@@ -49,7 +49,7 @@ void check_node_names(const ScannedInput& scanned) {
     for (const BlockWord& item : block)
       if (!is_group(item.word) && !is_plain_name(item.word))
         refuse_with("The node name \"" + item.word + "\" is not allowed: " + kNameForm,
-                    refusal_exit::kName);
+                    exit_status::kName);
 }
 
 // Every node block is a sequence of node name, parameter group, node name, ...
@@ -59,10 +59,9 @@ std::vector<NodeEntry> pair_nodes(const ScannedInput& scanned) {
     for (std::size_t q = 0; q < block.size(); q += 2) {
       if (is_group(block[q].word))
         refuse_with("The parameter group " + block[q].word + " belongs to no node.",
-                    refusal_exit::kFormat);
+                    exit_status::kFormat);
       if (q + 1 >= block.size() || !is_group(block[q + 1].word))
-        refuse_with("The node " + block[q].word + " has no parameter group.",
-                    refusal_exit::kFormat);
+        refuse_with("The node " + block[q].word + " has no parameter group.", exit_status::kFormat);
       nodes.push_back({block[q].word, block[q + 1].word});
     }
   }
@@ -84,27 +83,27 @@ std::vector<ReactionEntry> pair_reactions(const ScannedInput& scanned) {
       if (!is_group(item.word)) {
         if (pending.size() == 3)
           refuse_with("The reaction " + joined(pending) + " has no parameter group.",
-                      refusal_exit::kFormat);
+                      exit_status::kFormat);
         pending.push_back(item.word);
         continue;
       }
       if (pending.empty())
         refuse_with("The parameter group " + item.word + " belongs to no reaction.",
-                    refusal_exit::kFormat);
+                    exit_status::kFormat);
       if (pending.size() < 3 || (pending[1] != "+" && pending[1] != "-"))
         refuse_with("The words \"" + joined(pending) + "\" before the parameter group " +
                         item.word + " are no reaction: write source, + or -, target.",
-                    refusal_exit::kFormat);
+                    exit_status::kFormat);
       reactions.push_back({pending[0], pending[1], pending[2], item.word});
       pending.clear();
     }
     if (pending.size() == 3)
       refuse_with("The reaction " + joined(pending) + " has no parameter group.",
-                  refusal_exit::kFormat);
+                  exit_status::kFormat);
     if (!pending.empty())
       refuse_with("The words \"" + joined(pending) +
                       "\" at the end of a reaction block are no reaction with its group.",
-                  refusal_exit::kFormat);
+                  exit_status::kFormat);
   }
   return reactions;
 }
@@ -115,12 +114,12 @@ std::vector<GroupParameter> parse_owner_group(const std::string& group, const st
   if (!parsed.fault.empty())
     refuse_with(
         "The parameter group " + group + " of " + owner + " is malformed: " + parsed.fault + ".",
-        refusal_exit::kFormat);
+        exit_status::kFormat);
   for (const GroupParameter& parameter : parsed.parameters)
     if (!is_plain_name(parameter.name))
       refuse_with("The parameter name \"" + parameter.name + "\" of " + owner +
                       " is not allowed: " + kNameForm,
-                  refusal_exit::kName);
+                  exit_status::kName);
   return parsed.parameters;
 }
 
@@ -130,13 +129,13 @@ void check_shape(const std::vector<GroupParameter>& parameters, std::size_t expe
     refuse_with("The " + owner_kind + " " + owner_name + " has " +
                     std::to_string(parameters.size()) + " parameters; a " + owner_kind +
                     " takes exactly " + std::to_string(expected) + " (" + roles + ").",
-                refusal_exit::kShape);
+                exit_status::kShape);
   for (const GroupParameter& parameter : parameters)
     if (parameter.range.size() < kRangeNumbers)
       refuse_with("The parameter " + parameter.name + "_" + owner_name + " has " +
                       std::to_string(parameter.range.size()) +
                       " numbers; a range takes start:step:stop.",
-                  refusal_exit::kShape);
+                  exit_status::kShape);
 }
 
 void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
@@ -163,9 +162,9 @@ void read_network(const std::string& input_path) {
   const std::vector<NodeEntry> nodes = pair_nodes(scanned);
   const std::vector<ReactionEntry> reactions = pair_reactions(scanned);
   if (nodes.empty())
-    refuse_with("The input file declares no node in \"{ }\".", refusal_exit::kFormat);
+    refuse_with("The input file declares no node in \"{ }\".", exit_status::kFormat);
   if (reactions.empty())
-    refuse_with("The input file holds no reaction in \"[ ]\".", refusal_exit::kFormat);
+    refuse_with("The input file holds no reaction in \"[ ]\".", exit_status::kFormat);
 
   std::vector<std::vector<GroupParameter>> node_parameters;
   std::set<std::string> declared;
@@ -194,14 +193,14 @@ void read_network(const std::string& input_path) {
   if (scanned.cpus && *scanned.cpus < 0)
     refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
                     " is negative: give \"CPUs = n\" with n at least 1.",
-                refusal_exit::kNegativeCPUs);
+                exit_status::kNegativeCPUs);
   // mpirun counts its processes in an int.
   const long long most_cpus = std::numeric_limits<int>::max();
   if (scanned.cpus && *scanned.cpus > most_cpus)
     refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
                     " is beyond what a launch can start: give \"CPUs = n\" with n at most " +
                     std::to_string(most_cpus) + ".",
-                refusal_exit::kNegativeCPUs);
+                exit_status::kNegativeCPUs);
 
   for (std::size_t k = 0; k < nodes.size(); ++k) register_node(nodes[k].name, node_parameters[k]);
   for (std::size_t l = 0; l < links.size(); ++l)

@@ -28,21 +28,21 @@ const std::string& word_before(const std::vector<std::string>& words, std::size_
 std::string word_number(std::size_t position) { return "word " + std::to_string(position + 1); }
 
 [[noreturn]] void refuse_format(const std::string& what) {
-  refuse({"", "Error ! " + what, ""}, refusal_exit::kFormat);
+  refuse({"", "Error ! " + what, ""}, exit_status::kFormat);
 }
 
 [[noreturn]] void refuse_brace(const std::string& word) {
   refuse({"", "", kWarning, "",
           " Put spaces between parenthesis in the table file. Like that { X Y Z } !",
           " Error at this point " + word, ""},
-         refusal_exit::kFormat);
+         exit_status::kFormat);
 }
 
 [[noreturn]] void refuse_bracket(const std::string& word) {
   refuse({"", "", kWarning, "",
           " Put spaces between parenthesis in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
           " Error at this point " + word, ""},
-         refusal_exit::kFormat);
+         exit_status::kFormat);
 }
 
 [[noreturn]] void refuse_glued_sign(const std::string& word) {
@@ -50,13 +50,13 @@ std::string word_number(std::size_t position) { return "word " + std::to_string(
       {"", "", kWarning, "",
        " Put spaces between SPECIES & +/- in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
        " Error at this point " + word, ""},
-      refusal_exit::kFormat);
+      exit_status::kFormat);
 }
 
 [[noreturn]] void refuse_node_group(const std::string& node) {
   refuse({"", "", std::string(kRoundWarningHead) + "(beta_A[0.001:2:0.001];delta_A[1:2:1]) !",
           "Error in node " + node, ""},
-         refusal_exit::kFormat);
+         exit_status::kFormat);
 }
 
 [[noreturn]] void refuse_link_group(const std::vector<std::string>& words, std::size_t group) {
@@ -67,7 +67,7 @@ std::string word_number(std::size_t position) { return "word " + std::to_string(
           "Error in reaction " + word_before(words, group, 3) + " " + word_before(words, group, 2) +
               " " + word_before(words, group, 1) + " ",
           ""},
-         refusal_exit::kFormat);
+         exit_status::kFormat);
 }
 
 // Walks the content of the block opened at `open`, calling visit(q) for every
@@ -147,13 +147,13 @@ std::vector<std::string> read_input_words(const std::string& path) {
   std::ifstream in(path);
   if (!in)
     refuse({"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
-           refusal_exit::kUnreadableFile);
+           exit_status::kUnreadableFile);
   std::vector<std::string> words;
   std::string word;
   while (in >> word) words.push_back(word);
   if (in.bad())
     refuse({"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
-           refusal_exit::kUnreadableFile);
+           exit_status::kUnreadableFile);
   return words;
 }
 

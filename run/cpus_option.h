@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// Bad command-line usage, as the BSD sysexits name it.
-constexpr int kExitUsage = 64;
-
 struct CpusOption {
   std::optional<int> cpus;        // the count given; the last one when given twice
   std::vector<std::string> rest;  // every other argument, in its order

@@ -9,6 +9,7 @@
 #include "diagram/graphviz.h"
 #include "network/checks.h"
 #include "network/columns.h"
+#include "network/exit_status.h"
 #include "network/reader.h"
 #include "network/tables.h"
 #include "pca/analysis.h"
@@ -16,7 +17,6 @@
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
 #include "run/preflight.h"
-#include "run/run_status.h"
 #include "runner/interruption.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
@@ -29,10 +29,6 @@
 #include "steadystate/solver_source.h"
 
 namespace {
-
-const int kExitReset = 298343;
-const int kExitNoValidAnswer = 982831;
-const int kExitDirectoryInUse = 75;
 
 void print_prompt() {
   const char* const lines[] = {
@@ -66,18 +62,18 @@ int run_modules() {
   write_SSODE_parallel_runfile();
   execute_SSODE();
   cleanup_SSODE();
-  note(report_SSODE(), run_status::kSteadyStateIncomplete);
+  note(report_SSODE(), exit_status::kSteadyStateIncomplete);
   check_steady_states();
-  note(recheck_SSODE(), run_status::kSteadyStateIncomplete);
+  note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
   write_SENS_parallel_runfile();
   execute_SENS();
   cleanup_SENS();
-  note(report_SENS(), run_status::kSensitivityIncomplete);
+  note(report_SENS(), exit_status::kSensitivityIncomplete);
   extract_PCA_data();
   write_runfile_PCA();
   execute_PCA();
   cleanup_PCA();
-  note(report_PCA(), run_status::kPCAIncomplete);
+  note(report_PCA(), exit_status::kPCAIncomplete);
   remove_marker();
   return status;
 }
@@ -104,7 +100,7 @@ void take_working_directory() {
   std::cout << "---> Another run" << holder
             << " is using this directory: nothing written, run again when it has ended" << std::endl
             << std::endl;
-  std::exit(kExitDirectoryInUse);
+  std::exit(exit_status::kDirectoryInUse);
 }
 
 // Nothing is written or started when a check fails.
@@ -149,11 +145,11 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   if (interruption_received() != 0) stop_interrupted(interruption_received());
   if (answer == "R" || answer == "r") {
     std::cout << "---> Modify the input file and re-run" << std::endl << std::endl;
-    std::exit(kExitReset);
+    std::exit(exit_status::kAnswerR);
   }
   if (answer != "E" && answer != "e") {
     std::cout << "---> No valid answer, exiting" << std::endl << std::endl;
-    std::exit(kExitNoValidAnswer);
+    std::exit(exit_status::kNoValidAnswer);
   }
   refuse_to_start(check_programs_and_directory());
   refuse_to_start(check_screen_fits());

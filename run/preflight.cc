@@ -9,9 +9,9 @@
 #include <string>
 
 #include "network/columns.h"
+#include "network/exit_status.h"
 #include "network/format.h"
 #include "network/tables.h"
-#include "run/run_status.h"
 #include "run/screen_size.h"
 #include "runner/shell.h"
 
@@ -77,7 +77,7 @@ PreflightRefusal check_programs_and_directory() {
   if (access(".", W_OK | X_OK) != 0)
     missing.push_back("the working directory is not writable for this user");
   if (missing.empty()) return {};
-  PreflightRefusal refusal{run_status::kMissingProgram, {"---> The screen cannot run here:"}};
+  PreflightRefusal refusal{exit_status::kMissingProgram, {"---> The screen cannot run here:"}};
   for (const std::string& line : missing) refusal.lines.push_back("  " + line);
   refusal.lines.push_back("Nothing was started.");
   refusal.lines.push_back("");
@@ -89,7 +89,7 @@ PreflightRefusal check_screen_fits() {
   const std::size_t parameters = parameter_count();
   const double most = most_countable_sets(number_of_CPUs, parameters);
   if (!(size.sets <= most))
-    return {run_status::kScreenTooLarge,
+    return {exit_status::kScreenTooLarge,
             {"---> The screen cannot be enumerated: its " + format_double(size.sets) +
                  " parameter sets are more than the " +
                  std::to_string(static_cast<long long>(std::floor(most))) +
@@ -100,7 +100,7 @@ PreflightRefusal check_screen_fits() {
   if (statvfs(".", &fs) != 0) return {};
   const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
   if (size.bytes <= free_bytes) return {};
-  return {run_status::kScreenTooLarge,
+  return {exit_status::kScreenTooLarge,
           {"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
                ", the file system of the working directory has " + megabytes(free_bytes) + " free.",
            "Nothing was started.", ""}};

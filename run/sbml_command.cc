@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int kBadUsage = 64;        // no input file, a ROW that is no row number, more words
-constexpr int kNoConditionRow = 66;  // no steady-state table, or no such row in it
-constexpr int kNotWritten = 69;      // the file cannot be written in the working directory
-constexpr int kInvalidDocument = 1;  // libSBML finds errors in the document: a fault of ours
-
 const char kTable[] = "RESULTS/SteadyState.dat";
 const char kUsage[] = "Usage: Pelmarin --sbml INPUT_FILE [ROW]";
 
@@ -55,25 +50,27 @@ std::string sbml_file_name(const std::string& input_path) {
 
 int sbml_command(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments.size() > 2)
-    fail({"Error ! --sbml takes the input file and at most a row number.", kUsage}, kBadUsage);
+    fail({"Error ! --sbml takes the input file and at most a row number.", kUsage},
+         exit_status::kUsage);
   unsigned long long row = 0;
   if (arguments.size() == 2 && !parse_row(arguments[1], row))
     fail({"Error ! The ROW \"" + arguments[1] + "\" is no row number: rows of " + kTable +
               " count from 1.",
           kUsage},
-         kBadUsage);
+         exit_status::kUsage);
 
   const std::string& input_path = arguments[0];
   read_network(input_path);
   input_error_check();
   const std::string clash = sbml_name_clash();
-  if (!clash.empty()) fail({"Error ! " + clash}, refusal_exit::kRepeatedName);
+  if (!clash.empty()) fail({"Error ! " + clash}, exit_status::kRepeatedName);
 
   SbmlCondition condition = start_values();
   if (row > 0) {
     ConditionRow table_row =
         read_condition_row(kTable, row, condition.parameters.size(), NODE_NAME.size());
-    if (!table_row.fault.empty()) fail({"Error ! " + table_row.fault}, kNoConditionRow);
+    if (!table_row.fault.empty())
+      fail({"Error ! " + table_row.fault}, exit_status::kNoConditionRow);
     condition.parameters = table_row.parameters;
     condition.row = row;
     condition.steady_state = table_row.steady_state;
@@ -87,11 +84,12 @@ int sbml_command(const std::vector<std::string>& arguments) {
                   "Internal error ! libSBML finds the model of " + input_name +
                       " inconsistent; nothing was written. Please report this with the input "
                       "file:");
-    fail(errors, kInvalidDocument);
+    fail(errors, exit_status::kInvalidDocument);
   }
   const std::string file = sbml_file_name(input_path);
   if (!writeSBMLToFile(document.get(), file.c_str()))
-    fail({"Error ! " + file + " cannot be written in the working directory."}, kNotWritten);
+    fail({"Error ! " + file + " cannot be written in the working directory."},
+         exit_status::kNotWritten);
   std::cout << file << std::endl;
   return 0;
 }

@@ -9,9 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "network/exit_status.h"
 #include "runner/progress.h"
 
 const char* const kInterruptedMarker = "tmp_interrupted_run";
+
+static_assert(exit_status::kInterruptedBySIGINT == 128 + SIGINT &&
+                  exit_status::kInterruptedBySIGTERM == 128 + SIGTERM &&
+                  exit_status::kInterruptedBySIGHUP == 128 + SIGHUP,
+              "an interrupted run ends with 128 + the signal number");
 
 namespace {
 

@@ -190,5 +190,5 @@ void check_enumeration_command_line() {
               std::to_string(longest.size()) + " characters: " + longest.substr(0, 40) +
               (longest.size() > 40 ? "..." : ""),
           ""},
-         refusal_exit::kName);
+         exit_status::kName);
 }

@@ -1,0 +1,59 @@
+#include "run/usage.h"
+
+#include "network/exit_status.h"
+#include "network/expand.h"
+
+namespace {
+
+// Every "@name@" is a status of the table as the shell sees it; the expander
+// refuses a status of the table that the text leaves out.
+const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
+       Pelmarin --sbml INPUT_FILE [ROW]
+       Pelmarin --cpus N INPUT_FILE
+
+Without an argument Pelmarin prints a short introduction and writes two
+starter files into the current directory: example_input.inp (a network
+of three nodes, ready to run) and README.txt (the user manual).
+
+With an input file it reads and checks the network, prints how many
+conditions the screen covers, writes resultmap.txt, draws the network and
+asks (E / R): E executes the screen in the current directory (results in
+RESULTS/), R stops so that the input file can be changed.
+
+With --sbml it reads and checks the network as a run does and writes it as
+an SBML model, INPUT_FILE's name with .xml for .inp, into the current
+directory: the parameters at the start values of their ranges, or with ROW
+at those of that row (from 1) of RESULTS/SteadyState.dat.
+--cpus N (or --cpus=N) runs on N CPU cores instead of the input file's
+CPUs line: the listing, the parameter blocks and the parallel launches
+use N. In a batch job, for example: --cpus "$SLURM_NTASKS".
+
+Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
+@no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
+@name@ name not allowed; @shape@ wrong number of parameters or range numbers;
+@negative_cpus@ negative CPU count or one beyond the int range; @node_zero@, @link_zero@, @order@, @step@,
+@sign@, @repeated_name@ parameter value and repeated-name errors (see README.md);
+@decimals@ a range the parameter table cannot carry; @sigint@, @sigterm@ or @sighup@ run
+interrupted by SIGINT, SIGTERM or SIGHUP; @directory_in_use@ another run is using the
+directory; @steady_state_incomplete@, @sensitivity_incomplete@, @pca_incomplete@ the steady-state, sensitivity or PCA module
+incomplete (the first one's status); @missing_program@ a program the modules need
+cannot run or the directory is not writable; @screen_too_large@ not enough disk space
+or more parameter sets than the programs count;
+@usage@ bad command-line usage (--cpus without a whole number from 1 up, or
+without an input file; --sbml without an input file or a ROW that is no
+row number).
+With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
+node name given twice or to a parameter; @not_written@ the file cannot be written;
+@invalid_document@ libSBML finds the model inconsistent (a fault of Pelmarin's).
+
+Options: -h, --help  this text;  --version  the version.
+)";
+
+}  // namespace
+
+std::string usage_text() {
+  Fillers statuses;
+  for (const exit_status::Entry& entry : exit_status::kAll)
+    statuses[entry.name] = std::to_string(exit_status::seen_by_shell(entry.status));
+  return expand(kUsage, statuses);
+}
