@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "diagram/graphviz.h"
-#include "fuzz/refused.h"
 #include "network/checks.h"
 #include "network/reader.h"
 #include "network/tables.h"
@@ -39,13 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   reset_network_tables();
-  try {
-    reading1("fuzz.inp");
-    input_error_check();
-    calculate_complexity();
-  } catch (const Refused&) {
-    return 0;
-  }
+  // The steps a run takes, with the refusals as values instead of the exit.
+  if (load_network("fuzz.inp")) return 0;
+  print_network_listing(std::cout);
+  if (check_input()) return 0;
+  calculate_complexity();
   write_resultmap();
   write_graphviz_file();
   write_runfile_SSODE();

@@ -24,63 +24,70 @@ using Ranges = std::vector<std::vector<std::vector<double>>>;
 // would reach the solver as 0, which the zero pass exists to keep out.
 constexpr double kSmallestWrittenStart = 0.0000000005;
 
-[[noreturn]] void refuse_parameter(const std::vector<std::string>& message, const std::string& name,
-                                   int exit_value) {
+Refusal parameter_refusal(const std::vector<std::string>& message, const std::string& name,
+                          int exit_value) {
   std::vector<std::string> lines = message;
   lines.push_back("Error at " + name);
-  refuse(lines, exit_value);
+  return {lines, exit_value};
 }
 
-void zero_pass(const Names& names, const Ranges& ranges, int exit_value) {
+Refused zero_pass(const Names& names, const Ranges& ranges, int exit_value) {
   for (std::size_t owner = 0; owner < names.size() && owner < ranges.size(); ++owner)
     for (std::size_t j = 0; j < names[owner].size() && j < ranges[owner].size(); ++j)
       for (std::size_t n = 0; n < ranges[owner][j].size(); ++n) {
         const double number = ranges[owner][j][n];
         if (number == 0 || (n == 0 && std::fabs(number) < kSmallestWrittenStart))
-          refuse_parameter({"Error !", "Please avoid to set any parameter to zero.",
-                            "Keep it low but not zero. It messes up with the logarithmic ratios "
-                            "computed later."},
-                           names[owner][j], exit_value);
+          return parameter_refusal(
+              {"Error !", "Please avoid to set any parameter to zero.",
+               "Keep it low but not zero. It messes up with the logarithmic ratios "
+               "computed later."},
+              names[owner][j], exit_value);
       }
+  return std::nullopt;
 }
 
 // Every range is screened from start by factors of step up to stop, so a
 // start beyond the stop or a step of at most 1 leaves no finite screen.
-void range_pass(const Names& names, const Ranges& ranges) {
+Refused range_pass(const Names& names, const Ranges& ranges) {
   for (std::size_t owner = 0; owner < names.size() && owner < ranges.size(); ++owner)
     for (std::size_t j = 0; j < names[owner].size() && j < ranges[owner].size(); ++j) {
       const std::vector<double>& range = ranges[owner][j];
       if (range.size() < 3) continue;  // the reader refuses shorter ranges
       const double start = range[0], step = range[1], stop = range[2];
       if (start > stop)
-        refuse_parameter(
+        return parameter_refusal(
             {"Error !", "Wrong parameter starting point, p_start must be smaller than p_stop."},
             names[owner][j], exit_status::kOrder);
       if (!(step > 1))
-        refuse_parameter({"Error !",
-                          "Chose p_step larger than 1. This is the factor by which the parameter "
-                          "is increased at every run of the parameter screen."},
-                         names[owner][j], exit_status::kStep);
+        return parameter_refusal(
+            {"Error !",
+             "Chose p_step larger than 1. This is the factor by which the parameter "
+             "is increased at every run of the parameter screen."},
+            names[owner][j], exit_status::kStep);
       if (!(start > 0) || !(step > 0) || !(stop > 0))
-        refuse_parameter({"Error !", "Wrong parameter starting point, all must be larger than 0."},
-                         names[owner][j], exit_status::kSign);
+        return parameter_refusal(
+            {"Error !", "Wrong parameter starting point, all must be larger than 0."},
+            names[owner][j], exit_status::kSign);
     }
+  return std::nullopt;
 }
 
-void repetition_pass(const std::vector<std::string>& all) {
+Refused repetition_pass(const std::vector<std::string>& all) {
   std::map<std::string, int> count;
   for (const std::string& name : all) ++count[name];
   for (const std::string& name : all)
     if (count[name] > 1)
-      refuse_parameter({"Error !", "Parameter name repeated, give each parameter a different name.",
-                        "Maybe due to duplicated node or duplicated reaction link."},
-                       name, exit_status::kRepeatedName);
+      return parameter_refusal(
+          {"Error !", "Parameter name repeated, give each parameter a different name.",
+           "Maybe due to duplicated node or duplicated reaction link."},
+          name, exit_status::kRepeatedName);
+  return std::nullopt;
 }
 
-[[noreturn]] void refuse_reserved(const std::string& what, const std::string& name,
-                                  const std::string& reason) {
-  refuse({"", "Error ! The " + what + " \"" + name + "\" is reserved: " + reason + ".", ""},
-         exit_status::kName);
+Refusal reserved_refusal(const std::string& what, const std::string& name,
+                         const std::string& reason) {
+  return {{"", "Error ! The " + what + " \"" + name + "\" is reserved: " + reason + ".", ""},
+          exit_status::kName};
 }
 
 bool has_suffix(const std::string& name, const std::string& suffix) {
@@ -90,25 +97,27 @@ bool has_suffix(const std::string& name, const std::string& suffix) {
 
 // The names end up as identifiers of the generated programs; a name they
 // already use would be confused with it.
-void reserved_name_pass(const std::vector<std::string>& all) {
+Refused reserved_name_pass(const std::vector<std::string>& all) {
   for (const std::string& node : NODE_NAME) {
     const std::string reason = reserved_node_name_reason(node);
-    if (!reason.empty()) refuse_reserved("node name", node, reason);
+    if (!reason.empty()) return reserved_refusal("node name", node, reason);
   }
   const std::set<std::string> present(all.begin(), all.end());
   for (const std::string& name : all) {
     const std::string reason = reserved_parameter_name_reason(name);
-    if (!reason.empty()) refuse_reserved("parameter name", name, reason);
+    if (!reason.empty()) return reserved_refusal("parameter name", name, reason);
     // The enumeration script holds the range of a varied parameter X in
     // X_start, X_step and X_stop.
     for (const std::string suffix : {"_start", "_step", "_stop"}) {
       if (!has_suffix(name, suffix)) continue;
       const std::string base = name.substr(0, name.size() - suffix.size());
       if (present.count(base) > 0)
-        refuse_reserved("parameter name", name,
-                        "the screening script holds the range of " + base + " under this name");
+        return reserved_refusal(
+            "parameter name", name,
+            "the screening script holds the range of " + base + " under this name");
     }
   }
+  return std::nullopt;
 }
 
 // The number of screened values of a varied range times the running product.
@@ -129,14 +138,20 @@ double product_of_value_counts(const Ranges& ranges) {
 }  // namespace
 
 void input_error_check() {
-  zero_pass(v2_NODES_PARNAME, v3_NODES_PARAMS, exit_status::kNodeZero);
-  zero_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS, exit_status::kLinkZero);
-  range_pass(v2_NODES_PARNAME, v3_NODES_PARAMS);
-  range_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS);
-  decimals_pass();
+  if (Refused refused = check_input()) refuse(*refused);
+}
+
+Refused check_input() {
+  if (Refused refused = zero_pass(v2_NODES_PARNAME, v3_NODES_PARAMS, exit_status::kNodeZero))
+    return refused;
+  if (Refused refused = zero_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS, exit_status::kLinkZero))
+    return refused;
+  if (Refused refused = range_pass(v2_NODES_PARNAME, v3_NODES_PARAMS)) return refused;
+  if (Refused refused = range_pass(v2_LINKS_PARNAME, v3_LINKS_PARAMS)) return refused;
+  if (Refused refused = decimals_pass()) return refused;
   const std::vector<std::string> all = all_parameter_names();
-  repetition_pass(all);
-  reserved_name_pass(all);
+  if (Refused refused = repetition_pass(all)) return refused;
+  return reserved_name_pass(all);
 }
 
 void calculate_complexity() { calculate_complexity_to(std::cout); }

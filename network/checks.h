@@ -3,8 +3,13 @@
 
 #include <iosfwd>
 
+#include "network/refusal.h"
+
 // Returns when every check passes; otherwise prints the error and ends the process.
 void input_error_check();
+
+// The same checks, giving why the input is refused instead of ending the process.
+Refused check_input();
 
 // Prints the screening complexity block and counts the varied parameters
 // into counter_sensitivity_threads.

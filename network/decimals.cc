@@ -44,13 +44,13 @@ double smallest_working(double step, bool varied) {
   return std::ceil(smallest / unit - 1e-9) * unit;
 }
 
-[[noreturn]] void refuse_decimals(const ColumnParameter& p, const std::string& what, double step,
-                                  bool varied) {
-  refuse({"Error !", "The parameter sets are written with 9 decimals, " + what + ".",
-          "The smallest value that works for this range is " +
-              format_double(smallest_working(step, varied)) + ".",
-          "Error at " + p.name},
-         exit_status::kDecimals);
+Refusal decimals_refusal(const ColumnParameter& p, const std::string& what, double step,
+                         bool varied) {
+  return {{"Error !", "The parameter sets are written with 9 decimals, " + what + ".",
+           "The smallest value that works for this range is " +
+               format_double(smallest_working(step, varied)) + ".",
+           "Error at " + p.name},
+          exit_status::kDecimals};
 }
 
 std::string ten_digits(double value) {
@@ -59,39 +59,42 @@ std::string ten_digits(double value) {
   return text;
 }
 
-void check_range(const ColumnParameter& p) {
+Refused check_range(const ColumnParameter& p) {
   const std::vector<double>& range = *p.range;
-  if (range.size() < 3) return;
+  if (range.size() < 3) return std::nullopt;
   const double start = as_scripted(range[0]), step = as_scripted(range[1]);
   const double stop = as_scripted(range[2]);
   const bool varied = is_varied(range);
   // A step the script writes as 1 would never reach the stop.
   if (varied && !(step > 1))
-    refuse({"Error !",
-            "The screening script writes numbers with 6 significant digits, so the step " +
-                ten_digits(range[1]) + " would be taken as " + format_double(step) + ".",
-            "The smallest step that works is 1.00001.", "Error at " + p.name},
-           exit_status::kDecimals);
+    return Refusal{{"Error !",
+                    "The screening script writes numbers with 6 significant digits, so the step " +
+                        ten_digits(range[1]) + " would be taken as " + format_double(step) + ".",
+                    "The smallest step that works is 1.00001.", "Error at " + p.name},
+                   exit_status::kDecimals};
   double value = start, previous = 0;
   for (long n = 0; n < kMostValuesChecked; ++n) {
     const double written = as_written(value);
     if (!(std::fabs(written - value) <= 1e-3 * value))
-      refuse_decimals(p, format_double(value) + " would be written as " + written_text(value), step,
-                      varied);
+      return decimals_refusal(
+          p, format_double(value) + " would be written as " + written_text(value), step, varied);
     if (n > 0 && written == as_written(previous))
-      refuse_decimals(p,
-                      format_double(previous) + " and " + format_double(value) +
-                          " would both be written as " + written_text(value),
-                      step, varied);
-    if (!varied) return;
+      return decimals_refusal(p,
+                              format_double(previous) + " and " + format_double(value) +
+                                  " would both be written as " + written_text(value),
+                              step, varied);
+    if (!varied) return std::nullopt;
     previous = value;
     value *= step;
-    if (!(value <= stop * (1 + kStopTolerance))) return;
+    if (!(value <= stop * (1 + kStopTolerance))) return std::nullopt;
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void decimals_pass() {
-  for (const ColumnParameter& p : parameters_in_column_order()) check_range(p);
+Refused decimals_pass() {
+  for (const ColumnParameter& p : parameters_in_column_order())
+    if (Refused refused = check_range(p)) return refused;
+  return std::nullopt;
 }

@@ -2,7 +2,9 @@
 // decimals: a value the format cannot carry would be screened as another.
 #pragma once
 
-// Returns when every value of every range is written to within 0.1 % and
-// no two values of a range are written alike; otherwise refuses the input
-// (status 122) naming the parameter and the smallest value that works.
-void decimals_pass();
+#include "network/refusal.h"
+
+// Nothing when every value of every range is written to within 0.1 % and no
+// two values of a range are written alike; otherwise the refusal (status 122)
+// naming the parameter and the smallest value that works.
+Refused decimals_pass();

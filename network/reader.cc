@@ -40,32 +40,33 @@ struct ReactionEntry {
 
 bool is_group(const std::string& word) { return !word.empty() && word.front() == '('; }
 
-[[noreturn]] void refuse_with(const std::string& what, int exit_value) {
-  refuse({"", "Error ! " + what, ""}, exit_value);
+Refusal refusal_with(const std::string& what, int exit_value) {
+  return {{"", "Error ! " + what, ""}, exit_value};
 }
 
-void check_node_names(const ScannedInput& scanned) {
+Refused check_node_names(const ScannedInput& scanned) {
   for (const auto& block : scanned.node_blocks)
     for (const BlockWord& item : block)
       if (!is_group(item.word) && !is_plain_name(item.word))
-        refuse_with("The node name \"" + item.word + "\" is not allowed: " + kNameForm,
-                    exit_status::kName);
+        return refusal_with("The node name \"" + item.word + "\" is not allowed: " + kNameForm,
+                            exit_status::kName);
+  return std::nullopt;
 }
 
 // Every node block is a sequence of node name, parameter group, node name, ...
-std::vector<NodeEntry> pair_nodes(const ScannedInput& scanned) {
-  std::vector<NodeEntry> nodes;
+Refused pair_nodes(const ScannedInput& scanned, std::vector<NodeEntry>& nodes) {
   for (const auto& block : scanned.node_blocks) {
     for (std::size_t q = 0; q < block.size(); q += 2) {
       if (is_group(block[q].word))
-        refuse_with("The parameter group " + block[q].word + " belongs to no node.",
-                    exit_status::kFormat);
+        return refusal_with("The parameter group " + block[q].word + " belongs to no node.",
+                            exit_status::kFormat);
       if (q + 1 >= block.size() || !is_group(block[q + 1].word))
-        refuse_with("The node " + block[q].word + " has no parameter group.", exit_status::kFormat);
+        return refusal_with("The node " + block[q].word + " has no parameter group.",
+                            exit_status::kFormat);
       nodes.push_back({block[q].word, block[q + 1].word});
     }
   }
-  return nodes;
+  return std::nullopt;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -75,67 +76,70 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // Every reaction block is a sequence of source, sign, target, parameter group, ...
-std::vector<ReactionEntry> pair_reactions(const ScannedInput& scanned) {
-  std::vector<ReactionEntry> reactions;
+Refused pair_reactions(const ScannedInput& scanned, std::vector<ReactionEntry>& reactions) {
   for (const auto& block : scanned.reaction_blocks) {
     std::vector<std::string> pending;
     for (const BlockWord& item : block) {
       if (!is_group(item.word)) {
         if (pending.size() == 3)
-          refuse_with("The reaction " + joined(pending) + " has no parameter group.",
-                      exit_status::kFormat);
+          return refusal_with("The reaction " + joined(pending) + " has no parameter group.",
+                              exit_status::kFormat);
         pending.push_back(item.word);
         continue;
       }
       if (pending.empty())
-        refuse_with("The parameter group " + item.word + " belongs to no reaction.",
-                    exit_status::kFormat);
+        return refusal_with("The parameter group " + item.word + " belongs to no reaction.",
+                            exit_status::kFormat);
       if (pending.size() < 3 || (pending[1] != "+" && pending[1] != "-"))
-        refuse_with("The words \"" + joined(pending) + "\" before the parameter group " +
-                        item.word + " are no reaction: write source, + or -, target.",
-                    exit_status::kFormat);
+        return refusal_with("The words \"" + joined(pending) + "\" before the parameter group " +
+                                item.word + " are no reaction: write source, + or -, target.",
+                            exit_status::kFormat);
       reactions.push_back({pending[0], pending[1], pending[2], item.word});
       pending.clear();
     }
     if (pending.size() == 3)
-      refuse_with("The reaction " + joined(pending) + " has no parameter group.",
-                  exit_status::kFormat);
+      return refusal_with("The reaction " + joined(pending) + " has no parameter group.",
+                          exit_status::kFormat);
     if (!pending.empty())
-      refuse_with("The words \"" + joined(pending) +
-                      "\" at the end of a reaction block are no reaction with its group.",
-                  exit_status::kFormat);
+      return refusal_with("The words \"" + joined(pending) +
+                              "\" at the end of a reaction block are no reaction with its group.",
+                          exit_status::kFormat);
   }
-  return reactions;
+  return std::nullopt;
 }
 
 // Parses the group of one node or reaction and checks its parameter names.
-std::vector<GroupParameter> parse_owner_group(const std::string& group, const std::string& owner) {
+Refused parse_owner_group(const std::string& group, const std::string& owner,
+                          std::vector<GroupParameter>& parameters) {
   ParsedGroup parsed = parse_parameter_group(group);
   if (!parsed.fault.empty())
-    refuse_with(
+    return refusal_with(
         "The parameter group " + group + " of " + owner + " is malformed: " + parsed.fault + ".",
         exit_status::kFormat);
   for (const GroupParameter& parameter : parsed.parameters)
     if (!is_plain_name(parameter.name))
-      refuse_with("The parameter name \"" + parameter.name + "\" of " + owner +
-                      " is not allowed: " + kNameForm,
-                  exit_status::kName);
-  return parsed.parameters;
+      return refusal_with("The parameter name \"" + parameter.name + "\" of " + owner +
+                              " is not allowed: " + kNameForm,
+                          exit_status::kName);
+  parameters = parsed.parameters;
+  return std::nullopt;
 }
 
-void check_shape(const std::vector<GroupParameter>& parameters, std::size_t expected,
-                 const std::string& owner_kind, const std::string& owner_name, const char* roles) {
+Refused check_shape(const std::vector<GroupParameter>& parameters, std::size_t expected,
+                    const std::string& owner_kind, const std::string& owner_name,
+                    const char* roles) {
   if (parameters.size() != expected)
-    refuse_with("The " + owner_kind + " " + owner_name + " has " +
-                    std::to_string(parameters.size()) + " parameters; a " + owner_kind +
-                    " takes exactly " + std::to_string(expected) + " (" + roles + ").",
-                exit_status::kShape);
+    return refusal_with("The " + owner_kind + " " + owner_name + " has " +
+                            std::to_string(parameters.size()) + " parameters; a " + owner_kind +
+                            " takes exactly " + std::to_string(expected) + " (" + roles + ").",
+                        exit_status::kShape);
   for (const GroupParameter& parameter : parameters)
     if (parameter.range.size() < kRangeNumbers)
-      refuse_with("The parameter " + parameter.name + "_" + owner_name + " has " +
-                      std::to_string(parameter.range.size()) +
-                      " numbers; a range takes start:step:stop.",
-                  exit_status::kShape);
+      return refusal_with("The parameter " + parameter.name + "_" + owner_name + " has " +
+                              std::to_string(parameter.range.size()) +
+                              " numbers; a range takes start:step:stop.",
+                          exit_status::kShape);
+  return std::nullopt;
 }
 
 void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
@@ -156,22 +160,35 @@ int reading1(std::string input_path) {
 }
 
 void read_network(const std::string& input_path) {
-  const ScannedInput scanned = scan_input_words(read_input_words(input_path));
+  if (Refused refused = load_network(input_path)) refuse(*refused);
+}
 
-  check_node_names(scanned);
-  const std::vector<NodeEntry> nodes = pair_nodes(scanned);
-  const std::vector<ReactionEntry> reactions = pair_reactions(scanned);
+Refused load_network(const std::string& input_path) {
+  std::vector<std::string> words;
+  if (Refused refused = read_input_words(input_path, words)) return refused;
+  ScannedInput scanned;
+  if (Refused refused = scan_input_words(std::move(words), scanned)) return refused;
+
+  if (Refused refused = check_node_names(scanned)) return refused;
+  std::vector<NodeEntry> nodes;
+  if (Refused refused = pair_nodes(scanned, nodes)) return refused;
+  std::vector<ReactionEntry> reactions;
+  if (Refused refused = pair_reactions(scanned, reactions)) return refused;
   if (nodes.empty())
-    refuse_with("The input file declares no node in \"{ }\".", exit_status::kFormat);
+    return refusal_with("The input file declares no node in \"{ }\".", exit_status::kFormat);
   if (reactions.empty())
-    refuse_with("The input file holds no reaction in \"[ ]\".", exit_status::kFormat);
+    return refusal_with("The input file holds no reaction in \"[ ]\".", exit_status::kFormat);
 
   std::vector<std::vector<GroupParameter>> node_parameters;
   std::set<std::string> declared;
   for (const NodeEntry& node : nodes) {
-    node_parameters.push_back(parse_owner_group(node.group, "node " + node.name));
-    check_shape(node_parameters.back(), kNodeParameters, "node", node.name,
-                "basal level, decay constant");
+    node_parameters.emplace_back();
+    if (Refused refused =
+            parse_owner_group(node.group, "node " + node.name, node_parameters.back()))
+      return refused;
+    if (Refused refused = check_shape(node_parameters.back(), kNodeParameters, "node", node.name,
+                                      "basal level, decay constant"))
+      return refused;
     declared.insert(node.name);
   }
   // A reaction that touches an undeclared species is dropped with its group;
@@ -181,32 +198,37 @@ void read_network(const std::string& input_path) {
   for (const ReactionEntry& reaction : reactions) {
     const std::string owner =
         "reaction " + reaction.source + " " + reaction.sign + " " + reaction.target;
-    std::vector<GroupParameter> parameters = parse_owner_group(reaction.group, owner);
+    std::vector<GroupParameter> parameters;
+    if (Refused refused = parse_owner_group(reaction.group, owner, parameters)) return refused;
     if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) continue;
-    check_shape(parameters, kLinkParameters, "link",
-                link_name(reaction.source, reaction.sign == "+", reaction.target),
-                "scaling factor, affinity, Hill coefficient");
+    if (Refused refused =
+            check_shape(parameters, kLinkParameters, "link",
+                        link_name(reaction.source, reaction.sign == "+", reaction.target),
+                        "scaling factor, affinity, Hill coefficient"))
+      return refused;
     links.push_back(reaction);
     link_parameters.push_back(parameters);
   }
   // A negative count would split the screen into no block at all.
   if (scanned.cpus && *scanned.cpus < 0)
-    refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
-                    " is negative: give \"CPUs = n\" with n at least 1.",
-                exit_status::kNegativeCPUs);
+    return refusal_with("The CPU count " + std::to_string(*scanned.cpus) +
+                            " is negative: give \"CPUs = n\" with n at least 1.",
+                        exit_status::kNegativeCPUs);
   // mpirun counts its processes in an int.
   const long long most_cpus = std::numeric_limits<int>::max();
   if (scanned.cpus && *scanned.cpus > most_cpus)
-    refuse_with("The CPU count " + std::to_string(*scanned.cpus) +
-                    " is beyond what a launch can start: give \"CPUs = n\" with n at most " +
-                    std::to_string(most_cpus) + ".",
-                exit_status::kNegativeCPUs);
+    return refusal_with(
+        "The CPU count " + std::to_string(*scanned.cpus) +
+            " is beyond what a launch can start: give \"CPUs = n\" with n at most " +
+            std::to_string(most_cpus) + ".",
+        exit_status::kNegativeCPUs);
 
   for (std::size_t k = 0; k < nodes.size(); ++k) register_node(nodes[k].name, node_parameters[k]);
   for (std::size_t l = 0; l < links.size(); ++l)
     register_link(links[l].source, links[l].sign == "+", links[l].target, link_parameters[l]);
   if (scanned.cpus) number_of_CPUs = static_cast<int>(*scanned.cpus);
   NETWORK_COMMENTS = scanned.comments;
+  return std::nullopt;
 }
 
 void print_network_listing(std::ostream& out) {

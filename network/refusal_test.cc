@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -328,19 +329,39 @@ void write_fuzz_seeds() {
     write_file(std::string(dir) + "/refused_" + std::to_string(++n) + ".inp", c.input);
 }
 
+// What the entry steps print of a refusal before they end the process.
+std::string printed(const Refusal& refusal) {
+  std::string text;
+  for (const std::string& line : refusal.lines) text += line + "\n";
+  return text;
+}
+
+// The steps of a run up to the screen's size, the refusals as values: the
+// status the shell would see and everything printed up to the refusal.
+struct Outcome {
+  int status = 0;
+  std::string out;
+};
+
+Outcome read_and_check(const std::string& path) {
+  reset_network_tables();
+  std::ostringstream out;
+  if (Refused refused = load_network(path))
+    return {exit_status::seen_by_shell(refused->status), printed(*refused)};
+  print_network_listing(out);
+  if (Refused refused = check_input())
+    return {exit_status::seen_by_shell(refused->status), out.str() + printed(*refused)};
+  calculate_complexity_to(out);
+  return {0, out.str()};
+}
+
 TEST(Refusals, StatusMessageAndNoFile) {
   write_fuzz_seeds();
   for (const RefusedCase& c : refused_cases()) {
     ScratchDir dir;
     write_file("in.inp", c.input);
     const std::vector<std::string> before = list_dir(".");
-    const std::string path = c.path;
-    const ChildResult child = run_in_child([&] {
-      reset_network_tables();
-      reading1(path);
-      input_error_check();
-      calculate_complexity();
-    });
+    const Outcome child = read_and_check(c.path);
     EXPECT_EQ(child.status, c.status) << c.label << "\n" << child.out;
     const std::string message = join_lines(c.message);
     if (c.stage == kReader) {
@@ -352,6 +373,29 @@ TEST(Refusals, StatusMessageAndNoFile) {
     }
     EXPECT_EQ(list_dir("."), before) << c.label;
   }
+}
+
+// The entry steps end the process with the refusal: its lines, then its status.
+TEST(Refusals, TheEntryStepsPrintAndExit) {
+  ScratchDir dir;
+  write_file("in.inp", network(kNodes, "A + B (alpha[1:2:1];gamma[1:2:1])"));
+  const ChildResult child = run_in_child([] {
+    reset_network_tables();
+    reading1("in.inp");
+  });
+  EXPECT_EQ(child.status, 4);
+  EXPECT_EQ(child.out,
+            "\nError ! The link AaB has 2 parameters; a link takes exactly 3 (scaling factor, "
+            "affinity, Hill coefficient).\n\n");
+  write_file("in.inp", network(kNodes, "A + B (alpha[1:2:1];gamma[1:2:1];eta[0:2:1])"));
+  const ChildResult checked = run_in_child([] {
+    reset_network_tables();
+    read_network("in.inp");
+    input_error_check();
+  });
+  EXPECT_EQ(checked.status, 120);
+  EXPECT_EQ(checked.out.rfind("Error !\nPlease avoid to set any parameter to zero.\n", 0), 0u)
+      << checked.out;
 }
 
 }  // namespace

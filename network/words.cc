@@ -27,107 +27,110 @@ const std::string& word_before(const std::vector<std::string>& words, std::size_
 
 std::string word_number(std::size_t position) { return "word " + std::to_string(position + 1); }
 
-[[noreturn]] void refuse_format(const std::string& what) {
-  refuse({"", "Error ! " + what, ""}, exit_status::kFormat);
+Refusal format_refusal(const std::string& what) {
+  return {{"", "Error ! " + what, ""}, exit_status::kFormat};
 }
 
-[[noreturn]] void refuse_brace(const std::string& word) {
-  refuse({"", "", kWarning, "",
-          " Put spaces between parenthesis in the table file. Like that { X Y Z } !",
-          " Error at this point " + word, ""},
-         exit_status::kFormat);
+Refusal brace_refusal(const std::string& word) {
+  return {{"", "", kWarning, "",
+           " Put spaces between parenthesis in the table file. Like that { X Y Z } !",
+           " Error at this point " + word, ""},
+          exit_status::kFormat};
 }
 
-[[noreturn]] void refuse_bracket(const std::string& word) {
-  refuse({"", "", kWarning, "",
-          " Put spaces between parenthesis in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
-          " Error at this point " + word, ""},
-         exit_status::kFormat);
+Refusal bracket_refusal(const std::string& word) {
+  return {{"", "", kWarning, "",
+           " Put spaces between parenthesis in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
+           " Error at this point " + word, ""},
+          exit_status::kFormat};
 }
 
-[[noreturn]] void refuse_glued_sign(const std::string& word) {
-  refuse(
+Refusal glued_sign_refusal(const std::string& word) {
+  return {
       {"", "", kWarning, "",
        " Put spaces between SPECIES & +/- in the table file. Like that [ X + Y  X + Z  Z - Y ] !",
        " Error at this point " + word, ""},
-      exit_status::kFormat);
+      exit_status::kFormat};
 }
 
-[[noreturn]] void refuse_node_group(const std::string& node) {
-  refuse({"", "", std::string(kRoundWarningHead) + "(beta_A[0.001:2:0.001];delta_A[1:2:1]) !",
-          "Error in node " + node, ""},
-         exit_status::kFormat);
+Refusal node_group_refusal(const std::string& node) {
+  return {{"", "", std::string(kRoundWarningHead) + "(beta_A[0.001:2:0.001];delta_A[1:2:1]) !",
+           "Error in node " + node, ""},
+          exit_status::kFormat};
 }
 
-[[noreturn]] void refuse_link_group(const std::vector<std::string>& words, std::size_t group) {
-  refuse({"", "",
-          std::string(kRoundWarningHead) +
-              "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];"
-              "gamma_AaB[1:2:1];eta_AaB[1:2:1]) !",
-          "Error in reaction " + word_before(words, group, 3) + " " + word_before(words, group, 2) +
-              " " + word_before(words, group, 1) + " ",
-          ""},
-         exit_status::kFormat);
+Refusal link_group_refusal(const std::vector<std::string>& words, std::size_t group) {
+  return {{"", "",
+           std::string(kRoundWarningHead) +
+               "(alpha_AaB[1:2:1];beta_AaB[0.001:2:0.001];delta_AaB[1:2:1];"
+               "gamma_AaB[1:2:1];eta_AaB[1:2:1]) !",
+           "Error in reaction " + word_before(words, group, 3) + " " +
+               word_before(words, group, 2) + " " + word_before(words, group, 1) + " ",
+           ""},
+          exit_status::kFormat};
 }
 
 // Walks the content of the block opened at `open`, calling visit(q) for every
-// word in order, and stops after the word followed by `closing`. Blocks do not
-// nest, so every word is walked at most once per pass.
+// word in order, and stops after the word followed by `closing` or at the
+// first refusal, of the block or of `visit`. Blocks do not nest, so every word
+// is walked at most once per pass.
 template <typename Visit>
-void walk_block(const std::vector<std::string>& words, std::size_t open, const char* closing,
-                const char* kind, Visit visit) {
+Refused walk_block(const std::vector<std::string>& words, std::size_t open, const char* closing,
+                   const char* kind, Visit visit) {
   const std::string where = "The " + std::string(kind) + " block opened at " + word_number(open);
   const std::string unclosed = where + " has no separate closing word \"" + closing + "\".";
-  if (open + 1 >= words.size()) refuse_format(unclosed);
-  if (words[open + 1] == closing) refuse_format(where + " is empty.");
+  if (open + 1 >= words.size()) return format_refusal(unclosed);
+  if (words[open + 1] == closing) return format_refusal(where + " is empty.");
   for (std::size_t q = open + 1;; ++q) {
     if (words[q] == "{" || words[q] == "[")
-      refuse_format(where + " holds the opening word \"" + words[q] + "\" of another block at " +
-                    word_number(q) + ".");
-    visit(q);
-    if (q + 1 >= words.size()) refuse_format(unclosed);
-    if (words[q + 1] == closing) return;
+      return format_refusal(where + " holds the opening word \"" + words[q] +
+                            "\" of another block at " + word_number(q) + ".");
+    if (Refused refused = visit(q)) return refused;
+    if (q + 1 >= words.size()) return format_refusal(unclosed);
+    if (words[q + 1] == closing) return std::nullopt;
   }
 }
 
-std::vector<BlockWord> walk_node_block(const std::vector<std::string>& words, std::size_t open) {
-  std::vector<BlockWord> content;
-  walk_block(words, open, "}", "node", [&](std::size_t q) {
-    if (begins_with(words[q], '(') && !ends_with(words[q], ')')) refuse_node_group(words[q - 1]);
+Refused walk_node_block(const std::vector<std::string>& words, std::size_t open,
+                        std::vector<BlockWord>& content) {
+  return walk_block(words, open, "}", "node", [&](std::size_t q) -> Refused {
+    if (begins_with(words[q], '(') && !ends_with(words[q], ')'))
+      return node_group_refusal(words[q - 1]);
     content.push_back({words[q], q});
+    return std::nullopt;
   });
-  return content;
 }
 
-void check_reaction_signs(const std::vector<std::string>& words, std::size_t open) {
-  walk_block(words, open, "]", "reaction", [&](std::size_t q) {
+Refused check_reaction_signs(const std::vector<std::string>& words, std::size_t open) {
+  return walk_block(words, open, "]", "reaction", [&](std::size_t q) -> Refused {
     const std::string& word = words[q];
-    if (word.size() > 1 && word.find_first_of("+-") != std::string::npos) refuse_glued_sign(word);
+    if (word.size() > 1 && word.find_first_of("+-") != std::string::npos)
+      return glued_sign_refusal(word);
+    return std::nullopt;
   });
 }
 
-std::vector<BlockWord> walk_reaction_block(const std::vector<std::string>& words,
-                                           std::size_t open) {
-  std::vector<BlockWord> content;
-  walk_block(words, open, "]", "reaction", [&](std::size_t q) {
-    if (begins_with(words[q], '(') && !ends_with(words[q], ')')) refuse_link_group(words, q);
+Refused walk_reaction_block(const std::vector<std::string>& words, std::size_t open,
+                            std::vector<BlockWord>& content) {
+  return walk_block(words, open, "]", "reaction", [&](std::size_t q) -> Refused {
+    if (begins_with(words[q], '(') && !ends_with(words[q], ')'))
+      return link_group_refusal(words, q);
     content.push_back({words[q], q});
+    return std::nullopt;
   });
-  return content;
 }
 
 // Replaces the comment opened at `start` by empty words, its end marker
-// included, and returns its words joined by one blank.
-std::string blank_comment(std::vector<std::string>& words, std::size_t start) {
+// included, and gives its words joined by one blank.
+Refused blank_comment(std::vector<std::string>& words, std::size_t start, std::string& text) {
   std::size_t end = start + 1;
   while (end < words.size() && words[end] != kCommentEnd) ++end;
   if (end >= words.size())
-    refuse_format("The comment opened at " + word_number(start) + " (\"" + kCommentStart +
-                  "\") has no \"" + kCommentEnd + "\" after it.");
-  std::string text;
+    return format_refusal("The comment opened at " + word_number(start) + " (\"" + kCommentStart +
+                          "\") has no \"" + kCommentEnd + "\" after it.");
   for (std::size_t q = start + 1; q < end; ++q) text += (text.empty() ? "" : " ") + words[q];
   for (std::size_t q = start; q <= end; ++q) words[q].clear();
-  return text;
+  return std::nullopt;
 }
 
 // Reads the count as an int stream does: sign and leading digits, 0 without a number.
@@ -143,39 +146,50 @@ long long read_cpu_count(const std::string& word) {
 
 }  // namespace
 
-std::vector<std::string> read_input_words(const std::string& path) {
+Refused read_input_words(const std::string& path, std::vector<std::string>& words) {
   std::ifstream in(path);
   if (!in)
-    refuse({"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
-           exit_status::kUnreadableFile);
-  std::vector<std::string> words;
+    return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
+                   exit_status::kUnreadableFile};
   std::string word;
   while (in >> word) words.push_back(word);
   if (in.bad())
-    refuse({"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
-           exit_status::kUnreadableFile);
-  return words;
+    return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
+                   exit_status::kUnreadableFile};
+  return std::nullopt;
 }
 
-ScannedInput scan_input_words(std::vector<std::string> words) {
-  ScannedInput scanned;
+Refused scan_input_words(std::vector<std::string> words, ScannedInput& scanned) {
   for (std::size_t p = 0; p < words.size(); ++p) {
     const std::string& word = words[p];  // emptied in place when a comment starts here
-    if (word.size() > 1 && (begins_with(word, '{') || ends_with(word, '}'))) refuse_brace(word);
-    if (word == "{") scanned.node_blocks.push_back(walk_node_block(words, p));
-    if (word.size() > 1 && (begins_with(word, '[') || ends_with(word, ']'))) refuse_bracket(word);
-    if (word == "[") check_reaction_signs(words, p);
-    if (word == kCommentStart) scanned.comments.push_back(blank_comment(words, p));
-    if (word == "[") scanned.reaction_blocks.push_back(walk_reaction_block(words, p));
+    if (word.size() > 1 && (begins_with(word, '{') || ends_with(word, '}')))
+      return brace_refusal(word);
+    if (word == "{") {
+      scanned.node_blocks.emplace_back();
+      if (Refused refused = walk_node_block(words, p, scanned.node_blocks.back())) return refused;
+    }
+    if (word.size() > 1 && (begins_with(word, '[') || ends_with(word, ']')))
+      return bracket_refusal(word);
+    if (word == "[")
+      if (Refused refused = check_reaction_signs(words, p)) return refused;
+    if (word == kCommentStart) {
+      scanned.comments.emplace_back();
+      if (Refused refused = blank_comment(words, p, scanned.comments.back())) return refused;
+    }
+    if (word == "[") {
+      scanned.reaction_blocks.emplace_back();
+      if (Refused refused = walk_reaction_block(words, p, scanned.reaction_blocks.back()))
+        return refused;
+    }
     if (word == "CPUs") {
       if (p + 1 >= words.size())
-        refuse_format("The file ends with \"CPUs\": give the CPU count as \"CPUs = n\".");
+        return format_refusal("The file ends with \"CPUs\": give the CPU count as \"CPUs = n\".");
       if (words[p + 1] == "=") {
         if (p + 2 >= words.size())
-          refuse_format("The file ends with \"CPUs =\": the CPU count is missing.");
+          return format_refusal("The file ends with \"CPUs =\": the CPU count is missing.");
         scanned.cpus = read_cpu_count(words[p + 2]);
       }
     }
   }
-  return scanned;
+  return std::nullopt;
 }

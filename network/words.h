@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "network/refusal.h"
+
 struct BlockWord {
   std::string word;
   std::size_t position;  // 0-based position in the file's word list
@@ -19,11 +21,11 @@ struct ScannedInput {
   std::vector<std::string> comments;  // each comment's words joined by one blank, in file order
 };
 
-// All white-space-separated words of the file in order; refuses a file that
-// cannot be opened or read.
-std::vector<std::string> read_input_words(const std::string& path);
+// All white-space-separated words of the file in order, appended to `words`;
+// refuses a file that cannot be opened or read.
+Refused read_input_words(const std::string& path, std::vector<std::string>& words);
 
 // Visits every word once, in order, refusing misplaced braces, brackets and
 // signs, unclosed or empty blocks and comments, and an unfinished CPU setting.
-// Only reads inside `words`.
-ScannedInput scan_input_words(std::vector<std::string> words);
+// Only reads inside `words`. Fills `scanned` up to the first refusal.
+Refused scan_input_words(std::vector<std::string> words, ScannedInput& scanned);
