@@ -11,6 +11,7 @@
 #include "network/columns.h"
 #include "network/exit_status.h"
 #include "network/reader.h"
+#include "network/refusal.h"
 #include "network/tables.h"
 #include "pca/analysis.h"
 #include "pca/extract.h"
@@ -129,9 +130,11 @@ void initial_cleaning() {
 
 int workinghorse(std::string input_path, std::optional<int> cpus) {
   catch_interruptions();
-  reading1(input_path);
+  // A refused input is printed here and ends the run before anything is written.
+  if (Refused refused = load_network(input_path)) refuse(*refused);
+  print_network_listing(std::cout);
   if (cpus) number_of_CPUs = *cpus;
-  input_error_check();
+  if (Refused refused = check_input()) refuse(*refused);
   check_enumeration_command_line();
   calculate_complexity();
   take_working_directory();

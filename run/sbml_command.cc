@@ -60,8 +60,8 @@ int sbml_command(const std::vector<std::string>& arguments) {
          exit_status::kUsage);
 
   const std::string& input_path = arguments[0];
-  read_network(input_path);
-  input_error_check();
+  if (Refused refused = load_network(input_path)) refuse(*refused);
+  if (Refused refused = check_input()) refuse(*refused);
   const std::string clash = sbml_name_clash();
   if (!clash.empty()) fail({"Error ! " + clash}, exit_status::kRepeatedName);
 
