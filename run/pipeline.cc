@@ -104,13 +104,6 @@ void take_working_directory() {
   std::exit(exit_status::kDirectoryInUse);
 }
 
-// Nothing is written or started when a check fails.
-void refuse_to_start(const PreflightRefusal& refusal) {
-  if (refusal.status == 0) return;
-  for (const std::string& line : refusal.lines) std::cout << line << std::endl;
-  std::exit(refusal.status);
-}
-
 }  // namespace
 
 void initial_cleaning() {
@@ -135,7 +128,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   print_network_listing(std::cout);
   if (cpus) number_of_CPUs = *cpus;
   if (Refused refused = check_input()) refuse(*refused);
-  check_enumeration_command_line();
+  if (Refused refused = check_enumeration_command_line()) refuse(*refused);
   calculate_complexity();
   take_working_directory();
   write_resultmap();
@@ -154,8 +147,9 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
     std::cout << "---> No valid answer, exiting" << std::endl << std::endl;
     std::exit(exit_status::kNoValidAnswer);
   }
-  refuse_to_start(check_programs_and_directory());
-  refuse_to_start(check_screen_fits());
+  // Nothing is written or started when a check fails.
+  if (Refused refused = check_programs_and_directory()) refuse(*refused);
+  if (Refused refused = check_screen_fits()) refuse(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
   return run_modules();
 }

@@ -60,7 +60,7 @@ std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e
 
 }  // namespace
 
-PreflightRefusal check_programs_and_directory() {
+Refused check_programs_and_directory() {
   const ProgramProbe probes[] = {
       {"mpirun --version", "mpirun cannot run (Debian package openmpi-bin)"},
       {"awk 'BEGIN { exit 0 }'", "awk cannot run (Debian package gawk)"},
@@ -77,31 +77,32 @@ PreflightRefusal check_programs_and_directory() {
   if (access(".", W_OK | X_OK) != 0)
     missing.push_back("the working directory is not writable for this user");
   if (missing.empty()) return {};
-  PreflightRefusal refusal{exit_status::kMissingProgram, {"---> The screen cannot run here:"}};
+  Refusal refusal{{"---> The screen cannot run here:"}, exit_status::kMissingProgram};
   for (const std::string& line : missing) refusal.lines.push_back("  " + line);
   refusal.lines.push_back("Nothing was started.");
   refusal.lines.push_back("");
   return refusal;
 }
 
-PreflightRefusal check_screen_fits() {
+Refused check_screen_fits() {
   const ScreenSize size = estimate_screen_size();
   const std::size_t parameters = parameter_count();
   const double most = most_countable_sets(number_of_CPUs, parameters);
   if (!(size.sets <= most))
-    return {exit_status::kScreenTooLarge,
-            {"---> The screen cannot be enumerated: its " + format_double(size.sets) +
-                 " parameter sets are more than the " +
-                 std::to_string(static_cast<long long>(std::floor(most))) +
-                 " that the programs count with " + std::to_string(number_of_CPUs) +
-                 " CPU cores and " + std::to_string(parameters) + " parameters.",
-             "Nothing was started.", ""}};
+    return Refusal{{"---> The screen cannot be enumerated: its " + format_double(size.sets) +
+                        " parameter sets are more than the " +
+                        std::to_string(static_cast<long long>(std::floor(most))) +
+                        " that the programs count with " + std::to_string(number_of_CPUs) +
+                        " CPU cores and " + std::to_string(parameters) + " parameters.",
+                    "Nothing was started.", ""},
+                   exit_status::kScreenTooLarge};
   struct statvfs fs {};
   if (statvfs(".", &fs) != 0) return {};
   const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
   if (size.bytes <= free_bytes) return {};
-  return {exit_status::kScreenTooLarge,
-          {"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
-               ", the file system of the working directory has " + megabytes(free_bytes) + " free.",
-           "Nothing was started.", ""}};
+  return Refusal{
+      {"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
+           ", the file system of the working directory has " + megabytes(free_bytes) + " free.",
+       "Nothing was started.", ""},
+      exit_status::kScreenTooLarge};
 }

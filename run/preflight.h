@@ -4,16 +4,12 @@
 // is written or started.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "network/refusal.h"
 
-struct PreflightRefusal {
-  int status = 0;                  // 0: the screen may start
-  std::vector<std::string> lines;  // what stops it, for the console
-};
+// Each gives nothing when the screen may start, else what stops it.
 
 // The programs (g++ with GSL, mpirun, awk, sort, R) and the working directory.
-PreflightRefusal check_programs_and_directory();
+Refused check_programs_and_directory();
 
 // The set count against the counters, the estimated output against the free space.
-PreflightRefusal check_screen_fits();
+Refused check_screen_fits();

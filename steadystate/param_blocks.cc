@@ -176,19 +176,19 @@ std::size_t enumeration_program_length() {
   return open == std::string::npos || close == std::string::npos ? 0 : close - open - 1;
 }
 
-void check_enumeration_command_line() {
+Refused check_enumeration_command_line() {
   const std::size_t length = enumeration_program_length();
-  if (length <= kMostArgumentLength) return;
+  if (length <= kMostArgumentLength) return std::nullopt;
   std::string longest;
   for (const std::string& name : all_parameter_names())
     if (name.size() > longest.size()) longest = name;
-  refuse({"",
-          "Error ! The names are too long for the command line of the enumeration: its awk "
-          "program would take " +
-              std::to_string(length) + " characters, one argument takes at most " +
-              std::to_string(kMostArgumentLength) + ". The longest parameter name has " +
-              std::to_string(longest.size()) + " characters: " + longest.substr(0, 40) +
-              (longest.size() > 40 ? "..." : ""),
-          ""},
-         exit_status::kName);
+  return Refusal{{"",
+                  "Error ! The names are too long for the command line of the enumeration: its awk "
+                  "program would take " +
+                      std::to_string(length) + " characters, one argument takes at most " +
+                      std::to_string(kMostArgumentLength) + ". The longest parameter name has " +
+                      std::to_string(longest.size()) + " characters: " + longest.substr(0, 40) +
+                      (longest.size() > 40 ? "..." : ""),
+                  ""},
+                 exit_status::kName};
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "network/refusal.h"
+
 // Writes make_param_blocks.sh.
 void write_runfile_SSODE();
 
@@ -15,6 +17,6 @@ std::string make_param_blocks_text();
 constexpr std::size_t kMostArgumentLength = 32 * 4096 - 1;
 // The length of that program for the network in the tables.
 std::size_t enumeration_program_length();
-// Returns when the program fits in one argument; otherwise names the longest
-// parameter name and the limit, and ends the process with the name status.
-void check_enumeration_command_line();
+// Nothing when the program fits in one argument; otherwise the refusal with
+// the name status that names the longest parameter name and the limit.
+Refused check_enumeration_command_line();
