@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/binary_test.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
 
@@ -33,26 +34,9 @@ const std::vector<std::string> kModuleLines = {
     "",
 };
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public BinaryTest {
  protected:
-  void SetUp() override {
-    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
-    // The scratch directories are separate: the run directory must hold only
-    // what Pelmarin writes.
-    run_dir_ = std::make_unique<ScratchDir>();
-  }
-  void TearDown() override { run_dir_.reset(); }
-
-  RunResult pelmarin(const std::string& args, const std::string& input = "") {
-    return run_program("PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
-                       input);
-  }
   void write_example() { ASSERT_EQ(pelmarin("").status, 0); }
-  std::string viewer_log() { return read_file(viewer_dir_.path() + "/eog_calls.log"); }
-
-  ScratchDir viewer_dir_;
-  std::string viewer_path_;
-  std::unique_ptr<ScratchDir> run_dir_;
 };
 
 TEST_F(EndToEnd, WithoutArgumentWritesTheSameStarterFilesTwice) {

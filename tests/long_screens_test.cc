@@ -12,30 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/binary_test.h"
 #include "testing/example_texts.h"
 #include "testing/helpers.h"
 
 namespace {
 
-class LongScreens : public ::testing::Test {
- protected:
-  void SetUp() override {
-    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
-    run_dir_ = std::make_unique<ScratchDir>();
-  }
-  void TearDown() override { run_dir_.reset(); }
-
-  RunResult pelmarin(const std::string& args, const std::string& input,
-                     const std::string& environment = "") {
-    return run_program(
-        environment + " PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
-        input);
-  }
-
-  ScratchDir viewer_dir_;
-  std::string viewer_path_;
-  std::unique_ptr<ScratchDir> run_dir_;
-};
+using LongScreens = BinaryTest;
 
 std::size_t line_count(const std::string& path) { return split_lines(read_file(path)).size(); }
 

@@ -12,6 +12,7 @@
 #include "network/tables.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/solver_source.h"
+#include "testing/binary_test.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -53,21 +54,7 @@ TEST(HeaderIdentifiers, ListedFromEveryHeaderOfBothGeneratedPrograms) {
   }
 }
 
-class Names : public ::testing::Test {
- protected:
-  void SetUp() override {
-    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
-    run_dir_ = std::make_unique<ScratchDir>();
-  }
-  void TearDown() override { run_dir_.reset(); }
-  RunResult pelmarin(const std::string& args, const std::string& input) {
-    return run_program("PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
-                       input);
-  }
-  ScratchDir viewer_dir_;
-  std::string viewer_path_;
-  std::unique_ptr<ScratchDir> run_dir_;
-};
+using Names = BinaryTest;
 
 const char kLink[] = " (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n";
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/binary_test.h"
 #include "testing/example_texts.h"
 #include "testing/helpers.h"
 #include "testing/sbml_model.h"
@@ -21,23 +22,7 @@ const char kTableAbsent[] =
     "\nError ! There is no RESULTS/SteadyState.dat to take the condition from: run the screen "
     "first (answer E), or give no ROW for the start values of the ranges.\n\n";
 
-class SbmlCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
-    run_dir_ = std::make_unique<ScratchDir>();
-  }
-  void TearDown() override { run_dir_.reset(); }
-
-  RunResult pelmarin(const std::string& args, const std::string& input = "") {
-    return run_program("PATH=" + shell_quote(viewer_path_) + " " + PELMARIN_BINARY + " " + args,
-                       input);
-  }
-
-  ScratchDir viewer_dir_;
-  std::string viewer_path_;
-  std::unique_ptr<ScratchDir> run_dir_;
-};
+using SbmlCommand = BinaryTest;
 
 // Every file below the working directory with its contents' checksum.
 std::string tree() {

@@ -12,30 +12,19 @@
 #include <vector>
 
 #include "testing/background_run.h"
+#include "testing/binary_test.h"
 #include "testing/daemons.h"
 #include "testing/example_texts.h"
 #include "testing/helpers.h"
 
 namespace {
 
-class WorkingDirectory : public ::testing::Test {
+class WorkingDirectory : public BinaryTest {
  protected:
-  void SetUp() override {
-    viewer_path_ = install_stand_in_viewer(viewer_dir_.path());
-    run_dir_ = std::make_unique<ScratchDir>();
-  }
-  void TearDown() override { run_dir_.reset(); }
-
   // Ended after five minutes, so that a run that hangs fails instead of holding up the suite.
   RunResult pelmarin(const std::string& args, const std::string& input = "") {
-    return run_program(
-        "PATH=" + shell_quote(viewer_path_) + " timeout 300 " + PELMARIN_BINARY + " " + args,
-        input);
+    return BinaryTest::pelmarin(args, input, "", "timeout 300");
   }
-
-  ScratchDir viewer_dir_;
-  std::string viewer_path_;
-  std::unique_ptr<ScratchDir> run_dir_;
 };
 
 const char* const kLockFile = ".pelmarin.lock";
