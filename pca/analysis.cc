@@ -111,8 +111,9 @@ const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "mkdir module_PCA",
     "mv PCA_SteadyState module_PCA",
     "mv PCA_Sensitivity module_PCA",
-    "mv dataheader.txt tmp_PCA_SteadyState.dat tmp_PCA_Sensitivity.dat"
-    " tmp_PCA_Sensitivity.dat_tmp_rm_inf module_PCA",
+    // One command: the parentheses tell the compiler the two literals join on purpose.
+    ("mv dataheader.txt tmp_PCA_SteadyState.dat tmp_PCA_Sensitivity.dat"
+     " tmp_PCA_Sensitivity.dat_tmp_rm_inf module_PCA"),
     "mv extract_PCA_data_ss.sh extract_PCA_data_sens.sh module_PCA",
 };
 
