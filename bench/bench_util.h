@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Wall seconds that the work takes.
 inline double seconds(const std::function<void()>& work) {
@@ -56,3 +58,42 @@ inline std::string self_path(const std::string& fallback) {
 }
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+inline void write_all(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A comma-separated list of whole numbers from the command line ("1,8").
+template <typename Number>
+std::vector<Number> parse_list(const std::string& text) {
+  std::vector<Number> numbers;
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) numbers.push_back(static_cast<Number>(std::stol(item)));
+  return numbers;
+}
+
+// Replaces the section of the results file that `section` starts with (its first line, up to
+// the next section of the same level), or appends it; every other section stays as it is. A
+// missing or empty file gets the title of the results first.
+inline void update_results_file(const std::string& path, const std::string& section) {
+  const std::string title = section.substr(0, section.find('\n'));
+  std::ifstream in(path);
+  std::string out, line;
+  bool inside = false, replaced = false;
+  while (std::getline(in, line)) {
+    if (line == title) {
+      inside = replaced = true;
+      out += section + "\n";
+      continue;
+    }
+    if (inside && line.rfind("## ", 0) == 0) inside = false;
+    if (!inside) out += line + "\n";
+  }
+  if (out.empty()) out = "# Benchmark results\n\n";
+  if (!replaced) {
+    if (out.size() >= 2 && out.substr(out.size() - 2) != "\n\n") out += "\n";
+    out += section;
+  }
+  write_all(path, out);
+}

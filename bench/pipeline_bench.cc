@@ -97,10 +97,6 @@ bool same_files(const std::string& a, const std::string& b) {
   }
 }
 
-void write_all(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 int count_files_ending(const std::string& dir, const std::string& suffix) {
   DIR* entries = opendir(dir.c_str());
   if (entries == nullptr) return 0;
@@ -691,41 +687,6 @@ std::string section_text(const std::vector<Config>& configs, long cores, double 
   return out.str();
 }
 
-// Replaces the section "## Whole pipeline" of the results file (up to the next section of the
-// same level), or appends it; every other section stays as it is.
-void update_results_file(const std::string& path, const std::string& section) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  std::string out;
-  bool inside = false, replaced = false;
-  for (const std::string& l : lines) {
-    if (l == "## Whole pipeline") {
-      inside = true;
-      replaced = true;
-      out += section + "\n";
-      continue;
-    }
-    if (inside && l.rfind("## ", 0) == 0) inside = false;
-    if (!inside) out += l + "\n";
-  }
-  if (lines.empty()) out = "# Benchmark results\n\n";
-  if (!replaced) {
-    if (out.size() >= 2 && out.substr(out.size() - 2) != "\n\n") out += "\n";
-    out += section;
-  }
-  write_all(path, out);
-}
-
-std::vector<long> parse_list(const std::string& text) {
-  std::vector<long> numbers;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) numbers.push_back(std::atol(item.c_str()));
-  return numbers;
-}
-
 int usage(const char* program) {
   std::cerr << "usage: " << program
             << " --pelmarin PATH [--with-1e6] [--sizes 100,1000,10000,100000] [--cpus 1,N]"
@@ -765,9 +726,9 @@ int main(int argc, char* argv[]) {
     if (arg == "--with-1e6")
       sizes.push_back(1000000);
     else if (arg == "--sizes" && has_value)
-      sizes = parse_list(argv[++i]);
+      sizes = parse_list<long>(argv[++i]);
     else if (arg == "--cpus" && has_value)
-      cpu_counts = parse_list(argv[++i]);
+      cpu_counts = parse_list<long>(argv[++i]);
     else if (arg == "--keep")
       keep = true;
     else

@@ -91,14 +91,6 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::vector<int> parse_list(const std::string& text) {
-  std::vector<int> list;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) list.push_back(std::atoi(item.c_str()));
-  return list;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -109,7 +101,7 @@ int main(int argc, char* argv[]) {
     if (arg == "--values" && i + 1 < argc)
       values = std::atoi(argv[++i]);
     else if (arg == "--cpus" && i + 1 < argc)
-      cpu_counts = parse_list(argv[++i]);
+      cpu_counts = parse_list<int>(argv[++i]);
     else if (arg == "--repeat" && i + 1 < argc)
       repeats = std::max(1, std::atoi(argv[++i]));
     else {

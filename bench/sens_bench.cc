@@ -172,14 +172,6 @@ void bench_stages(int values, bool keep) {
   if (!keep) run_command("rm -rf '" + dir + "'");
 }
 
-std::vector<long> parse_list(const std::string& text) {
-  std::vector<long> numbers;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) numbers.push_back(std::stol(item));
-  return numbers;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -189,7 +181,7 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc)
-      rows = parse_list(argv[++i]);
+      rows = parse_list<long>(argv[++i]);
     else if (arg == "--values" && i + 1 < argc)
       values = std::atoi(argv[++i]);
     else if (arg == "--keep")

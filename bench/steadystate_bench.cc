@@ -144,14 +144,6 @@ int run_one(int cpus, int values, int repeats, const std::string& dir) {
   return 0;
 }
 
-std::vector<int> parse_list(const std::string& text) {
-  std::vector<int> numbers;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) numbers.push_back(std::stoi(item));
-  return numbers;
-}
-
 // Runs one configuration in a fresh process and directory; returns its report.
 std::map<std::string, double> measure(int cpus, int values, int repeats, bool keep) {
   char pattern[] = "/tmp/pelmarin-bench-XXXXXX";
@@ -204,9 +196,9 @@ int main(int argc, char* argv[]) {
     if (arg == "--values" && i + 1 < argc)
       values = std::atoi(argv[++i]);
     else if (arg == "--cpus" && i + 1 < argc)
-      cpu_counts = parse_list(argv[++i]);
+      cpu_counts = parse_list<int>(argv[++i]);
     else if (arg == "--memory" && i + 1 < argc)
-      memory_values = parse_list(argv[++i]);
+      memory_values = parse_list<int>(argv[++i]);
     else if (arg == "--repeat" && i + 1 < argc)
       repeats = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--keep")

@@ -39,10 +39,6 @@ bool same_files(const std::string& a, const std::string& b) {
                     std::istreambuf_iterator<char>(second), end);
 }
 
-void write_all(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 int shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -168,37 +164,6 @@ std::string section_text(const std::vector<Config>& configs, long cores, int run
   return out.str();
 }
 
-// Replaces the section of the results file that `section` starts with (up to the next section
-// of the same level), or appends it.
-void update_results_file(const std::string& path, const std::string& section) {
-  const std::string title = section.substr(0, section.find('\n'));
-  std::ifstream in(path);
-  std::string out, line;
-  bool inside = false, replaced = false;
-  while (std::getline(in, line)) {
-    if (line == title) {
-      inside = replaced = true;
-      out += section + "\n";
-      continue;
-    }
-    if (inside && line.rfind("## ", 0) == 0) inside = false;
-    if (!inside) out += line + "\n";
-  }
-  if (!replaced) {
-    if (out.size() >= 2 && out.substr(out.size() - 2) != "\n\n") out += "\n";
-    out += section;
-  }
-  write_all(path, out);
-}
-
-std::vector<long> parse_list(const std::string& text) {
-  std::vector<long> numbers;
-  std::istringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) numbers.push_back(std::atol(item.c_str()));
-  return numbers;
-}
-
 int usage(const char* program) {
   std::cerr << "usage: " << program
             << " --pelmarin PATH --script PATH [--sizes 1000,10000,100000] [--cpus 1,8]"
@@ -231,8 +196,8 @@ int main(int argc, char* argv[]) {
       keep = true;
     } else if ((arg == "--sizes" || arg == "--cpus" || arg == "--runs") && has_value) {
       arguments += " " + arg + " " + argv[i + 1];
-      if (arg == "--sizes") sizes = parse_list(argv[++i]);
-      if (arg == "--cpus") cpu_counts = parse_list(argv[++i]);
+      if (arg == "--sizes") sizes = parse_list<long>(argv[++i]);
+      if (arg == "--cpus") cpu_counts = parse_list<long>(argv[++i]);
       if (arg == "--runs") runs = std::atoi(argv[++i]);
     } else {
       return usage(argv[0]);
