@@ -190,8 +190,15 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
             (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
 }
 
-// Runs the steady-state module as the pipeline does; returns its console.
-std::string run_steady_state_module() {
+struct ModuleRun {
+  std::string console;
+  std::string first_pass;  // the table as the solver left it, before the check
+  bool first_pass_complete;
+};
+
+// Runs the steady-state module as the pipeline does.
+ModuleRun run_steady_state_module() {
+  ModuleRun run;
   write_file("resultmap.txt", "column map\n");
   write_runfile_SSODE();
   write_SSODE();
@@ -199,10 +206,12 @@ std::string run_steady_state_module() {
   testing::internal::CaptureStdout();
   execute_SSODE();
   cleanup_SSODE();
-  report_SSODE();
+  run.first_pass_complete = report_SSODE();
+  run.first_pass = read_file("RESULTS/SteadyState.dat");
   check_steady_states();
   EXPECT_TRUE(recheck_SSODE());
-  return testing::internal::GetCapturedStdout();
+  run.console = testing::internal::GetCapturedStdout();
+  return run;
 }
 
 const std::vector<std::string> kRunLines = {
@@ -262,7 +271,7 @@ TEST(RowCheck, ExampleNetworkWithFastDecay) {
   v3_NODES_PARAMS[0][0] = {0.001, 10, 0.1};
   for (int i = 0; i < 3; ++i) v3_NODES_PARAMS[i][1] = {1, 4, 16};
   number_of_CPUs = 4;
-  const std::string console = run_steady_state_module();
+  const std::string console = run_steady_state_module().console;
 
   const ScreenOutcome outcome = expect_right_or_flagged(example_model());
   EXPECT_EQ(outcome.settled + outcome.solved, 81);
@@ -289,7 +298,7 @@ TEST(RowCheck, RepressionRing) {
   add_test_link("B", '-', "C", link);
   add_test_link("C", '-', "A", link);
   number_of_CPUs = 4;
-  const std::string console = run_steady_state_module();
+  const std::string console = run_steady_state_module().console;
 
   ReferenceModel ring{{3, 4, 5},
                       {6, 7, 8},
@@ -310,20 +319,10 @@ TEST(RowCheck, RepressionRing) {
 TEST(RowCheck, ExampleScreenUnchanged) {
   ScratchDir dir;
   build_example_network();
-  write_file("resultmap.txt", "column map\n");
-  write_runfile_SSODE();
-  write_SSODE();
-  write_SSODE_parallel_runfile();
-  testing::internal::CaptureStdout();
-  execute_SSODE();
-  cleanup_SSODE();
-  EXPECT_TRUE(report_SSODE());
-  const std::string first_pass = read_file("RESULTS/SteadyState.dat");
-  check_steady_states();
-  EXPECT_TRUE(recheck_SSODE());
-  const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(console, join_lines(kRunLines));
-  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), first_pass);
+  const ModuleRun run = run_steady_state_module();
+  EXPECT_TRUE(run.first_pass_complete);
+  EXPECT_EQ(run.console, join_lines(kRunLines));
+  EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), run.first_pass);
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
             join_lines(std::vector<std::string>(7, "settled")));
   EXPECT_EQ(

@@ -61,6 +61,22 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
+std::vector<std::string> steady_state_module_files(int cpus) {
+  std::vector<std::string> names = {"SSCHECK",
+                                    "SSCHECK.cc",
+                                    "SSCHECK_parallel_runfile.sh",
+                                    "SSODE",
+                                    "SSODE.cc",
+                                    "SSODE_parallel_runfile.sh",
+                                    "WholeParameterBlock",
+                                    "make_param_blocks.sh"};
+  for (int k = 1; k <= cpus; ++k)
+    for (const char* stem : {"ParameterBlock_CPU", "checked_CPU", "results_CPU"})
+      names.push_back(stem + std::to_string(k));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string::size_type start = 0;

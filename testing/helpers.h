@@ -27,6 +27,8 @@ void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 // Entry names of a directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
+// What module_SSODE holds after a complete run on `cpus` CPUs, in list_dir's order.
+std::vector<std::string> steady_state_module_files(int cpus);
 // Lines of a text, without their line ends; a final line end starts no line.
 std::vector<std::string> split_lines(const std::string& text);
 // The lines, each followed by a line end.

@@ -199,11 +199,7 @@ void expect_complete_results() {
       EXPECT_EQ(png_size(std::string(dir) + "/" + png), std::make_pair(side, side)) << dir << png;
     }
   }
-  EXPECT_EQ(list_dir("module_SSODE"),
-            (std::vector<std::string>{"ParameterBlock_CPU1", "SSCHECK", "SSCHECK.cc",
-                                      "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
-                                      "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                      "checked_CPU1", "make_param_blocks.sh", "results_CPU1"}));
+  EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(1));
   for (const char* dir : {"module_PCA/PCA_SteadyState", "module_PCA/PCA_Sensitivity"}) {
     for (const std::string& name : list_dir(dir))
       EXPECT_EQ(name.find(".png"), std::string::npos) << dir << "/" << name;
@@ -251,13 +247,7 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   const RunResult three = pelmarin("--cpus 3 example_input.inp", "E\n");
   ASSERT_EQ(three.status, 0) << three.err;
   EXPECT_EQ(three.out, listing_with_cpus(3) + join_lines(kModuleLines));
-  EXPECT_EQ(
-      list_dir("module_SSODE"),
-      (std::vector<std::string>{
-          "ParameterBlock_CPU1", "ParameterBlock_CPU2", "ParameterBlock_CPU3", "SSCHECK",
-          "SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
-          "SSODE_parallel_runfile.sh", "WholeParameterBlock", "checked_CPU1", "checked_CPU2",
-          "checked_CPU3", "make_param_blocks.sh", "results_CPU1", "results_CPU2", "results_CPU3"}));
+  EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(3));
   for (int block = 1; block <= 3; ++block)
     EXPECT_FALSE(read_file("module_SSODE/results_CPU" + std::to_string(block)).empty()) << block;
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);

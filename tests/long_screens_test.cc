@@ -91,11 +91,7 @@ TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
     EXPECT_EQ(next.status, 0) << next.out << next.err;
     EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 7u);
     EXPECT_EQ(line_count("RESULTS/Sensitivity.dat"), 6u);
-    EXPECT_EQ(list_dir("module_SSODE"),
-              (std::vector<std::string>{"ParameterBlock_CPU1", "SSCHECK", "SSCHECK.cc",
-                                        "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
-                                        "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                        "checked_CPU1", "make_param_blocks.sh", "results_CPU1"}));
+    EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(1));
     // Nothing of the interrupted run is left beside them.
     EXPECT_EQ(list_dir("."),
               (std::vector<std::string>{"RESULTS", "answer", "err", "graphviz_network.dot",

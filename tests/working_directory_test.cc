@@ -213,11 +213,7 @@ TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
   EXPECT_EQ(next.status, 0) << next.out << next.err;
   expect_the_example_screen("RESULTS/SteadyState.dat");
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
-  EXPECT_EQ(list_dir("module_SSODE"),
-            (std::vector<std::string>{"ParameterBlock_CPU1", "SSCHECK", "SSCHECK.cc",
-                                      "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
-                                      "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                      "checked_CPU1", "make_param_blocks.sh", "results_CPU1"}));
+  EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(1));
   EXPECT_EQ(list_dir("."),
             (std::vector<std::string>{"RESULTS", "graphviz_network.dot", "graphviz_network.svg",
                                       "killed.err", "killed.out", "long.inp", "module_PCA",
