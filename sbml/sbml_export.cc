@@ -199,37 +199,34 @@ std::vector<std::pair<std::string, int>> modifiers(const std::string& node) {
   return found;
 }
 
+// A one-way reaction that makes `node` (a production) or uses it up (a degradation), at `rate`.
+Reaction* add_reaction_of(Model& model, IdSpace& ids, const std::string& kind, int sbo_term,
+                          const std::string& node, bool makes, const Ast& rate) {
+  Reaction* reaction = model.createReaction();
+  reaction->setId(ids.fresh(kind + "_" + node));
+  reaction->setName(kind + " of " + node);
+  reaction->setReversible(false);
+  reaction->setSBOTerm(sbo_term);
+  SpeciesReference* species = makes ? reaction->createProduct() : reaction->createReactant();
+  species->setSpecies(node);
+  species->setStoichiometry(1);
+  species->setConstant(true);
+  reaction->createKineticLaw()->setMath(rate.get());
+  return reaction;
+}
+
 void add_reactions(Model& model, IdSpace& ids) {
   for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
     const std::string& node = NODE_NAME[i];
-    Reaction* production = model.createReaction();
-    production->setId(ids.fresh("production_" + node));
-    production->setName("production of " + node);
-    production->setReversible(false);
-    production->setSBOTerm(kSboProduction);
-    SpeciesReference* product = production->createProduct();
-    product->setSpecies(node);
-    product->setStoichiometry(1);
-    product->setConstant(true);
+    Reaction* production =
+        add_reaction_of(model, ids, "production", kSboProduction, node, true, production_rate(i));
     for (const auto& modifier : modifiers(node)) {
       ModifierSpeciesReference* reference = production->createModifier();
       reference->setSpecies(modifier.first);
       reference->setSBOTerm(modifier.second);
     }
-    const Ast production_math = production_rate(i);
-    production->createKineticLaw()->setMath(production_math.get());
-
-    Reaction* degradation = model.createReaction();
-    degradation->setId(ids.fresh("degradation_" + node));
-    degradation->setName("degradation of " + node);
-    degradation->setReversible(false);
-    degradation->setSBOTerm(kSboDegradation);
-    SpeciesReference* reactant = degradation->createReactant();
-    reactant->setSpecies(node);
-    reactant->setStoichiometry(1);
-    reactant->setConstant(true);
-    const Ast decay = apply(AST_TIMES, name(v2_NODES_PARNAME[i][1]), name(node));
-    degradation->createKineticLaw()->setMath(decay.get());
+    add_reaction_of(model, ids, "degradation", kSboDegradation, node, false,
+                    apply(AST_TIMES, name(v2_NODES_PARNAME[i][1]), name(node)));
   }
 }
 
