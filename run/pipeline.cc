@@ -23,6 +23,7 @@
 #include "runner/working_files.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
+#include "steadystate/circuits.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/rowcheck_source.h"
@@ -126,6 +127,8 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   // A refused input is printed here and ends the run before anything is written.
   if (Refused refused = load_network(input_path)) refuse(*refused);
   print_network_listing(std::cout);
+  // Whether the network can have several steady states or oscillate at all.
+  std::cout << circuits_line(find_circuits()) << std::endl << std::endl;
   if (cpus) number_of_CPUs = *cpus;
   if (Refused refused = check_input()) refuse(*refused);
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
