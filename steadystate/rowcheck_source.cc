@@ -9,6 +9,7 @@
 #include "network/incoming_links.h"
 #include "network/tables.h"
 #include "runner/shell.h"
+#include "steadystate/circuits.h"
 #include "steadystate/rowcheck_template.h"
 #include "steadystate/solver_source.h"
 
@@ -56,17 +57,22 @@ std::string sscheck_links() {
   return text;
 }
 
+Fillers steady_state_equations_fillers() {
+  return {
+      {"declarations", without_last_line_end(ssode_declarations())},
+      {"assignments", without_last_line_end(sscheck_assignments())},
+      {"links", without_last_line_end(sscheck_links())},
+      {"betas", node_parameter_pointers(0)},
+      {"deltas", node_parameter_pointers(1)},
+      {"N", std::to_string(NODE_NAME.size())},
+      {"P", std::to_string(parameter_count())},
+  };
+}
+
 std::string sscheck_source() {
-  return expand(sscheck_program_template(),
-                {
-                    {"declarations", without_last_line_end(ssode_declarations())},
-                    {"assignments", without_last_line_end(sscheck_assignments())},
-                    {"links", without_last_line_end(sscheck_links())},
-                    {"betas", node_parameter_pointers(0)},
-                    {"deltas", node_parameter_pointers(1)},
-                    {"N", std::to_string(NODE_NAME.size())},
-                    {"P", std::to_string(parameter_count())},
-                });
+  Fillers fillers = steady_state_equations_fillers();
+  fillers["basin_check"] = find_circuits().can_be_multistable() ? "true" : "false";
+  return expand(sscheck_program_template(), fillers);
 }
 
 void start_SSCHECK() {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "network/expand.h"
+
 // Writes SSCHECK.cc and starts its compile into SSCHECK: it needs only the
 // network, so it can compile while the solver compiles.
 void start_SSCHECK();
@@ -13,6 +15,9 @@ void write_SSCHECK();
 
 // The whole text of SSCHECK.cc for the network in the tables.
 std::string sscheck_source();
+
+// The fillers of steady_state_equations_template() for the network in the tables.
+Fillers steady_state_equations_fillers();
 
 // The network-dependent lines of SSCHECK.cc, each ended by "\n".
 std::string sscheck_assignments();  // "«name» = param[«c»];" per parameter in column order

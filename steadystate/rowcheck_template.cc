@@ -12,10 +12,15 @@ namespace {
 // from the all-zero state with an adaptive stepper (rkf45, msbdf once the
 // set proves stiff), polishing with Newton's method at t = 50*2^k. It writes
 // one line per row it takes: "r settled -", or "r outcome fault", followed
-// for a solved set by a TAB and the new state as the solver writes it.
-const char kProgram[] =
-    R"SSCHECK(// Check of the steady-state table and second pass on the failed sets.
-#include <gsl/gsl_eigen.h>
+// for a solved set by a TAB and the new state as the solver writes it. For a
+// network with a positive circuit (@basin_check@ true) a settled row whose
+// set may have several steady states is solved again too, and becomes
+// "r solved-again basin" when the trajectory from zero ends elsewhere.
+//
+// Everything up to the main program (the equations, the Jacobian, the box of
+// the steady states, Newton's method and the second pass) is shared with the
+// search for every steady state, STATES.cc.
+const char kEquations[] = R"SSCHECK(#include <gsl/gsl_eigen.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_matrix.h>
 #include <gsl/gsl_multiroots.h>
@@ -174,6 +179,40 @@ double size = fabs(high[x]) > fabs(low[x]) ? fabs(high[x]) : fabs(low[x]);
 if(size > 0 && (high[x] - low[x])/size > largest) largest = (high[x] - low[x])/size;}
 return largest;}
 
+// The steepest slope of a link's Hill term over S >= 0, alpha included:
+// at S^eta = gamma^eta*(eta-1)/(eta+1); unbounded at S = 0 for eta < 1.
+double steepest(const Link& l){
+const double e = *l.eta;
+if(e < 1) return INFINITY;
+const double w = (e + 1)/(2*e);
+return *l.alpha*(e/ *l.gamma)*pow((e - 1)/(e + 1), (e - 1)/e)*w*w;}
+
+// Every steady state lies in the box 0 <= X <= (beta + sum of the activations'
+// alpha) * product of the inhibitions' alpha / delta, and no trajectory leaves it.
+vector<double> production_bound(N), inhibition_bound(N);
+void box(vector<double>& high){
+for(int x = 0; x < N; x++){production_bound[x] = *basal[x]; inhibition_bound[x] = 1;}
+for(const Link& l : links){
+if(l.inhibits) inhibition_bound[l.target] *= *l.alpha;
+else production_bound[l.target] += *l.alpha;}
+high.resize(N);
+for(int x = 0; x < N; x++) high[x] = production_bound[x]*inhibition_bound[x]/ *decay[x];}
+
+// In every state of the box each row of the Jacobian has a negative diagonal
+// that outweighs the row's other terms: the system contracts there in the
+// maximum norm, so it has exactly one steady state and every trajectory goes
+// to it.
+bool contracting(){
+vector<double> high, row(N);
+box(high);
+for(int x = 0; x < N; x++) row[x] = -*decay[x];
+for(const Link& l : links){
+const int t = l.target;
+const double slope = steepest(l);
+row[t] += l.inhibits ? production_bound[t]*inhibition_bound[t]/ *l.alpha*slope : slope*inhibition_bound[t];}
+for(int x = 0; x < N; x++) if(!(row[x] < 0)) return false;
+return true;}
+
 gsl_odeiv2_system ode = {ode_f, ode_jac, (size_t)N, NULL};
 gsl_odeiv2_driver *explicit_driver, *stiff_driver;
 
@@ -230,6 +269,13 @@ if(!last_unstable.empty()) return "unstable-point";
 if(oscillating) return "oscillation";
 return "not-converged";}
 
+)SSCHECK";
+
+// The main program of SSCHECK.cc.
+const char kCheckMain[] =
+    R"SSCHECK(// A network with a positive circuit: settled rows are checked for their basin.
+const bool basin_check = @basin_check@;
+
 int run(int argc, char *argv[]){
 if(argc < 4){fprintf(stderr, " WARNING ! Usage: SSCHECK table rank processes\n"); return 1;}
 FILE *table = fopen(argv[1], "r");
@@ -256,8 +302,12 @@ for(int x = 0; x < N && complete; x++){y[x] = strtod(at, &end); complete = end !
 if(!complete){printf("%ld unreadable -\n", r); continue;}
 assign(param.data());
 string fault = N == 0 ? "" : fault_of(y.data());
-if(fault.empty()){printf("%ld settled -\n", r); continue;}
-string outcome = solve_again(steady);
+// Where several steady states can be, a settled row must be the one the
+// trajectory from zero reaches: the fixed step can jump into another basin.
+if(fault.empty() && basin_check && !contracting() && solve_again(steady) == "solved-again" &&
+!near(y, steady, 1e-6)) fault = "basin";
+else if(fault.empty()){printf("%ld settled -\n", r); continue;}
+string outcome = fault == "basin" ? "solved-again" : solve_again(steady);
 printf("%ld %s %s", r, outcome.c_str(), fault.c_str());
 // nine significant digits, as the solver writes its states
 if(outcome == "solved-again"){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", steady[x]);}
@@ -273,4 +323,8 @@ int main(int argc, char *argv[]){return sscheck::run(argc, argv);}
 
 }  // namespace
 
-std::string sscheck_program_template() { return kProgram; }
+std::string steady_state_equations_template() { return kEquations; }
+std::string sscheck_program_template() {
+  return "// Check of the steady-state table and second pass on the failed sets.\n" +
+         steady_state_equations_template() + kCheckMain;
+}

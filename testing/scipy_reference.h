@@ -1,0 +1,17 @@
+// The steady states and oscillations of a network computed independently with
+// NumPy and SciPy (testing/steady_states.py), for the tests of the search.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testing/reference_solver.h"
+
+// The set `p` (a steady-state line's parameter values) of `model`, asked
+// "zero" (the state a stiff integration from zero ends on), "all" (every
+// stable steady state of a network of one or two nodes, from the nullclines)
+// or "period" (the period, then every node's minimum and maximum on the limit
+// cycle): the lines of numbers the script prints. Empty when it failed.
+std::vector<std::vector<double>> scipy_reference(const ReferenceModel& model,
+                                                 const std::vector<double>& p,
+                                                 const std::string& ask);

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""An independent reference for the steady states of a network, for the tests.
+
+Reads a model as JSON on standard input:
+  {"beta": [...], "delta": [...], "links": [[source, target, inhibits, alpha, gamma, eta], ...],
+   "ask": "zero" | "all" | "period"}
+and prints lines of numbers (repr, blank-separated):
+  zero:   the state where a stiff integration (BDF) from the all-zero state ends
+  all:    one line per stable steady state of a network of one or two nodes, from the
+          sign changes of the reduced equation on a fine grid (the nullclines'
+          intersections), each refined by brentq, stability from the eigenvalues of a
+          finite-difference Jacobian
+  period: the period on the limit cycle reached from zero, then a line of every node's
+          minimum and one of its maximum over that period
+"""
+import json
+import sys
+
+import numpy as np
+from scipy.integrate import solve_ivp
+from scipy.optimize import brentq, fsolve
+
+
+def rates(model):
+    beta = np.array(model["beta"], float)
+    delta = np.array(model["delta"], float)
+    links = model["links"]
+
+    def production(y):
+        act = beta.copy()
+        inh = np.ones_like(beta)
+        for s, t, inhibits, a, g, e in links:
+            S = max(y[s], 0.0)
+            if inhibits:
+                inh[t] *= a * g**e / (S**e + g**e)
+            else:
+                act[t] += a * S**e / (S**e + g**e)
+        return act * inh
+
+    def f(_t, y):
+        return -delta * np.asarray(y) + production(y)
+
+    return f, production, delta
+
+
+def jacobian(f, y):
+    y = np.asarray(y, float)
+    J = np.zeros((len(y), len(y)))
+    for k in range(len(y)):
+        h = 1e-7 * max(abs(y[k]), 1e-7)
+        up, down = y.copy(), y.copy()
+        up[k] += h
+        down[k] -= h
+        J[:, k] = (f(0, up) - f(0, down)) / (2 * h)
+    return J
+
+
+def stable(f, y):
+    return bool(np.all(np.linalg.eigvals(jacobian(f, y)).real < 0))
+
+
+def from_zero(model):
+    f, _, delta = rates(model)
+    n = len(delta)
+    end = 2000.0 / min(delta)
+    sol = solve_ivp(f, (0, end), np.zeros(n), method="BDF", rtol=1e-10, atol=1e-14)
+    y = sol.y[:, -1]
+    root = fsolve(lambda v: f(0, v), y, xtol=1e-14)
+    return [list(root)]
+
+
+def all_stable(model):
+    f, production, delta = rates(model)
+    n = len(delta)
+    bound_act = np.array(model["beta"], float)
+    bound_inh = np.ones(n)
+    for s, t, inhibits, a, g, e in model["links"]:
+        if inhibits:
+            bound_inh[t] *= a
+        else:
+            bound_act[t] += a
+    high = bound_act * bound_inh / delta
+    if n == 1:
+        def reduced(x):
+            return f(0, [x])[0]
+        full = lambda x: [x]
+    elif n == 2:
+        # B's production depends on A alone: B = production_B(A) / delta_B
+        def full(x):
+            b = production(np.array([x, 0.0]))[1] / delta[1]
+            return [x, b]
+
+        def reduced(x):
+            return f(0, full(x))[0]
+    else:
+        raise SystemExit("all: one or two nodes only")
+    grid = np.concatenate([np.geomspace(1e-12, high[0], 40000), [high[0]]])
+    values = np.array([reduced(x) for x in grid])
+    found = []
+    for k in range(len(grid) - 1):
+        if values[k] == 0 or values[k] * values[k + 1] < 0:
+            x = grid[k] if values[k] == 0 else brentq(reduced, grid[k], grid[k + 1], xtol=1e-15,
+                                                      rtol=1e-14)
+            y = full(x)
+            if stable(f, y):
+                found.append([float(v) for v in y])
+    return found
+
+
+def period(model):
+    f, _, delta = rates(model)
+    n = len(delta)
+    end = 3000.0 / min(delta)
+    sol = solve_ivp(f, (0, end), np.zeros(n), method="DOP853", rtol=1e-11, atol=1e-13,
+                    dense_output=True)
+    t = np.linspace(end * 0.8, end, 400001)
+    y = sol.sol(t)
+    level = 0.5 * (y[0].min() + y[0].max())
+    ups = [k for k in range(len(t) - 1) if y[0][k] < level <= y[0][k + 1]]
+    crossings = [brentq(lambda s: sol.sol(s)[0] - level, t[k], t[k + 1], xtol=1e-13)
+                 for k in ups]
+    periods = np.diff(crossings)
+    last = np.linspace(crossings[-2], crossings[-1], 200001)
+    cycle = sol.sol(last)
+    return [[periods[-1]], list(cycle.min(axis=1)), list(cycle.max(axis=1))]
+
+
+def main():
+    model = json.load(sys.stdin)
+    ask = {"zero": from_zero, "all": all_stable, "period": period}[model["ask"]]
+    with np.errstate(over="ignore", invalid="ignore"):
+        lines = ask(model)
+    for line in lines:
+        print(" ".join(repr(float(v)) for v in line))
+
+
+if __name__ == "__main__":
+    main()
