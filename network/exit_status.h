@@ -16,12 +16,13 @@ constexpr int kSensitivityIncomplete = 61;  // the sensitivity module did not pr
 constexpr int kPCAIncomplete = 62;          // the PCA module did not produce everything
 constexpr int kUsage = 64;                  // bad command-line usage
 constexpr int kNoConditionRow = 66;         // --sbml: no steady-state table, or no such row in it
-constexpr int kMissingProgram = 69;  // a program the modules need cannot run, or no writing here
-constexpr int kNotWritten = 69;      // --sbml: the file cannot be written (the same kind of fault)
-constexpr int kScreenTooLarge = 70;  // too little disk space, or more sets than the counters hold
-constexpr int kDirectoryInUse = 75;  // another run uses the working directory
-constexpr int kDecimals = 122;       // values the table's nine decimals cannot carry
-constexpr int kFormat = 123;         // spacing and structure of the input file
+constexpr int kMissingProgram = 69;   // a program the modules need cannot run, or no writing here
+constexpr int kNotWritten = 69;       // --sbml: the file cannot be written (the same kind of fault)
+constexpr int kScreenTooLarge = 70;   // too little disk space, or more sets than the counters hold
+constexpr int kDirectoryInUse = 75;   // another run uses the working directory
+constexpr int kLockUnavailable = 77;  // the lock of the working directory cannot be opened or taken
+constexpr int kDecimals = 122;        // values the table's nine decimals cannot carry
+constexpr int kFormat = 123;          // spacing and structure of the input file
 constexpr int kInterruptedBySIGHUP = 128 + 1;  // 128 + the signal number
 constexpr int kInterruptedBySIGINT = 128 + 2;
 constexpr int kInterruptedBySIGTERM = 128 + 15;
@@ -60,6 +61,7 @@ inline constexpr Entry kAll[] = {
     {"not_written", kNotWritten},
     {"screen_too_large", kScreenTooLarge},
     {"directory_in_use", kDirectoryInUse},
+    {"lock_unavailable", kLockUnavailable},
     {"decimals", kDecimals},
     {"format", kFormat},
     {"sighup", kInterruptedBySIGHUP},

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 const char* const kLockFile = ".pelmarin.lock";
@@ -43,27 +44,42 @@ void write_own_pid(int fd) {
   if (pwrite(fd, text.data(), text.size(), 0) < 0) return;
 }
 
+// The lock file, created when missing; -1 with errno when it cannot be opened.
+int open_lock_file() {
+  const int fd = open(kLockFile, O_RDWR | O_CREAT, 0666);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+  // flock takes an exclusive lock through a descriptor opened for reading too.
+  return open(kLockFile, O_RDONLY);
+}
+
+std::string reason(const char* what, int error) {
+  return std::string("cannot be ") + what + " (" + std::strerror(error) + ")";
+}
+
 }  // namespace
 
 DirectoryLock lock_working_directory() {
   for (;;) {
-    const int fd = open(kLockFile, O_RDWR | O_CREAT, 0644);
-    // A directory where no file can be made cannot hold another run's lock
-    // either; the run goes on and its own steps fail as they always have.
-    if (fd < 0) return {true, 0};
+    const int fd = open_lock_file();
+    if (fd < 0) {
+      const int error = errno;
+      // No lock file, and the directory takes none: no run can be writing here.
+      if (error == ENOENT && access(".", W_OK) != 0) return {true, 0, ""};
+      return {false, 0, reason("opened", error)};
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       const long holder = holder_named_in(fd);
       close(fd);
-      if (error == EWOULDBLOCK) return {false, holder};
-      return {true, 0};
+      if (error == EWOULDBLOCK) return {false, holder, ""};
+      return {false, 0, reason("locked", error)};
     }
     if (path_names(fd)) {
       write_own_pid(fd);
       lock_fd = fd;
       static const bool released_at_exit = std::atexit(release_working_directory) == 0;
       (void)released_at_exit;
-      return {true, 0};
+      return {true, 0, ""};
     }
     close(fd);
   }

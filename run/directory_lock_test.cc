@@ -1,8 +1,11 @@
 #include "run/directory_lock.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,15 +17,25 @@
 #include "testing/child_process.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"
+#include "testing/second_user.h"
 
 namespace {
 
-// Tries the lock in a child process that ends the way Pelmarin does; "taken" or
-// "refused «holder»".
-std::string try_lock() {
-  return run_in_child([] {
-           const DirectoryLock lock = lock_working_directory();
-           std::cout << (lock.taken ? "taken" : "refused " + std::to_string(lock.holder));
+// What a try of the lock gives: "taken", "refused «holder»" or "unavailable: «fault»".
+std::string outcome(const DirectoryLock& lock) {
+  if (lock.taken) return "taken";
+  if (!lock.fault.empty()) return "unavailable: " + lock.fault;
+  return "refused " + std::to_string(lock.holder);
+}
+
+// Tries the lock in a child process that ends the way Pelmarin does, as this user or, with
+// `user`, as that one.
+std::string try_lock(const SecondUser* user = nullptr) {
+  return run_in_child([user] {
+           if (user != nullptr &&
+               (setgroups(0, nullptr) != 0 || setgid(user->group) != 0 || setuid(user->uid) != 0))
+             std::exit(1);
+           std::cout << outcome(lock_working_directory());
            std::cout.flush();
            std::exit(0);
          })
@@ -110,6 +123,58 @@ TEST(DirectoryLock, NeverTwoHoldersAtOnce) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: two holders at once; 11: too few turns";
   }
   EXPECT_FALSE(file_exists(kLockFile));
+}
+
+// A directory shared by a group (setgid, umask 002): the lock file is made for the group, a
+// second user is refused while the first holds it and takes it after, also through a file left
+// that only its owner may write; a file that user may not even read is a refusal with why.
+TEST(DirectoryLock, ASecondUserOfASharedDirectory) {
+  const SecondUser peer = second_user();
+  if (peer.name.empty()) GTEST_SKIP() << "a second user needs root (useradd, setuid)";
+  ScratchDir dir;
+  ASSERT_EQ(chown(".", 0, peer.group), 0);
+  ASSERT_EQ(chmod(".", 02775), 0);
+  const mode_t umask_before = umask(002);
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(release[1]);
+    if (!lock_working_directory().taken) _exit(1);
+    char byte;
+    if (read(release[0], &byte, 1) < 0) _exit(2);
+    std::exit(0);
+  }
+  close(release[0]);
+  umask(umask_before);
+  ASSERT_TRUE(wait_until([&] { return file_exists(kLockFile); }, 30));
+  struct stat lock {};
+  ASSERT_EQ(stat(kLockFile, &lock), 0);
+  EXPECT_EQ(lock.st_mode & 07777, 0664u);
+  EXPECT_EQ(try_lock(&peer), "refused " + std::to_string(holder));
+  close(release[1]);
+  EXPECT_EQ(wait_for(holder), 0);
+  EXPECT_EQ(try_lock(&peer), "taken");
+
+  // A killed run's file, writable by its owner only, held or not; then one nobody else may read.
+  write_file(kLockFile, "");
+  ASSERT_EQ(chmod(kLockFile, 0644), 0);
+  const pid_t program = fork();
+  if (program == 0) {
+    const int fd = open(kLockFile, O_RDONLY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    pause();
+    _exit(0);
+  }
+  ASSERT_TRUE(wait_until([] { return try_lock() == "refused 0"; }, 30));
+  EXPECT_EQ(try_lock(&peer), "refused 0");
+  kill(program, SIGKILL);
+  wait_for(program);
+  EXPECT_EQ(try_lock(&peer), "taken");
+  write_file(kLockFile, "");
+  ASSERT_EQ(chmod(kLockFile, 0600), 0);
+  EXPECT_EQ(try_lock(&peer), "unavailable: cannot be opened (Permission denied)");
+  EXPECT_TRUE(file_exists(kLockFile));
 }
 
 }  // namespace

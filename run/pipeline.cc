@@ -19,6 +19,7 @@
 #include "run/directory_lock.h"
 #include "run/preflight.h"
 #include "runner/interruption.h"
+#include "runner/output.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "sensitivity/sens_run.h"
@@ -97,6 +98,12 @@ void remove_interrupted_run() {
 void take_working_directory() {
   const DirectoryLock lock = lock_working_directory();
   if (lock.taken) return;
+  if (!lock.fault.empty())
+    refuse({"---> The lock file " + std::string(kLockFile) + " of this directory " + lock.fault +
+                ": nothing written. Its owner can let you write it, or remove it while no run "
+                "uses the directory.",
+            ""},
+           exit_status::kLockUnavailable);
   const std::string holder =
       lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
   std::cout << "---> Another run" << holder
@@ -124,6 +131,7 @@ void initial_cleaning() {
 
 int workinghorse(std::string input_path, std::optional<int> cpus) {
   catch_interruptions();
+  follow_stdout_to_stderr_when_closed();
   // A refused input is printed here and ends the run before anything is written.
   if (Refused refused = load_network(input_path)) refuse(*refused);
   print_network_listing(std::cout);

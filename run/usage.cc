@@ -35,7 +35,7 @@ Exit statuses: @complete@ complete run or starter files written; @answer_r@ answ
 @sign@, @repeated_name@ parameter value and repeated-name errors (see README.md);
 @decimals@ a range the parameter table cannot carry; @sigint@, @sigterm@ or @sighup@ run
 interrupted by SIGINT, SIGTERM or SIGHUP; @directory_in_use@ another run is using the
-directory; @steady_state_incomplete@, @sensitivity_incomplete@, @pca_incomplete@ the steady-state, sensitivity or PCA module
+directory; @lock_unavailable@ the directory's lock file cannot be opened or locked; @steady_state_incomplete@, @sensitivity_incomplete@, @pca_incomplete@ the steady-state, sensitivity or PCA module
 incomplete (the first one's status); @missing_program@ a program the modules need
 cannot run or the directory is not writable; @screen_too_large@ not enough disk space
 or more parameter sets than the programs count;

@@ -23,6 +23,19 @@ namespace {
 
 volatile sig_atomic_t received = 0;
 
+// The signals a run catches, and SIGPIPE, which it ignores.
+const int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Signals that were ignored when Pelmarin started (nohup, a background job of a shell): they
+// stay ignored, for Pelmarin and for every program it starts.
+bool ignored_at_start[NSIG] = {};
+
+bool was_ignored(int signal_number) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
 void remember(int signal_number) {
   if (received == 0) received = signal_number;
 }
@@ -75,10 +88,22 @@ void catch_interruptions() {
   action.sa_handler = remember;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns so the signal can be passed on
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // A closed terminal or a lost ssh session: the run stops like on Ctrl-C.
-  sigaction(SIGHUP, &action, nullptr);
+  // A closed terminal or a lost ssh session (SIGHUP): the run stops like on Ctrl-C.
+  for (int signal_number : kCaught) {
+    ignored_at_start[signal_number] = was_ignored(signal_number);
+    if (!ignored_at_start[signal_number]) sigaction(signal_number, &action, nullptr);
+  }
+  // A reader of standard output that quits must not end the run: the output goes on to
+  // standard error (runner/output.h).
+  ignored_at_start[SIGPIPE] = was_ignored(SIGPIPE);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void restore_signals_for_program() {
+  for (int signal_number : kCaught)
+    if (!ignored_at_start[signal_number]) signal(signal_number, SIG_DFL);
+  // The shell's pipelines (`ls | grep`) rely on SIGPIPE ending the writer.
+  if (!ignored_at_start[SIGPIPE]) signal(SIGPIPE, SIG_DFL);
 }
 
 int interruption_received() { return received; }

@@ -31,8 +31,13 @@ void remove_marker();
 
 // Catches SIGINT, SIGTERM and SIGHUP from here on: they are remembered, not
 // fatal, so that the runner can pass them to the running command and stop
-// after it.
+// after it. One of them that was ignored when Pelmarin started (nohup, a
+// background job) stays ignored. SIGPIPE is ignored from here on.
 void catch_interruptions();
+
+// In a child about to start a program: the signals caught or ignored by
+// catch_interruptions back to what they were when Pelmarin started.
+void restore_signals_for_program();
 
 // The signal received since catch_interruptions, or 0.
 int interruption_received();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/interruption.h"
+#include "runner/output.h"
 
 namespace {
 
@@ -32,12 +33,11 @@ std::vector<pid_t> started;
 pid_t start_shell(const std::string& command) {
   std::cout.flush();
   std::fflush(stdout);
+  move_stdout_if_closed();
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
+    restore_signals_for_program();
     if (isatty(STDIN_FILENO)) {
       const int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);

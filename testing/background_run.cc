@@ -13,12 +13,12 @@
 #include "testing/helpers.h"
 
 BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::string& args,
-                                       const std::string& name)
+                                       const std::string& name, const std::string& before)
     : name_(name) {
   // Closed on exec, so that a run started later holds no copy of this run's input.
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  const std::string command = "exec " + std::string(PELMARIN_BINARY) + " " + args + " > " +
+  const std::string command = before + " exec " + std::string(PELMARIN_BINARY) + " " + args + " > " +
                               shell_quote(name + ".out") + " 2> " + shell_quote(name + ".err");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");

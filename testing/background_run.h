@@ -12,8 +12,10 @@ class BackgroundPelmarin {
  public:
   // Starts the built Pelmarin with `args` in the working directory, PATH set to
   // `path`; standard output and error go to «name».out and «name».err, standard
-  // input is a pipe that answer() writes to.
-  BackgroundPelmarin(const std::string& path, const std::string& args, const std::string& name);
+  // input is a pipe that answer() writes to. `before` is shell text run first in the shell
+  // that then becomes Pelmarin (for example "trap '' HUP;").
+  BackgroundPelmarin(const std::string& path, const std::string& args, const std::string& name,
+                     const std::string& before = "");
   // A run still going at the end of a test is killed.
   ~BackgroundPelmarin();
   BackgroundPelmarin(const BackgroundPelmarin&) = delete;

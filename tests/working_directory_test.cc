@@ -4,6 +4,7 @@
 // image viewer is a stand-in. Every run has a time limit.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "testing/daemons.h"
 #include "testing/example_texts.h"
 #include "testing/helpers.h"
+#include "testing/second_user.h"
 
 namespace {
 
@@ -151,6 +153,44 @@ TEST_F(WorkingDirectory, ASecondRunIsRefusedWhileTheFirstHoldsTheDirectory) {
   expect_the_example_screen("RESULTS/SteadyState.dat");
   EXPECT_NE(read_file("RESULTS/resultmap.txt").find("CaA"), std::string::npos);
   EXPECT_FALSE(file_exists(kLockFile));
+}
+
+// A project directory of a group (setgid, umask 002): while one user's run awaits its answer,
+// another user's run is refused and told the holder; a lock file that user may not open is a
+// refusal that says so. Both write nothing.
+TEST_F(WorkingDirectory, TheUsersOfASharedDirectoryLockEachOtherOut) {
+  const SecondUser peer = second_user();
+  if (peer.name.empty()) GTEST_SKIP() << "a second user needs root (useradd, setpriv)";
+  ASSERT_EQ(chown(".", 0, peer.group), 0);
+  ASSERT_EQ(chmod(".", 02775), 0);
+  ASSERT_EQ(chmod(viewer_dir_.path().c_str(), 0777), 0);
+  write_file("in.inp", example_input("0.001:2:0.1", 1));
+  const std::string as_peer = "timeout 300 " + as_second_user(peer) + " env HOME=/tmp";
+  {
+    BackgroundPelmarin first(viewer_path_, "in.inp", "first", "umask 002;");
+    ASSERT_TRUE(wait_until([&] { return first.out().find("(E / R)") != std::string::npos; }, 60));
+    const std::vector<std::string> before = snapshot();
+    const RunResult second = BinaryTest::pelmarin("in.inp", "E\n", "", as_peer);
+    EXPECT_EQ(second.status, 75) << second.out << second.err;
+    EXPECT_NE(second.out.find("---> Another run (process " + std::to_string(first.pid()) +
+                              ") is using this directory"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(snapshot(), before);
+    first.answer("R\n");
+    EXPECT_EQ(first.wait(), 103);
+  }
+  write_file(kLockFile, "");
+  ASSERT_EQ(chmod(kLockFile, 0600), 0);
+  const std::vector<std::string> before = snapshot();
+  const RunResult refused = BinaryTest::pelmarin("in.inp", "E\n", "", as_peer);
+  EXPECT_EQ(refused.status, 77) << refused.out << refused.err;
+  EXPECT_NE(refused.out.find("---> The lock file .pelmarin.lock of this directory cannot be "
+                             "opened (Permission denied): nothing written. Its owner can let you "
+                             "write it, or remove it while no run uses the directory.\n\n"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ(snapshot(), before);
 }
 
 // Two runs started together: one runs to the end with its plots, the other is refused.
