@@ -169,6 +169,8 @@ TEST_F(WorkingDirectory, TheUsersOfASharedDirectoryLockEachOtherOut) {
   {
     BackgroundPelmarin first(viewer_path_, "in.inp", "first", "umask 002;");
     ASSERT_TRUE(wait_until([&] { return first.out().find("(E / R)") != std::string::npos; }, 60));
+    // The viewer is called once the diagram is complete.
+    ASSERT_TRUE(wait_until([&] { return file_exists(viewer_dir_.path() + "/eog_calls.log"); }, 60));
     const std::vector<std::string> before = snapshot();
     const RunResult second = BinaryTest::pelmarin("in.inp", "E\n", "", as_peer);
     EXPECT_EQ(second.status, 75) << second.out << second.err;
