@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "network/exit_status.h"
+#include "network/message_text.h"
 #include "run/cpus_option.h"
 #include "run/pipeline.h"
 #include "run/sbml_command.h"
@@ -29,6 +30,15 @@ int main(int argc, char* argv[]) {
     }
     if (first == "--sbml")
       return sbml_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
+    // A second input file would be ignored without a word.
+    if (option.rest.size() > 1) {
+      std::cerr << "Pelmarin: one input file at a time, not " << cut_for_message(first) << " and "
+                << cut_for_message(option.rest[1]) << (option.rest.size() > 2 ? " and more" : "")
+                << "\n"
+                << "Usage: Pelmarin [--cpus N] INPUT_FILE (Pelmarin --help tells more)"
+                << std::endl;
+      return exit_status::kUsage;
+    }
     return workinghorse(first, option.cpus);
   }
   write_starter_files();

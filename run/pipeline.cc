@@ -17,6 +17,7 @@
 #include "pca/extract.h"
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
+#include "run/input_guard.h"
 #include "run/preflight.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
@@ -134,6 +135,9 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   follow_stdout_to_stderr_when_closed();
   // A refused input is printed here and ends the run before anything is written.
   if (Refused refused = load_network(input_path)) refuse(*refused);
+  // Before the listing: the refusal is the one thing said.
+  if (Refused refused = check_input_is_not_among(input_path, names_a_run_writes_or_removes()))
+    refuse(*refused);
   print_network_listing(std::cout);
   // Whether the network can have several steady states or oscillate at all.
   std::cout << circuits_line(find_circuits()) << std::endl << std::endl;

@@ -40,8 +40,9 @@ incomplete (the first one's status); @missing_program@ a program the modules nee
 cannot run or the directory is not writable; @screen_too_large@ not enough disk space
 or more parameter sets than the programs count;
 @usage@ bad command-line usage (--cpus without a whole number from 1 up, or
-without an input file; --sbml without an input file or a ROW that is no
-row number).
+without an input file; two input files; an input file that is a file the
+run writes or removes here; --sbml without an input file or a ROW that is
+no row number).
 With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
 node name given twice or to a parameter; @not_written@ the file cannot be written;
 @invalid_document@ libSBML finds the model inconsistent (a fault of Pelmarin's).

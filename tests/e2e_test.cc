@@ -118,11 +118,18 @@ TEST_F(EndToEnd, AnswersThatDoNotExecute) {
   EXPECT_EQ(viewer_log(), calls);
 }
 
-TEST_F(EndToEnd, SecondArgumentIsIgnored) {
+// A second input file is a usage error, said on standard error before anything is read.
+TEST_F(EndToEnd, ASecondInputFileIsAUsageError) {
   write_example();
-  const RunResult run = pelmarin("example_input.inp no_such_file", "r\n");
-  EXPECT_EQ(run.status, 103);
-  EXPECT_EQ(run.out, listing() + "---> Modify the input file and re-run\n\n");
+  write_file("other.inp", "{\n}\n");
+  const RunResult run = pelmarin("--cpus 2 example_input.inp other.inp", "E\n");
+  EXPECT_EQ(run.status, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Pelmarin: one input file at a time, not example_input.inp and other.inp\n"
+            "Usage: Pelmarin [--cpus N] INPUT_FILE (Pelmarin --help tells more)\n");
+  EXPECT_EQ(list_dir("."),
+            (std::vector<std::string>{"README.txt", "example_input.inp", "other.inp"}));
 }
 
 // The listing with another CPU count, as --cpus shows it.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,79 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(list_dir("."), expected);
   }
+}
+
+// An input file that is one of the files a run writes or removes, by its name, a link or a hard
+// link, or one inside a directory the next run removes, is refused before anything is written;
+// one of such a name elsewhere runs.
+TEST_F(WorkingDirectory, AnInputFileNamedLikeAWorkingFileIsRefused) {
+  const std::string input = example_input("0.001:2:0.1", 2);
+  const char* const kNames[] = {"PCA.dat",
+                                "SSODE.cc",
+                                "SENS.cc",
+                                "SSCHECK.cc",
+                                "runfile_PCA.r",
+                                "WholeParameterBlock",
+                                "dataheader.txt",
+                                "make_param_blocks.sh",
+                                "varied_params.par",
+                                "resultmap.txt",
+                                "uncomplete_runs.par",
+                                "tmp_interrupted_run",
+                                ".pelmarin.lock",
+                                "graphviz_network.dot",
+                                "graphviz_network.svg",
+                                "compiler_complains",
+                                "tmp_clean_prev_run",
+                                "SSODE",
+                                "ParameterBlock_CPU3",
+                                "results_CPU12",
+                                "checked_CPU1",
+                                "tmp_sensitivities_par3",
+                                "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
+                                "run_PCA.sh",
+                                "PCA_Sensitivity.dat"};
+  struct Case {
+    std::string argument, working_name, file, setup;
+  };
+  std::vector<Case> cases;
+  for (const char* name : kNames) cases.push_back({name, name, name, ":"});
+  cases.push_back({"in.inp", "PCA.dat", "in.inp", "ln -s in.inp PCA.dat"});
+  cases.push_back({"in.inp", "SENS.cc", "in.inp", "ln in.inp SENS.cc"});
+  cases.push_back({"sub/../SSODE.cc", "SSODE.cc", "SSODE.cc", "mkdir sub"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument + " as " + c.working_name);
+    ScratchDir dir;
+    write_file(c.file, input);
+    ASSERT_EQ(std::system(c.setup.c_str()), 0);
+    const std::vector<std::string> before = snapshot();
+    const RunResult run = pelmarin(c.argument, "E\n");
+    EXPECT_EQ(run.status, 64) << run.out << run.err;
+    EXPECT_EQ(run.out, "---> The input file " + c.argument + " is the working file " +
+                           c.working_name +
+                           ", which a run writes or removes in this directory: nothing written. "
+                           "Give the input another name or place, and run again.\n\n");
+    EXPECT_EQ(snapshot(), before);
+  }
+  for (const char* directory : {"RESULTS", "module_SSODE", "module_PCA"}) {
+    SCOPED_TRACE(directory);
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(directory, 0755), 0);
+    write_file(std::string(directory) + "/in.inp", input);
+    const RunResult run = pelmarin(std::string(directory) + "/in.inp", "E\n");
+    EXPECT_EQ(run.status, 64) << run.out << run.err;
+    EXPECT_EQ(run.out, "---> The input file " + std::string(directory) + "/in.inp is inside " +
+                           directory +
+                           ", which the next run removes: nothing written. Give the input "
+                           "another name or place, and run again.\n\n");
+    EXPECT_EQ(read_file(std::string(directory) + "/in.inp"), input);
+  }
+  ASSERT_EQ(mkdir("screens", 0755), 0);
+  write_file("screens/PCA.dat", input);
+  const RunResult elsewhere = pelmarin("screens/PCA.dat", "E\n");
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.out << elsewhere.err;
+  expect_the_example_screen("RESULTS/SteadyState.dat");
+  EXPECT_EQ(read_file("screens/PCA.dat"), input);
 }
 
 // While a run awaits its answer, a second one (another input, answered R or E) writes nothing,

@@ -1,0 +1,13 @@
+// Texts from the user (names, paths, words) inside messages: a name of
+// megabytes must not be echoed whole, and never several times over.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The longest text a message quotes whole.
+constexpr std::size_t kLongestQuoted = 100;
+
+// The text itself up to kLongestQuoted characters; else its first 40
+// characters, "..." and its length: "AAAA…AAAA... (10000000 characters)".
+std::string cut_for_message(const std::string& text);
