@@ -22,7 +22,7 @@ std::vector<std::string> v1_LINKS_PARNAME;
 std::vector<std::vector<double>> v2_LINKS_PARAMS;
 
 namespace {
-const char* const kCompileGSL = "g++ -o SSODE SSODE.cc  -lgsl -lgslcblas -lm";
+const char* const kCompileGSL = "g++ -O2 -fno-math-errno -o SSODE SSODE.cc  -lgsl -lgslcblas -lm";
 }
 
 int number_of_CPUs = 1;

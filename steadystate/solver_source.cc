@@ -1,5 +1,6 @@
 #include "steadystate/solver_source.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <vector>
@@ -72,13 +73,43 @@ using namespace std;
 
 /* ---- Equations for GSL's ODE solver ---- */
 
+// gamma^eta of every link, once per parameter set
+double hill_gamma_power[@L@];
+
 int func (double t, const double y[], double f[], void *par){ 
+// S^eta of every link, once per evaluation
+double hill_source_power[@L@];
+@source_powers@
 
 @equations@
 
 return GSL_SUCCESS;}
 
 /* ---- Equations for GSL's ODE solver ----END */
+
+// One step of h as GSL's rk4 stepper takes it: two classical Runge-Kutta steps of h/2, the
+// same operations in the same order, so the same bits; its third step, of the whole h, feeds
+// only an error estimate that a fixed step never reads. k1 holds f(y); f_out gets f at the
+// new y.
+void rk4_half_step (double y[], const double k1[], double hh){
+double y0[Number_of_Equations], ytmp[Number_of_Equations], k[Number_of_Equations];
+memcpy(y0, y, sizeof y0);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k1[i]; ytmp[i] = y0[i] + 0.5 * hh * k1[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + 0.5 * hh * k[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + hh * k[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k[i];}
+}
+
+int rk4_step (double h, double y[], const double k1[], double f_out[]){
+double k_mid[Number_of_Equations];
+rk4_half_step(y, k1, h / 2.0);
+func(0, y, k_mid, NULL);
+rk4_half_step(y, k_mid, h / 2.0);
+func(0, y, f_out, NULL);
+return GSL_SUCCESS;}
 
 
 )SSODE";
@@ -154,19 +185,19 @@ std::string parameter_overview() {
   return text;
 }
 
-// The Hill terms of a link by position: factor α, affinity γ, exponent η.
-// "pow(y[s],η)" and "/( pow(y[s],η) + pow(γ,η) )" are shared by both kinds.
+// The Hill terms of a link by position: factor α, affinity γ, exponent η. S^η and γ^η are
+// taken once into the link's place of hill_source_power and hill_gamma_power;
+// "/( S^η + γ^η )" is shared by both kinds.
 struct HillTerms {
   std::string alpha, source_power, gamma_power, denominator;
 };
 
 HillTerms hill_terms(const IncomingLink& in) {
-  const std::vector<std::string>& names = v2_LINKS_PARNAME[in.link];
-  const std::string& eta = names[2];
+  const std::string link = "[" + std::to_string(in.link) + "]";
   HillTerms terms;
-  terms.alpha = names[0];
-  terms.source_power = "pow(y[" + std::to_string(map_NODE_ID.at(in.source)) + "]," + eta + ")";
-  terms.gamma_power = "pow(" + names[1] + "," + eta + ")";
+  terms.alpha = v2_LINKS_PARNAME[in.link][0];
+  terms.source_power = "hill_source_power" + link;
+  terms.gamma_power = "hill_gamma_power" + link;
   terms.denominator = "/( " + terms.source_power + " + " + terms.gamma_power + " )";
   return terms;
 }
@@ -185,6 +216,34 @@ std::string equation(std::size_t x) {
     line += " * " + t.alpha + "*" + t.gamma_power + t.denominator;
   }
   return line + ";\n";
+}
+
+// Every link of an equation, in the order the equations take them.
+std::vector<IncomingLink> links_in_equations() {
+  std::vector<IncomingLink> links;
+  for (const std::string& node : NODE_NAME)
+    for (const std::vector<IncomingLink>& into : {activations(node), inhibitions(node)})
+      links.insert(links.end(), into.begin(), into.end());
+  return links;
+}
+
+// "hill_source_power[«l»]=pow(y[«s»],«η»);" per link: the powers of an evaluation.
+std::string source_power_lines() {
+  std::string text;
+  for (const IncomingLink& in : links_in_equations())
+    text += "hill_source_power[" + std::to_string(in.link) + "]=pow(y[" +
+            std::to_string(map_NODE_ID.at(in.source)) + "]," + v2_LINKS_PARNAME[in.link][2] +
+            ");\n";
+  return text;
+}
+
+// "hill_gamma_power[«l»]=pow(«γ»,«η»);" per link: the powers of a set, after its assignments.
+std::string gamma_power_lines() {
+  std::string text;
+  for (const IncomingLink& in : links_in_equations())
+    text += "hill_gamma_power[" + std::to_string(in.link) + "]=pow(" +
+            v2_LINKS_PARNAME[in.link][1] + "," + v2_LINKS_PARNAME[in.link][2] + ");\n";
+  return text;
 }
 
 // A filler of whole lines: `text` less its last line end, which the template's line keeps.
@@ -227,8 +286,11 @@ std::string ssode_source() {
       {"equations", lines_of(ssode_equations())},
       {"N", std::to_string(NODE_NAME.size())},
       {"P", std::to_string(parameter_count())},
+      {"L", std::to_string(std::max<std::size_t>(LINK_NAME.size(), 1))},
+      {"source_powers", lines_of(source_power_lines())},
   };
-  return expand(kFirstHalf, fillers) + ssode_main_program(ssode_assignments());
+  return expand(kFirstHalf, fillers) +
+         ssode_main_program(ssode_assignments() + gamma_power_lines());
 }
 
 void write_SSODE() {

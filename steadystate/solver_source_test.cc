@@ -62,42 +62,42 @@ const EquationCase kEquationCases[] = {
     {"inhibitions only",
      {"A", "B"},
      {{"B", '-', "A"}},
-     {"f[0] =  -delta_A* y[0] + ( beta_A ) * alpha_BiA*pow(gamma_BiA,eta_BiA)/( pow(y[1],eta_BiA) "
-      "+ pow(gamma_BiA,eta_BiA) );",
+     {"f[0] =  -delta_A* y[0] + ( beta_A ) * alpha_BiA*hill_gamma_power[0]/( hill_source_power[0] "
+      "+ hill_gamma_power[0] );",
       "f[1] =  -delta_B* y[1] + ( beta_B );"}},
     {"two activations in link order",
      {"A", "B", "C"},
      {{"B", '+', "C"}, {"A", '+', "C"}},
      {"f[0] =  -delta_A* y[0] + ( beta_A );", "f[1] =  -delta_B* y[1] + ( beta_B );",
-      "f[2] =  -delta_C* y[2] + ( beta_C + alpha_BaC*pow(y[1],eta_BaC)/( pow(y[1],eta_BaC) + "
-      "pow(gamma_BaC,eta_BaC) ) + alpha_AaC*pow(y[0],eta_AaC)/( pow(y[0],eta_AaC) + "
-      "pow(gamma_AaC,eta_AaC) ) );"}},
+      "f[2] =  -delta_C* y[2] + ( beta_C + alpha_BaC*hill_source_power[0]/( hill_source_power[0] + "
+      "hill_gamma_power[0] ) + alpha_AaC*hill_source_power[1]/( hill_source_power[1] + "
+      "hill_gamma_power[1] ) );"}},
     {"two inhibitions in link order",
      {"A", "B", "C"},
      {{"A", '-', "C"}, {"B", '-', "C"}},
      {"f[0] =  -delta_A* y[0] + ( beta_A );", "f[1] =  -delta_B* y[1] + ( beta_B );",
-      "f[2] =  -delta_C* y[2] + ( beta_C ) * alpha_AiC*pow(gamma_AiC,eta_AiC)/( pow(y[0],eta_AiC) "
-      "+ pow(gamma_AiC,eta_AiC) ) * alpha_BiC*pow(gamma_BiC,eta_BiC)/( pow(y[1],eta_BiC) + "
-      "pow(gamma_BiC,eta_BiC) );"}},
+      "f[2] =  -delta_C* y[2] + ( beta_C ) * alpha_AiC*hill_gamma_power[0]/( hill_source_power[0] "
+      "+ hill_gamma_power[0] ) * alpha_BiC*hill_gamma_power[1]/( hill_source_power[1] + "
+      "hill_gamma_power[1] );"}},
     {"activations before inhibitions whatever the link order",
      {"A", "B"},
      {{"B", '-', "A"}, {"B", '+', "A"}},
-     {"f[0] =  -delta_A* y[0] + ( beta_A + alpha_BaA*pow(y[1],eta_BaA)/( pow(y[1],eta_BaA) + "
-      "pow(gamma_BaA,eta_BaA) ) ) * alpha_BiA*pow(gamma_BiA,eta_BiA)/( pow(y[1],eta_BiA) + "
-      "pow(gamma_BiA,eta_BiA) );",
+     {"f[0] =  -delta_A* y[0] + ( beta_A + alpha_BaA*hill_source_power[1]/( hill_source_power[1] + "
+      "hill_gamma_power[1] ) ) * alpha_BiA*hill_gamma_power[0]/( hill_source_power[0] + "
+      "hill_gamma_power[0] );",
       "f[1] =  -delta_B* y[1] + ( beta_B );"}},
     {"self link",
      {"A"},
      {{"A", '+', "A"}},
-     {"f[0] =  -delta_A* y[0] + ( beta_A + alpha_AaA*pow(y[0],eta_AaA)/( pow(y[0],eta_AaA) + "
-      "pow(gamma_AaA,eta_AaA) ) );"}},
+     {"f[0] =  -delta_A* y[0] + ( beta_A + alpha_AaA*hill_source_power[0]/( hill_source_power[0] + "
+      "hill_gamma_power[0] ) );"}},
     {"names that extend one another",
      {"Ras", "RasGTP"},
      {{"Ras", '+', "RasGTP"}, {"RasGTP", '-', "Ras"}},
-     {"f[0] =  -delta_Ras* y[0] + ( beta_Ras ) * alpha_RasGTPiRas*pow(gamma_RasGTPiRas,"
-      "eta_RasGTPiRas)/( pow(y[1],eta_RasGTPiRas) + pow(gamma_RasGTPiRas,eta_RasGTPiRas) );",
-      "f[1] =  -delta_RasGTP* y[1] + ( beta_RasGTP + alpha_RasaRasGTP*pow(y[0],eta_RasaRasGTP)/( "
-      "pow(y[0],eta_RasaRasGTP) + pow(gamma_RasaRasGTP,eta_RasaRasGTP) ) );"}},
+     {"f[0] =  -delta_Ras* y[0] + ( beta_Ras ) * alpha_RasGTPiRas*hill_gamma_power[1]/( "
+      "hill_source_power[1] + hill_gamma_power[1] );",
+      "f[1] =  -delta_RasGTP* y[1] + ( beta_RasGTP + alpha_RasaRasGTP*hill_source_power[0]/( "
+      "hill_source_power[0] + hill_gamma_power[0] ) );"}},
 };
 
 TEST(SolverSource, EquationLines) {
@@ -109,6 +109,23 @@ TEST(SolverSource, EquationLines) {
   }
 }
 
+// Each link's powers are taken once where the equations read them: S^eta at every
+// evaluation, gamma^eta after the set's assignments, in the order the equations take the links.
+TEST(SolverSource, HillPowersOncePerLink) {
+  clear_test_network();
+  for (const char* node : {"Ras", "RasGTP"}) add_node(node);
+  add_test_link("Ras", '+', "RasGTP", kLink);
+  add_test_link("RasGTP", '-', "Ras", kLink);
+  const std::string source = ssode_source();
+  for (const char* lines :
+       {"double hill_source_power[2];\nhill_source_power[1]=pow(y[1],eta_RasGTPiRas);\n"
+        "hill_source_power[0]=pow(y[0],eta_RasaRasGTP);\n\nf[0] =",
+        "param[9+counter_shift_param_index];\nhill_gamma_power[1]=pow(gamma_RasGTPiRas,"
+        "eta_RasGTPiRas);\nhill_gamma_power[0]=pow(gamma_RasaRasGTP,eta_RasaRasGTP);\n\n"})
+    EXPECT_NE(source.find(lines), std::string::npos) << lines;
+  EXPECT_EQ(source.find("pow(y[", source.find("f[0] =")), std::string::npos);
+}
+
 // Roles go by position: the first link parameter is the factor, the second
 // the affinity, the third the exponent; a node's first is the basal rate.
 TEST(SolverSource, ParametersNamedInAnotherOrder) {
@@ -118,9 +135,11 @@ TEST(SolverSource, ParametersNamedInAnotherOrder) {
   add_test_link("A", '+', "B", {{"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}, {"alpha", {1, 2, 1}}});
   EXPECT_EQ(ssode_equations(),
             "f[0] =  -beta_A* y[0] + ( delta_A );\n"
-            "f[1] =  -beta_B* y[1] + ( delta_B + gamma_AaB*pow(y[0],alpha_AaB)/( "
-            "pow(y[0],alpha_AaB) + pow(eta_AaB,alpha_AaB) ) );\n");
+            "f[1] =  -beta_B* y[1] + ( delta_B + gamma_AaB*hill_source_power[0]/( "
+            "hill_source_power[0] + hill_gamma_power[0] ) );\n");
   const std::string source = ssode_source();
+  EXPECT_NE(source.find("\nhill_source_power[0]=pow(y[0],alpha_AaB);\n"), std::string::npos);
+  EXPECT_NE(source.find("\nhill_gamma_power[0]=pow(eta_AaB,alpha_AaB);\n"), std::string::npos);
   EXPECT_NE(
       source.find("// dB/dt =  -beta_B*B + ( delta_B + Act(A,gamma_AaB,eta_AaB,alpha_AaB) )\n"),
       std::string::npos);

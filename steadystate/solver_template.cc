@@ -53,14 +53,9 @@ cout<<" \t ";
 counter_shift_param_index=counter_shift_param_index+Number_of_Parameters;
 // ---- Read parameters from paramFile.par ----END
 
-const gsl_odeiv2_step_type *T = gsl_odeiv2_step_rk4;
-gsl_odeiv2_step *s = gsl_odeiv2_step_alloc (T, Number_of_Equations); 
-
-
 gsl_odeiv2_system sys = {func, NULL, Number_of_Equations, 0}; 
 // double y[] = { 10,0,2,666}; // --> for initial conditions !=0
 double y[Number_of_Equations]={0}; 
-double y_err[Number_of_Equations]={0};
 double dydt_in[Number_of_Equations]={0};
 double dydt_out[Number_of_Equations]={0};
 double y_old[Number_of_Equations]={0}; 
@@ -88,7 +83,7 @@ if(counter_inf > 0 || counter_nan > 0){
 for(int k=0;k<Number_of_Equations;k++){cout<<" "<<0;}
 cout<<endl; break;}
 
-int status = gsl_odeiv2_step_apply (s, t, h, y, y_err, dydt_in, dydt_out, &sys);
+int status = rk4_step (h, y, dydt_in, dydt_out);
 // Pulse
 // if(t>...  && t<...){y[0]++;}else
 if (status != GSL_SUCCESS){break;}
@@ -128,7 +123,6 @@ uncomplete_runs.precision(9);for(unsigned int j=i;j<i+Number_of_Parameters;j++){
 uncomplete_runs.close();close(lock_fd);}
 // ---------- Check if Steady State never been reached and write to a separate file the corresponding list of parameter ----------END
 }// while END
-gsl_odeiv2_step_free (s);
 }// parameter line END
 }// for parameter file size() END
  return 0;}

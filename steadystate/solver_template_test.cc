@@ -191,7 +191,6 @@ void replace_once(std::string& text, const std::string& piece, const std::string
 // lines taken out again.
 std::string solver_stepping_to_the_end() {
   std::string source = ssode_source();
-  replace_once(source, "#include <string.h>\n", "");
   replace_once(source,
                "// Once a step leaves y unchanged bit for bit, every later step leaves it so too "
                "(the step\n// depends on y alone): those steps are only counted, not computed.\n"
@@ -332,6 +331,87 @@ TEST_F(Solver, EarlyStopWritesWhatSteppingToTheEndWrites) {
                           "settled at the last step", "settled early"})
     EXPECT_GT(ways[way], 0) << way;
   for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
+}
+
+// Sets of the repressilator A -| B -| C -| A: strong repression with steep Hill terms keeps
+// the state cycling to tmax, weak or shallow lets it settle, large decay constants blow up.
+std::vector<std::vector<double>> repressilator_fixture() {
+  std::mt19937 random(20261221);
+  auto log_uniform = [&](double low, double high) {
+    return low * std::pow(high / low, std::uniform_real_distribution<double>(0, 1)(random));
+  };
+  std::vector<std::vector<double>> sets;
+  for (int n = 0; n < 1000; ++n) {
+    const bool wide = n >= 800;  // the last fifth reaches where the fixed step blows up
+    std::vector<double> set;
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(1, wide ? 20 : 4));      // alpha
+    for (int k = 0; k < 3; ++k) set.push_back(log_uniform(0.5, wide ? 20 : 4));    // beta
+    for (int k = 0; k < 3; ++k) set.push_back(log_uniform(0.2, wide ? 8 : 1.2));   // delta
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(wide ? 0.05 : 0.3, 3));  // gamma
+    for (int l = 0; l < 3; ++l) set.push_back(log_uniform(1.5, 6.5));              // eta
+    sets.push_back(set);
+  }
+  return sets;
+}
+
+// The solver writes, set by set, what the text it replaced wrote: that text stepped with GSL's
+// rk4 stepper and every Hill power taken anew, compiled without optimisation (kept as it was
+// for the example network and the repressilator). The same lines, messages and list of
+// unsettled sets on fixtures that hold settled, blown-up, unsettled and oscillating sets.
+TEST_F(Solver, WritesWhatTheGslStepperWrote) {
+  struct Case {
+    const char* network;
+    std::vector<std::vector<double>> sets;
+    std::string solver;
+  };
+  std::vector<Case> cases = {{"example", early_stop_fixture(), solver_}};
+  {
+    ScratchDir build;
+    clear_test_network();
+    for (const char* node : {"A", "B", "C"})
+      add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {1, 2, 1}}});
+    for (const char* link : {"AB", "BC", "CA"})
+      add_test_link(std::string(1, link[0]), '-', std::string(1, link[1]),
+                    {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+    write_SSODE();
+    ASSERT_EQ(run_program("cp SSODE " + shell_quote(dir_.path() + "/repressilator")).status, 0);
+    build_example_network();
+  }
+  cases.push_back({"repressilator", repressilator_fixture(), dir_.path() + "/repressilator"});
+  for (const Case& c : cases) {
+    const std::string reference = std::string("reference_") + c.network;
+    write_file(reference + ".cc", expected_text(std::string("steadystate/testdata/SSODE_gsl_") +
+                                                "stepper_" + c.network + ".cc.reference"));
+    ASSERT_EQ(
+        run_program("g++ -o " + reference + " " + reference + ".cc  -lgsl -lgslcblas -lm").status,
+        0);
+    write_file("block", block_of(c.sets));
+    const RunResult now = run_program("timeout 600 " + shell_quote(c.solver) + " block");
+    ASSERT_EQ(now.status, 0) << c.network;
+    const std::string now_list = read_file("uncomplete_runs.par");
+    std::remove("uncomplete_runs.par");
+    const RunResult before = run_program("timeout 600 ./" + reference + " block");
+    ASSERT_EQ(before.status, 0) << c.network;
+    const std::string before_list = read_file("uncomplete_runs.par");
+    std::remove("uncomplete_runs.par");
+    EXPECT_EQ(now.out, before.out) << c.network;
+    EXPECT_EQ(now.err, before.err) << c.network;
+    EXPECT_EQ(now_list, before_list) << c.network;
+    // Each way of ending is there: settled rows, rows of zeros, listed sets.
+    const std::vector<std::string> lines = split_lines(before.out);
+    ASSERT_EQ(lines.size(), c.sets.size()) << c.network;
+    int zeros = 0;
+    for (const std::string& line : lines) zeros += line.substr(line.find('\t')) == "\t  0 0 0";
+    const std::size_t header = unsettled_header().size();
+    const int listed = before_list.size() < header
+                           ? 0
+                           : static_cast<int>(split_lines(before_list.substr(header)).size());
+    std::cout << "  " << c.network << ": " << lines.size() << " sets, " << zeros
+              << " rows of zeros, " << listed << " unsettled\n";
+    EXPECT_GT(zeros - listed, 0) << c.network << ": no blow-up";
+    EXPECT_GT(listed, 0) << c.network << ": no unsettled set";
+    EXPECT_LT(zeros, static_cast<int>(lines.size())) << c.network << ": nothing settled";
+  }
 }
 
 TEST_F(Solver, CommandLineFaults) {
