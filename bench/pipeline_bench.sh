@@ -15,6 +15,10 @@
 # checks that the script's tables equal Pelmarin's byte for byte, and writes the medians into
 # the section "Side by side with a Python script" of bench/RESULTS.md (needs python3-numpy,
 # python3-scipy, python3-matplotlib). Expected time: about 6 minutes on 15 cores (measured).
+#
+#   bench/pipeline_bench.sh --versus-peer PATH [--sizes ...] [--cpus ...] [--runs 3] [--no-results]
+# the same against another hand's script PATH (peer_screen.py: SteadyState.dat in Pelmarin's
+# format, Sensitivity.tsv), into the section "Side by side with the peer script".
 set -eu
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
@@ -24,13 +28,18 @@ if [ ! -x /usr/bin/time ]; then
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Pelmarin pipeline_bench versus_script_bench >/dev/null
-if [ "${1:-}" = --versus-script ]; then
+if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
+  other="--script bench/screen_in_python.py"
+  if [ "$1" = --versus-peer ]; then
+    other="--peer $2"
+    shift
+  fi
   shift
   results="--results bench/RESULTS.md"
   for arg in "$@"; do [ "$arg" = --no-results ] && results=""; done
   set --  $(for arg in "$@"; do [ "$arg" = --no-results ] || echo "$arg"; done)
   # shellcheck disable=SC2086
   exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" \
-    --script bench/screen_in_python.py $results "$@"
+    $other $results "$@"
 fi
 exec "$build/pipeline_bench" --pelmarin "$build/Pelmarin" --results bench/RESULTS.md "$@"
