@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_SENS_parallel_runfile();
   (void)extract_PCA_data_ss_text();
   (void)extract_PCA_data_sens_text();
-  (void)runfile_PCA_text(0);
+  (void)runfile_PCA_text("steady-state", 0);
   // Every network that a run accepts and whose names can be ids gives a
   // model libSBML finds consistent.
   if (sbml_name_clash().empty()) {

@@ -1,5 +1,6 @@
 #include "pca/analysis.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iostream>
@@ -18,38 +19,60 @@ namespace {
 const std::size_t kMostRowsNamed = 1000;
 
 // runfile_PCA.r. @loadings_on_first_component@ and @dendrogram_plot@ stand for the lines that
-// depend on the network, @scores_plot@ and @biplot@ for the lines that depend on the table's size.
-// The script reads PCA.dat and writes its five plots in the directory R runs in.
+// depend on the network, @scores_plot@ and @biplot@ for the lines that depend on the table's size;
+// @columns@, @rows@ and @table@ tell R the table's shape and name. The script reads PCA.dat and
+// writes its five plots in the directory R runs in. A plot the data cannot give (a PCA of one
+// row, a second component of one node) is not drawn: its line in skipped_plots says why. The
+// column classes and the row count spare R a guessing pass over a table of millions of rows.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  Read in the data and perform PCA
-data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1)
-prcomp (data)
-data.prc <- prcomp (data)
-myEig <- eigen(cov(data))
-loadings <- data.prc$rotation
-scores <-data.prc$x
-png (filename="histogram.png", width=480, height=480, pointsize=12)
-plot(data.prc)
-dev.off ()
-png (filename="scores.png", width=480, height=480, pointsize=12)
-@scores_plot@
-lines(c(-5,5),c(0,0),lty=2)
-lines(c(0,0),c(-4,3),lty=2)
-dev.off ()
-png (filename="biplot.png", width=480, height=480, pointsize=12)
-@biplot@
-dev.off ()
-png (filename="loadings.png", width=580, height=580, pointsize=12)
-par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)
-plot (loadings[,1], loadings[,2], xlab="PC 1", ylab="PC 2", xlim=c(-1,1), ylim=c(-1,1), pch=c(1:25), cex=3, legend = row.names (loadings))
-legend("topright", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))
-dev.off ()
-@loadings_on_first_component@
-loadings_dist <- dist (loadings2)
-hclust_loadings <- hclust (loadings_dist)
-png (filename="loadings-hc.png", width=480, height=480, pointsize=12)
-@dendrogram_plot@
-dev.off ()
+data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1, colClasses=c("character", rep("numeric", @columns@)), comment.char="", nrows=@rows@)
+##  Each plot is drawn into its PNG, or when `why` says why it cannot be, noted as skipped
+plot_png <- function (filename, why, width, draw) {
+  if (why != "") {
+    cat (filename, " skipped: ", why, "\n", sep="", file="skipped_plots", append=TRUE)
+    return (invisible (NULL))
+  }
+  png (filename=filename, width=width, height=width, pointsize=12)
+  draw
+  dev.off ()
+}
+rows_why <- ""
+if (nrow (data) < 2) rows_why <- paste ("a PCA needs two rows or more: the @table@ table has", c("none", "one")[nrow (data) + 1])
+two_why <- rows_why
+if (two_why == "" && ncol (data) < 2) two_why <- "a PCA of one node has one component"
+tree_why <- rows_why
+if (tree_why == "" && ncol (data) < 2) tree_why <- "a clustering of one node has no branches"
+if (rows_why == "") {
+  data.prc <- prcomp (data)
+  print (data.prc)
+  loadings <- data.prc$rotation
+  scores <-data.prc$x
+}
+biplot_why <- two_why
+if (biplot_why == "" && data.prc$sdev[2] == 0) biplot_why <- "the rows of the @table@ table vary along one direction or none"
+plot_png ("histogram.png", rows_why, 480, {
+  plot(data.prc)
+})
+plot_png ("scores.png", two_why, 480, {
+  @scores_plot@
+  lines(c(-5,5),c(0,0),lty=2)
+  lines(c(0,0),c(-4,3),lty=2)
+})
+plot_png ("biplot.png", biplot_why, 480, {
+  @biplot@
+})
+plot_png ("loadings.png", two_why, 580, {
+  par(mar=c(10.0, 10.0, 10.0, 10.0), xpd=TRUE)
+  plot (loadings[,1], loadings[,2], xlab="PC 1", ylab="PC 2", xlim=c(-1,1), ylim=c(-1,1), pch=c(1:25), cex=3, legend = row.names (loadings))
+  legend("topright", inset=c(-0.4,0), c(row.names (loadings)),pch=c(1:25))
+})
+plot_png ("loadings-hc.png", tree_why, 480, {
+  @loadings_on_first_component@
+  loadings_dist <- dist (loadings2)
+  hclust_loadings <- hclust (loadings_dist)
+  @dendrogram_plot@
+})
 )R";
 
 // Every row a circle with its name beside it, or for a large table a point.
@@ -100,7 +123,8 @@ const char* const kSetUpCommands[] = {
 const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "cp runfile_PCA.r PCA_Sensitivity",
     "rm runfile_PCA.r",
-    "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r' > run_PCA.sh",
+    "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH --no-save --no-restore runfile_PCA.r' > "
+    "run_PCA.sh",
     "cp run_PCA.sh PCA_SteadyState",
     "cp run_PCA.sh PCA_Sensitivity",
     "rm run_PCA.sh",
@@ -111,9 +135,6 @@ const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "mkdir module_PCA",
     "mv PCA_SteadyState module_PCA",
     "mv PCA_Sensitivity module_PCA",
-    // One command: the parentheses tell the compiler the two literals join on purpose.
-    ("mv dataheader.txt tmp_PCA_SteadyState.dat tmp_PCA_Sensitivity.dat"
-     " tmp_PCA_Sensitivity.dat_tmp_rm_inf module_PCA"),
     "mv extract_PCA_data_ss.sh extract_PCA_data_sens.sh module_PCA",
 };
 
@@ -127,12 +148,15 @@ const char* const kRunBothAnalyses =
     "R_exit_status) "
     "; wait";
 
-// The plots are every PNG in the analysis directories, which this run made and filled.
+// The plots are every PNG in the analysis directories, which this run made and filled; an
+// analysis that skipped every plot has none to move.
 const char* const kFilingCommands[] = {
     "mkdir RESULTS/PCA_SteadyState",
     "mkdir RESULTS/PCA_Sensitivity",
-    "mv module_PCA/PCA_SteadyState/*.png RESULTS/PCA_SteadyState",
-    "mv module_PCA/PCA_Sensitivity/*.png RESULTS/PCA_Sensitivity",
+    "for png in module_PCA/PCA_SteadyState/*.png; do if [ -e \"$png\" ]; then mv \"$png\" "
+    "RESULTS/PCA_SteadyState; fi; done",
+    "for png in module_PCA/PCA_Sensitivity/*.png; do if [ -e \"$png\" ]; then mv \"$png\" "
+    "RESULTS/PCA_Sensitivity; fi; done",
 };
 
 // The data rows of a table of PCA.dat's form: its lines less the header.
@@ -143,24 +167,27 @@ std::size_t table_rows(const char* path) {
   return lines > 0 ? lines - 1 : 0;
 }
 
-void write_script(const char* table) {
+void write_script(const char* table, const char* name) {
   std::ofstream script("runfile_PCA.r", std::ios::out | std::ios::trunc);
-  script << runfile_PCA_text(table_rows(table));
+  script << runfile_PCA_text(name, table_rows(table));
 }
 
 }  // namespace
 
-std::string runfile_PCA_text(std::size_t rows) {
+std::string runfile_PCA_text(const std::string& table, std::size_t rows) {
   return expand(kScriptTemplate, {{"loadings_on_first_component", loadings_on_first_component()},
                                   {"dendrogram_plot", dendrogram_plot()},
                                   {"scores_plot", scores_plot(rows)},
-                                  {"biplot", biplot(rows)}});
+                                  {"biplot", biplot(rows)},
+                                  {"columns", std::to_string(NODE_NAME.size())},
+                                  {"rows", std::to_string(rows)},
+                                  {"table", table}});
 }
 
 void write_runfile_PCA() {
-  write_script("PCA_SteadyState.dat");
+  write_script("PCA_SteadyState.dat", "steady-state");
   for (const char* command : kSetUpCommands) run_command(command);
-  write_script("PCA_Sensitivity.dat");
+  write_script("PCA_Sensitivity.dat", "sensitivity");
   for (const char* command : kSetUpCommandsAfterSensitivityScript) run_command(command);
 }
 
@@ -175,22 +202,20 @@ void cleanup_PCA() {
 }
 
 std::vector<std::string> pca_working_files() {
-  return {"PCA_SteadyState",
-          "PCA_Sensitivity",
-          "PCA_SteadyState.dat",
-          "PCA_Sensitivity.dat",
-          "PCA.dat",
-          "dataheader.txt",
-          "extract_PCA_data_ss.sh",
-          "extract_PCA_data_sens.sh",
-          "tmp_PCA_SteadyState.dat",
-          "tmp_PCA_Sensitivity.dat",
-          "tmp_PCA_Sensitivity.dat_tmp_rm_inf",
-          "runfile_PCA.r",
-          "run_PCA.sh"};
+  return {"PCA_SteadyState",          "PCA_Sensitivity", "PCA_SteadyState.dat",
+          "PCA_Sensitivity.dat",      "PCA.dat",         "extract_PCA_data_ss.sh",
+          "extract_PCA_data_sens.sh", "runfile_PCA.r",   "run_PCA.sh"};
 }
 
 bool report_PCA() {
+  // A plot skipped for the same reason in both tables is said once.
+  std::vector<std::string> said;
+  for (const char* table : {"SteadyState", "Sensitivity"})
+    for (const std::string& line : pca_skipped_plots(table)) {
+      if (std::find(said.begin(), said.end(), line) != said.end()) continue;
+      said.push_back(line);
+      std::cout << "  -> " << line << std::endl;
+    }
   const std::string shortfall = pca_shortfall();
   std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
   std::cout << std::endl;

@@ -15,9 +15,10 @@ void cleanup_PCA();
 // Returns whether the module is complete.
 bool report_PCA();
 
-// runfile_PCA.r, as write_runfile_PCA writes it for a table of `rows` rows: beyond 1,000
-// rows the scores plot and the biplot draw the rows as points without their names.
-std::string runfile_PCA_text(std::size_t rows);
+// runfile_PCA.r, as write_runfile_PCA writes it for the `table` ("steady-state" or
+// "sensitivity") of `rows` rows: beyond 1,000 rows the scores plot and the biplot draw the rows
+// as points without their names.
+std::string runfile_PCA_text(const std::string& table, std::size_t rows);
 
 // Everything the module (the extraction included) leaves in the working directory until it
 // files it in module_PCA.

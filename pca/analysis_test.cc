@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "network/columns.h"
 #include "network/format.h"
 #include "pca/extract.h"
 #include "testing/expected_text.h"
@@ -18,32 +19,43 @@
 
 namespace {
 
-// runfile_PCA.r with its one network-dependent line: the example network's script, whose
-// line is "loadings2 <- loadings[1:3]", with `loadings2_line` in its place.
-std::string expected_script(const std::string& loadings2_line) {
+// runfile_PCA.r as the expected file holds it for the example network's steady-state table of
+// 40 rows, with the network's, the table's and the size's parts in place: the loadings line
+// ("loadings2 <- loadings[1:3]" in the file), the column count, the table's name and its rows.
+std::string expected_script(const std::string& loadings2_line, std::size_t columns = 3,
+                            const std::string& table = "steady-state", std::size_t rows = 40) {
   std::string script = expected_text("pca/testdata/runfile_PCA.r.expected");
-  const std::string example_line = "loadings2 <- loadings[1:3]";
-  const std::size_t at = script.find(example_line);
-  EXPECT_NE(at, std::string::npos);
-  if (at != std::string::npos) script.replace(at, example_line.size(), loadings2_line);
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"loadings2 <- loadings[1:3]", loadings2_line},
+      {"rep(\"numeric\", 3)", "rep(\"numeric\", " + std::to_string(columns) + ")"},
+      {"nrows=40)", "nrows=" + std::to_string(rows) + ")"},
+      {"the steady-state table has", "the " + table + " table has"},
+      {"the steady-state table vary", "the " + table + " table vary"},
+  };
+  for (const auto& [from, to] : parts) {
+    const std::size_t at = script.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) script.replace(at, from.size(), to);
+  }
   return script;
 }
 
 // The same script for a table of more than 1,000 rows: its rows are points in the scores plot
 // and the biplot, and nothing else changes.
-std::string expected_script_of_points(const std::string& loadings2_line) {
-  std::string script = expected_script(loadings2_line);
+std::string expected_script_of_points(const std::string& loadings2_line, std::size_t columns,
+                                      const std::string& table, std::size_t rows) {
+  std::string script = expected_script(loadings2_line, columns, table, rows);
   const std::vector<std::pair<std::string, std::string>> changes = {
-      {"plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
-       "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
-       "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")\n"},
-      {"biplot(data.prc)\n",
-       "rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
-       "lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
-       "par(pty=\"s\")\n"
-       "plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
-       "par(new=TRUE)\n"
-       "biplot(data.prc, xlabs=rep(\"\", nrow(scores)))\n"},
+      {"  plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
+       "  text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
+       "  plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")\n"},
+      {"  biplot(data.prc)\n",
+       "  rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
+       "  lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
+       "  par(pty=\"s\")\n"
+       "  plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
+       "  par(new=TRUE)\n"
+       "  biplot(data.prc, xlabs=rep(\"\", nrow(scores)))\n"},
   };
   for (const auto& [named, points] : changes) {
     const std::size_t at = script.find(named);
@@ -54,20 +66,31 @@ std::string expected_script_of_points(const std::string& loadings2_line) {
 }
 
 TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
-  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-      {build_example_network, "loadings2 <- loadings[1:3]"},
+  struct Case {
+    std::function<void()> build;
+    std::string loadings2_line;
+    std::size_t columns;
+  };
+  const std::vector<Case> cases = {
+      {build_example_network, "loadings2 <- loadings[1:3]", 3},
       {[] {
          clear_test_network();
          add_test_node("X", {{"beta", {0.001, 2, 0.1}}, {"delta", {1, 2, 1}}});
        },
-       "loadings2 <- loadings[1:1]"},
+       "loadings2 <- loadings[1:1]", 1},
   };
-  for (const auto& c : cases) {
-    c.first();
-    for (std::size_t rows : {0, 1, 40, 1000})
-      EXPECT_EQ(runfile_PCA_text(rows), expected_script(c.second)) << rows;
-    for (std::size_t rows : {1001, 100000})
-      EXPECT_EQ(runfile_PCA_text(rows), expected_script_of_points(c.second)) << rows;
+  for (const Case& c : cases) {
+    c.build();
+    for (const char* table : {"steady-state", "sensitivity"}) {
+      for (std::size_t rows : {0, 1, 40, 1000})
+        EXPECT_EQ(runfile_PCA_text(table, rows),
+                  expected_script(c.loadings2_line, c.columns, table, rows))
+            << rows;
+      for (std::size_t rows : {1001, 100000})
+        EXPECT_EQ(runfile_PCA_text(table, rows),
+                  expected_script_of_points(c.loadings2_line, c.columns, table, rows))
+            << rows;
+    }
   }
 }
 
@@ -116,19 +139,20 @@ TEST(PCAModule, BothAnalysesRunInRAndTheirPlotsAreFiled) {
   write_runfile_PCA();
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "module_PCA"}));
   EXPECT_EQ(list_dir("module_PCA"),
-            (std::vector<std::string>{
-                "PCA_Sensitivity", "PCA_SteadyState", "dataheader.txt", "extract_PCA_data_sens.sh",
-                "extract_PCA_data_ss.sh", "tmp_PCA_Sensitivity.dat",
-                "tmp_PCA_Sensitivity.dat_tmp_rm_inf", "tmp_PCA_SteadyState.dat"}));
+            (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState",
+                                      "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));
   const std::vector<std::pair<std::string, std::string>> analyses = {
       {"PCA_SteadyState", steady_table}, {"PCA_Sensitivity", sensitivity_table}};
   for (const auto& [name, table] : analyses) {
     const std::string at = "module_PCA/" + name + "/";
     EXPECT_EQ(list_dir(at), (std::vector<std::string>{"PCA.dat", "run_PCA.sh", "runfile_PCA.r"}));
     EXPECT_EQ(read_file(at + "PCA.dat"), table) << name;
-    EXPECT_EQ(read_file(at + "runfile_PCA.r"), expected_script("loadings2 <- loadings[1:3]"));
+    EXPECT_EQ(read_file(at + "runfile_PCA.r"),
+              expected_script("loadings2 <- loadings[1:3]", 3,
+                              name == "PCA_SteadyState" ? "steady-state" : "sensitivity",
+                              split_lines(table).size() - 1));
     EXPECT_EQ(read_file(at + "run_PCA.sh"),
-              "cd \"$(dirname \"$0\")\"; R CMD BATCH runfile_PCA.r\n");
+              "cd \"$(dirname \"$0\")\"; R CMD BATCH --no-save --no-restore runfile_PCA.r\n");
   }
 
   testing::internal::CaptureStdout();
@@ -166,9 +190,9 @@ TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
   ASSERT_EQ(split_lines(read_file("PCA_Sensitivity.dat")).size(), 1u + 1059);
   write_runfile_PCA();
   EXPECT_EQ(read_file("module_PCA/PCA_SteadyState/runfile_PCA.r"),
-            expected_script("loadings2 <- loadings[1:3]"));
+            expected_script("loadings2 <- loadings[1:3]", 3, "steady-state", 997));
   EXPECT_EQ(read_file("module_PCA/PCA_Sensitivity/runfile_PCA.r"),
-            expected_script_of_points("loadings2 <- loadings[1:3]"));
+            expected_script_of_points("loadings2 <- loadings[1:3]", 3, "sensitivity", 1059));
   EXPECT_FALSE(file_exists("runfile_PCA.r"));
 
   testing::internal::CaptureStdout();
@@ -197,9 +221,9 @@ TEST(PCAModule, ANetworkOfTwoNodesGetsAllItsPlots) {
                 {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2.5, 2, 2.5}}});
   add_test_link("V", '-', "U",
                 {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2.5, 2, 2.5}}});
-  std::string script = runfile_PCA_text(40);
-  EXPECT_NE(script.find("\nloadings2 <- loadings[1:2]\n"), std::string::npos) << script;
-  EXPECT_NE(script.find("\nplot (as.dendrogram (hclust_loadings))\n"), std::string::npos);
+  std::string script = runfile_PCA_text("steady-state", 40);
+  EXPECT_NE(script.find("\n  loadings2 <- loadings[1:2]\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\n  plot (as.dendrogram (hclust_loadings))\n"), std::string::npos);
 
   run_program("mkdir RESULTS");
   const std::string params = " 1 1 1 1 0.01 0.01 1 1 2.5 2.5";
@@ -223,6 +247,152 @@ TEST(PCAModule, ANetworkOfTwoNodesGetsAllItsPlots) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), kConsoleLines);
   for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"})
     EXPECT_EQ(list_dir(std::string("RESULTS/") + name), plot_files()) << name;
+}
+
+// A steady-state line and a sensitivity line of a network of `nodes` nodes whose parameters are
+// all 1, `parameters` of them, with the given node values.
+std::string steady_state_row(std::size_t parameters, const std::vector<double>& states) {
+  std::string line;
+  for (std::size_t p = 0; p < parameters; ++p) line += " 1";
+  line += " \t ";
+  for (double state : states) line += " " + format_double(state);
+  return line + "\n";
+}
+std::string sensitivity_row(std::size_t parameters, const std::vector<double>& values) {
+  std::string labels, sensitivities, set;
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    labels += " S[" + std::to_string(n) + ",0]";
+    sensitivities += " " + format_double(values[n]);
+  }
+  for (std::size_t p = 0; p < parameters; ++p) set += " 1";
+  std::string states;
+  for (std::size_t n = 0; n < values.size(); ++n) states += " 1";
+  return labels + "\t 1\t" + sensitivities + "\t" + set + "\t" + states + "\t" + set + "\t" +
+         states + "\n";
+}
+
+// Tables the PCA cannot analyse whole: the stage draws every plot the data allow, says of each
+// other one why it skipped it, and is complete. Each case runs R on its tables.
+TEST(PCAModule, DrawsWhatTheDataAllowAndSaysWhyOfTheRest) {
+  const auto one_node = [] {
+    clear_test_network();
+    add_test_node("X", {{"beta", {0.001, 2, 0.1}}, {"delta", {1, 2, 1}}});
+  };
+  const auto rows_of = [](int count, std::function<std::vector<double>(int)> row) {
+    std::vector<std::vector<double>> rows;
+    for (int r = 0; r < count; ++r) rows.push_back(row(r));
+    return rows;
+  };
+  const std::vector<std::string> all = plot_files();
+  struct Case {
+    std::string label;
+    std::function<void()> build;
+    std::vector<std::vector<double>> steady, sensitivity;
+    std::vector<std::string> skip_lines;  // as printed, each after "  -> "
+    std::vector<std::string> steady_plots, sensitivity_plots;
+  };
+  const std::vector<Case> cases = {
+      {"one node",
+       one_node,
+       rows_of(7, [](int r) { return std::vector<double>{0.1 * (r + 1)}; }),
+       rows_of(6, [](int r) { return std::vector<double>{1 - 0.1 * r}; }),
+       {"scores.png skipped: a PCA of one node has one component",
+        "biplot.png skipped: a PCA of one node has one component",
+        "loadings.png skipped: a PCA of one node has one component",
+        "loadings-hc.png skipped: a clustering of one node has no branches"},
+       {"histogram.png"},
+       {"histogram.png"}},
+      {"one condition: one row and no sensitivity",
+       build_example_network,
+       {{0.5, 1.2, 0.3}},
+       {},
+       {"histogram.png skipped: a PCA needs two rows or more: the steady-state table has one",
+        "scores.png skipped: a PCA needs two rows or more: the steady-state table has one",
+        "biplot.png skipped: a PCA needs two rows or more: the steady-state table has one",
+        "loadings.png skipped: a PCA needs two rows or more: the steady-state table has one",
+        "loadings-hc.png skipped: a PCA needs two rows or more: the steady-state table has one",
+        "histogram.png skipped: a PCA needs two rows or more: the sensitivity table has none",
+        "scores.png skipped: a PCA needs two rows or more: the sensitivity table has none",
+        "biplot.png skipped: a PCA needs two rows or more: the sensitivity table has none",
+        "loadings.png skipped: a PCA needs two rows or more: the sensitivity table has none",
+        "loadings-hc.png skipped: a PCA needs two rows or more: the sensitivity table has none"},
+       {},
+       {}},
+      // Only A varies in the steady states, and every sensitivity row is the same.
+      {"rows along one line, rows all alike",
+       build_example_network,
+       rows_of(9,
+               [](int r) {
+                 return std::vector<double>{0.1 * (r + 1), 2, 3};
+               }),
+       rows_of(5,
+               [](int) {
+                 return std::vector<double>{1, 0.5, 0.25};
+               }),
+       {"biplot.png skipped: the rows of the steady-state table vary along one direction or none",
+        "biplot.png skipped: the rows of the sensitivity table vary along one direction or none"},
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"},
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"}},
+      {"two rows of three nodes: two components",
+       build_example_network,
+       {{0.5, 1.2, 0.3}, {0.7, 1.0, 0.1}},
+       {{1, 2, 3}, {2, 1, 4}},
+       {},
+       all,
+       all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    c.build();
+    run_program("mkdir RESULTS");
+    std::string steady, sensitivity;
+    for (const auto& row : c.steady) steady += steady_state_row(parameter_count(), row);
+    for (const auto& row : c.sensitivity) sensitivity += sensitivity_row(parameter_count(), row);
+    write_file("RESULTS/SteadyState.dat", steady);
+    write_file("RESULTS/Sensitivity.dat", sensitivity);
+    extract_PCA_data();
+    write_runfile_PCA();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    execute_PCA();
+    cleanup_PCA();
+    EXPECT_TRUE(report_PCA());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::string lines = "* Run principal component analysis (PCA) *\n  executing PCA module \n";
+    for (const std::string& line : c.skip_lines) lines += "  -> " + line + "\n";
+    EXPECT_EQ(out, lines + "  -> done\n\n");
+    EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState"), c.steady_plots);
+    EXPECT_EQ(list_dir("RESULTS/PCA_Sensitivity"), c.sensitivity_plots);
+    for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
+      for (const std::string& png : list_dir(std::string("RESULTS/") + name))
+        EXPECT_GT(png_size(std::string("RESULTS/") + name + "/" + png).first, 0u) << png;
+      EXPECT_EQ(read_file(std::string("module_PCA/") + name + "/R_exit_status"), "0\n");
+    }
+  }
+}
+
+// R itself failing stays a fault of the module: here it cannot write its first plot, whose
+// name a directory holds.
+TEST(PCAModule, AnRThatCannotWriteLeavesTheModuleIncomplete) {
+  ScratchDir dir;
+  build_example_network();
+  write_result_files(40);
+  extract_PCA_data();
+  write_runfile_PCA();
+  mkdir("module_PCA/PCA_SteadyState/histogram.png", 0755);
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  cleanup_PCA();
+  EXPECT_FALSE(report_PCA());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("  -> incomplete: the analysis of SteadyState ended with status 1 and did "
+                     "not write histogram.png scores.png biplot.png loadings.png loadings-hc.png"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("skipped"), std::string::npos) << out;
+  EXPECT_EQ(list_dir("RESULTS/PCA_Sensitivity"), plot_files());
 }
 
 // Stand-in launchers: the steady-state one outlasts the sensitivity one, and records whether

@@ -19,6 +19,14 @@ std::string numbered_columns(std::size_t first_field) {
   return list;
 }
 
+// The same line as one string, "row $k  $l  ", for a test before it is printed.
+std::string numbered_columns_text(std::size_t first_field) {
+  std::string text = "counter++";
+  for (std::size_t c = 0; c < NODE_NAME.size(); ++c)
+    text += " \" \" $" + std::to_string(first_field + c) + " \" \"";
+  return text + " \" \"";
+}
+
 // A condition without a steady state has every node's value written as 0.
 std::string all_steady_states_zero(std::size_t first_field) {
   std::string condition;
@@ -34,19 +42,6 @@ void write_text(const char* path, const std::string& text) {
   out << text;
 }
 
-// Run one after another, each script complete on disk before it runs. The sed filters drop
-// rows with an infinite or undefined sensitivity; the row numbers keep their gaps.
-const char* const kSteadyStateCommands[] = {
-    "sh extract_PCA_data_ss.sh",
-    "cat dataheader.txt tmp_PCA_SteadyState.dat > PCA_SteadyState.dat",
-};
-const char* const kSensitivityCommands[] = {
-    "sh extract_PCA_data_sens.sh",
-    "sed '/inf/d' tmp_PCA_Sensitivity.dat > tmp_PCA_Sensitivity.dat_tmp_rm_inf",
-    "sed '/nan/d' tmp_PCA_Sensitivity.dat_tmp_rm_inf > tmp_PCA_Sensitivity.dat",
-    "cat dataheader.txt tmp_PCA_Sensitivity.dat > PCA_Sensitivity.dat",
-};
-
 }  // namespace
 
 std::string PCA_data_header_text() {
@@ -55,25 +50,29 @@ std::string PCA_data_header_text() {
   return line + "\n";
 }
 
-// Steady states are fields P+1 ... P+N of a steady-state line.
+// Steady states are fields P+1 ... P+N of a steady-state line. The script appends the rows to
+// the header in one pass.
 std::string extract_PCA_data_ss_text() {
   const std::size_t first = parameter_count() + 1;
   return "awk '!( " + all_steady_states_zero(first) + ") {print counter++," +
-         numbered_columns(first) + "}' " + " RESULTS/SteadyState.dat > tmp_PCA_SteadyState.dat" +
+         numbered_columns(first) + "}' " + " RESULTS/SteadyState.dat >> PCA_SteadyState.dat" +
          "\n\n";
 }
 
-// Sensitivities are fields N+2 ... 2N+1, after the N labels and the largest value.
+// Sensitivities are fields N+2 ... 2N+1, after the N labels and the largest value. A row with
+// an infinite or undefined sensitivity ("inf", "nan" in its line) is dropped; the row numbers
+// keep their gaps.
 std::string extract_PCA_data_sens_text() {
   const std::size_t first = NODE_NAME.size() + 2;
-  return "awk '{if (NR!=0){print counter++, " + numbered_columns(first) + "}}' " +
-         " RESULTS/Sensitivity.dat > tmp_PCA_Sensitivity.dat" + "\n\n";
+  return "awk '{row = " + numbered_columns_text(first) + "; if (row !~ /inf|nan/) print row}' " +
+         " RESULTS/Sensitivity.dat >> PCA_Sensitivity.dat" + "\n\n";
 }
 
 void extract_PCA_data() {
-  write_text("dataheader.txt", PCA_data_header_text());
+  write_text("PCA_SteadyState.dat", PCA_data_header_text());
   write_text("extract_PCA_data_ss.sh", extract_PCA_data_ss_text());
-  for (const char* command : kSteadyStateCommands) run_command(command);
+  run_command("sh extract_PCA_data_ss.sh");
+  write_text("PCA_Sensitivity.dat", PCA_data_header_text());
   write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
-  for (const char* command : kSensitivityCommands) run_command(command);
+  run_command("sh extract_PCA_data_sens.sh");
 }

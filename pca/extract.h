@@ -3,11 +3,12 @@
 
 #include <string>
 
-// Writes and runs the extraction scripts; leaves PCA_SteadyState.dat and PCA_Sensitivity.dat.
+// Writes and runs the extraction scripts, one pass over each result table; leaves
+// PCA_SteadyState.dat and PCA_Sensitivity.dat.
 void extract_PCA_data();
 
 // The generated files, as extract_PCA_data writes them.
-// dataheader.txt: the node names, each after one blank.
+// The header line of both tables: the node names, each after one blank.
 std::string PCA_data_header_text();
 // extract_PCA_data_ss.sh: numbers the steady-state rows that found a steady state.
 std::string extract_PCA_data_ss_text();

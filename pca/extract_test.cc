@@ -28,14 +28,15 @@ TEST(ExtractionScripts, AreTheGivenLines) {
   const std::vector<GoldenCase> cases = {
       {"example (P = 15, N = 3)", build_example_network, " A B C\n",
        "awk '!( $16==0  && $17==0  && $18==0 ) {print counter++,$16,\" \" $17,\" \" $18,\" \" }'"
-       "  RESULTS/SteadyState.dat > tmp_PCA_SteadyState.dat\n\n",
-       "awk '{if (NR!=0){print counter++, $5,\" \" $6,\" \" $7,\" \" }}'"
-       "  RESULTS/Sensitivity.dat > tmp_PCA_Sensitivity.dat\n\n"},
+       "  RESULTS/SteadyState.dat >> PCA_SteadyState.dat\n\n",
+       "awk '{row = counter++ \" \" $5 \" \" \" \" $6 \" \" \" \" $7 \" \" \" \"; "
+       "if (row !~ /inf|nan/) print row}'"
+       "  RESULTS/Sensitivity.dat >> PCA_Sensitivity.dat\n\n"},
       {"one node (P = 2, N = 1)", build_one_node_network, " X\n",
        "awk '!( $3==0 ) {print counter++,$3,\" \" }'"
-       "  RESULTS/SteadyState.dat > tmp_PCA_SteadyState.dat\n\n",
-       "awk '{if (NR!=0){print counter++, $3,\" \" }}'"
-       "  RESULTS/Sensitivity.dat > tmp_PCA_Sensitivity.dat\n\n"},
+       "  RESULTS/SteadyState.dat >> PCA_SteadyState.dat\n\n",
+       "awk '{row = counter++ \" \" $3 \" \" \" \"; if (row !~ /inf|nan/) print row}'"
+       "  RESULTS/Sensitivity.dat >> PCA_Sensitivity.dat\n\n"},
   };
   for (const GoldenCase& c : cases) {
     c.build();
@@ -88,19 +89,11 @@ TEST(ExtractPCAData, KeepsTheNodeColumnsOfTheUsableRows) {
             " A B C\n"
             "0 0.5  -1e-07  1  \n"
             "5 -0.5  0.000  3e+10  \n");
-  EXPECT_EQ(read_file("dataheader.txt"), PCA_data_header_text());
   EXPECT_EQ(read_file("extract_PCA_data_ss.sh"), extract_PCA_data_ss_text());
   EXPECT_EQ(read_file("extract_PCA_data_sens.sh"), extract_PCA_data_sens_text());
-  EXPECT_EQ(read_file("tmp_PCA_Sensitivity.dat_tmp_rm_inf"),
-            "0 0.5  -1e-07  1  \n"
-            "3 nan  0.1  0.2  \n"
-            "4 1  2  -nan  \n"
-            "5 -0.5  0.000  3e+10  \n");
   EXPECT_EQ(list_dir("."),
-            (std::vector<std::string>{
-                "PCA_Sensitivity.dat", "PCA_SteadyState.dat", "RESULTS", "dataheader.txt",
-                "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh", "tmp_PCA_Sensitivity.dat",
-                "tmp_PCA_Sensitivity.dat_tmp_rm_inf", "tmp_PCA_SteadyState.dat"}));
+            (std::vector<std::string>{"PCA_Sensitivity.dat", "PCA_SteadyState.dat", "RESULTS",
+                                      "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));
 }
 
 TEST(ExtractPCAData, EmptyResultFilesGiveTablesOfTheHeaderOnly) {

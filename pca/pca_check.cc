@@ -8,6 +8,8 @@ namespace {
 
 // Where execute_PCA's command leaves R's exit status in each analysis directory.
 const char* const kRStatusFile = "R_exit_status";
+// Where the script notes each plot it cannot draw from its table, a line each.
+const char* const kSkippedPlotsFile = "skipped_plots";
 
 const char* const kPlots[] = {"histogram.png", "scores.png", "biplot.png", "loadings.png",
                               "loadings-hc.png"};
@@ -19,14 +21,22 @@ bool is_png(const std::string& path) {
   return in.gcount() == 8 && std::string(signature, 8) == "\x89PNG\r\n\x1a\n";
 }
 
+bool is_skipped(const std::vector<std::string>& skipped, const std::string& plot) {
+  for (const std::string& line : skipped)
+    if (line.compare(0, plot.size() + 1, plot + " ") == 0) return true;
+  return false;
+}
+
 // What one analysis lacks, or empty.
 std::string analysis_shortfall(const std::string& table) {
   const std::string work = "module_PCA/PCA_" + table;
   std::string status;
   std::ifstream(work + "/" + kRStatusFile) >> status;
+  const std::vector<std::string> skipped = pca_skipped_plots(table);
   std::vector<std::string> missing;
   for (const char* plot : kPlots)
-    if (!is_png("RESULTS/PCA_" + table + "/" + plot)) missing.push_back(plot);
+    if (!is_png("RESULTS/PCA_" + table + "/" + plot) && !is_skipped(skipped, plot))
+      missing.push_back(plot);
   if (status == "0" && missing.empty()) return "";
   std::string text = "the analysis of " + table;
   if (status != "0") text += " ended with status " + (status.empty() ? "unknown" : status);
@@ -48,4 +58,12 @@ std::string pca_shortfall() {
     text += (text.empty() ? "" : "; ") + missing;
   }
   return text;
+}
+
+std::vector<std::string> pca_skipped_plots(const std::string& table) {
+  std::ifstream in("module_PCA/PCA_" + table + "/" + kSkippedPlotsFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
 }

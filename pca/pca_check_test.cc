@@ -44,6 +44,18 @@ TEST(PCACheck, StatusAndPlotsOfBothAnalyses) {
        "the analysis of SteadyState ended with status unknown" + transcript},
       {"status 0 but a plot that is no PNG", "0", ": > RESULTS/PCA_SteadyState/scores.png",
        "the analysis of SteadyState did not write scores.png" + transcript},
+      {"a plot R skipped, saying why", "0",
+       "rm RESULTS/PCA_SteadyState/biplot.png && echo 'biplot.png skipped: one component' > "
+       "module_PCA/PCA_SteadyState/skipped_plots",
+       ""},
+      {"a missing plot, R having skipped another one", "0",
+       "rm RESULTS/PCA_SteadyState/biplot.png && echo 'biplot.pngx skipped: one component' > "
+       "module_PCA/PCA_SteadyState/skipped_plots",
+       "the analysis of SteadyState did not write biplot.png" + transcript},
+      {"a skipped plot of an analysis that failed", "1",
+       "rm RESULTS/PCA_SteadyState/biplot.png && echo 'biplot.png skipped: one component' > "
+       "module_PCA/PCA_SteadyState/skipped_plots",
+       "the analysis of SteadyState ended with status 1" + transcript},
       {"both analyses without plots", "0", "rm RESULTS/PCA_*/*.png",
        "the analysis of SteadyState did not write histogram.png scores.png biplot.png "
        "loadings.png loadings-hc.png" +

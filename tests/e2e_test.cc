@@ -232,10 +232,8 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
                                       "tmp_clean_prev_run", "tmp_sensitivities_par3",
                                       "varied_params.par"}));
   EXPECT_EQ(list_dir("module_PCA"),
-            (std::vector<std::string>{
-                "PCA_Sensitivity", "PCA_SteadyState", "dataheader.txt", "extract_PCA_data_sens.sh",
-                "extract_PCA_data_ss.sh", "tmp_PCA_Sensitivity.dat",
-                "tmp_PCA_Sensitivity.dat_tmp_rm_inf", "tmp_PCA_SteadyState.dat"}));
+            (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState",
+                                      "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));
   const std::string steady = read_file("RESULTS/SteadyState.dat");
   const std::string sensitivity = read_file("RESULTS/Sensitivity.dat");
 
