@@ -61,6 +61,18 @@ TEST_F(AnalysisScreens, EndCompleteWithTheirSkipLines) {
            all_skipped("a PCA needs two rows or more: the sensitivity table has none"),
        {},
        {}},
+      // With every Hill exponent 10 the steady states of the screen of beta_A lie on a line.
+      {"steady states on a line",
+       "{\nA (beta[0.001:2:0.1];delta[1:2:1])\nB (beta[0.001:2:0.001];delta[1:2:1])\nC "
+       "(beta[0.001:2:0.001];delta[1:2:1])\n}\n[\nA + B (alpha[1:2:1];gamma[1:2:1];eta[10:2:10])"
+       "\nB + C (alpha[1:2:1];gamma[1:2:1];eta[10:2:10])\nC - B (alpha[1:2:1];gamma[1:2:1];"
+       "eta[10:2:10])\n]\n",
+       "  -> biplot.png skipped: the rows of the steady-state table vary along one direction or "
+       "none\n"
+       "  -> biplot.png skipped: the rows of the sensitivity table vary along one direction or "
+       "none\n",
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"},
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"}},
       {"a node name of 3,001 characters in every plot",
        "{\n" + long_name + " (beta[0.001:2:0.1];delta[1:2:1])\nB (beta[0.001:2:0.1];" +
            "delta[1:2:1])\nC (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\nB + C" + kLink + "]\n",

@@ -104,11 +104,15 @@ TEST_F(FailingRuns, EachSaysWhatIsMissingAndEndsWithItsModulesStatus) {
            "ended with status 1 and did not write " +
            all_plots + " (see module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout)",
        62},
-      {"the real R stopping in the analysis (Hill exponent 10)", [] {},
-       example_input("0.001:2:0.1", 1, "10:2:10"), "", "PCA",
-       "the analysis of SteadyState ended with status 1 and did not write loadings.png "
-       "loadings-hc.png (see module_PCA/PCA_SteadyState/runfile_PCA.r.Rout)",
-       62},
+      // The real R, killed (SIGXFSZ) when a plot outgrows its 4 KB limit of file size.
+      {"the real R, unable to write its plots",
+       [&] {
+         stand_in("R",
+                  "[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\nulimit -f 8\n"
+                  "exec /usr/bin/R \"$@\"\n");
+       },
+       example_input("0.001:2:0.1", 1), "", "PCA",
+       "the analysis of SteadyState ended with status 153 and did not write biplot.png", 62},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

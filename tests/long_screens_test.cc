@@ -131,8 +131,9 @@ TEST_F(LongScreens, HostfileThroughTheLaunchersEnvironment) {
   EXPECT_EQ(line_count("RESULTS/SteadyState.dat"), 0u);
 }
 
-// 200 nodes and 1,000 links, nothing varied: one condition, run to the end. A single
-// condition has no principal components: R stops and the PCA module says so.
+// 200 nodes and 1,000 links, nothing varied: one condition, run to the end; its state is an
+// unstable point, so no row is left for the PCA: the module says so of every plot and is
+// complete.
 TEST_F(LongScreens, LargeNetworkWithNothingVaried) {
   std::ostringstream in;
   in << "{\n";
@@ -147,11 +148,15 @@ TEST_F(LongScreens, LargeNetworkWithNothingVaried) {
   in << "]\nCPUs = 2\n";
   write_file("large.inp", in.str());
   const RunResult run = pelmarin("large.inp", "E\n");
-  EXPECT_EQ(run.status, 62) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("  executing SSODE module \n  -> done\n"), std::string::npos);
   EXPECT_NE(run.out.find("  executing SENS module \n  -> done\n"), std::string::npos);
-  EXPECT_NE(run.out.find("  executing PCA module \n  -> incomplete: the analysis of "
-                         "SteadyState ended with status 1 and did not write histogram.png"),
+  EXPECT_NE(run.out.find("  executing PCA module \n  -> histogram.png skipped: a PCA needs two "
+                         "rows or more: the steady-state table has none\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  -> loadings-hc.png skipped: a PCA needs two rows or more: the "
+                         "sensitivity table has none\n  -> done\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Total combination of conditions screened = 1\n"), std::string::npos);
