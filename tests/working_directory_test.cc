@@ -131,7 +131,7 @@ TEST_F(WorkingDirectory, AnInputFileNamedLikeAWorkingFileIsRefused) {
                                 "SSCHECK.cc",
                                 "runfile_PCA.r",
                                 "WholeParameterBlock",
-                                "dataheader.txt",
+                                "extract_PCA_data_ss.sh",
                                 "make_param_blocks.sh",
                                 "varied_params.par",
                                 "resultmap.txt",
