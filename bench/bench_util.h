@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell.h"
+
 // Wall seconds that the work takes.
 inline double seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -57,7 +59,7 @@ inline std::string self_path(const std::string& fallback) {
   return n < 0 ? fallback : std::string(path, static_cast<std::size_t>(n));
 }
 
-inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+inline std::string quoted(const std::string& text) { return shell_quoted(text); }
 
 inline void write_all(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

@@ -125,7 +125,7 @@ void bench_program(const std::vector<long>& row_counts, bool keep) {
                 sort_alone, m.own_kib, m.tree_kib);
     std::fflush(stdout);
     if (chdir("/") != 0) std::exit(2);
-    if (!keep) run_command("rm -rf '" + dir + "'");
+    if (!keep) run_command("rm -rf " + quoted(dir));
   }
   std::cout << std::endl;
 }
@@ -169,7 +169,7 @@ void bench_stages(int values, bool keep) {
             << fixed(sensitivity, 2) << " s (compile " << fixed(sens_compile, 2) << " s, run "
             << fixed(sens_rest, 2) << " s); ratio " << fixed(sensitivity / steady, 3) << std::endl;
   if (chdir("/") != 0) std::exit(2);
-  if (!keep) run_command("rm -rf '" + dir + "'");
+  if (!keep) run_command("rm -rf " + quoted(dir));
 }
 
 }  // namespace

@@ -159,17 +159,27 @@ TEST(DirectoryLock, ASecondUserOfASharedDirectory) {
   // A killed run's file, writable by its owner only, held or not; then one nobody else may read.
   write_file(kLockFile, "");
   ASSERT_EQ(chmod(kLockFile, 0644), 0);
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
   const pid_t program = fork();
   if (program == 0) {
+    close(locked[0]);
     const int fd = open(kLockFile, O_RDONLY);
     if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(locked[1], "x", 1) != 1) _exit(2);
     pause();
     _exit(0);
   }
-  ASSERT_TRUE(wait_until([] { return try_lock() == "refused 0"; }, 30));
-  EXPECT_EQ(try_lock(&peer), "refused 0");
+  close(locked[1]);
+  char byte = 0;
+  const bool holds = read(locked[0], &byte, 1) == 1;
+  close(locked[0]);
+  if (holds) {
+    EXPECT_EQ(try_lock(&peer), "refused 0");
+  }
   kill(program, SIGKILL);
   wait_for(program);
+  ASSERT_TRUE(holds) << "the program did not lock the file";
   EXPECT_EQ(try_lock(&peer), "taken");
   write_file(kLockFile, "");
   ASSERT_EQ(chmod(kLockFile, 0600), 0);

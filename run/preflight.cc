@@ -1,5 +1,6 @@
 #include "run/preflight.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "network/columns.h"
 #include "network/exit_status.h"
 #include "network/format.h"
+#include "network/message_text.h"
 #include "network/tables.h"
 #include "run/screen_size.h"
 #include "runner/shell.h"
@@ -38,22 +40,44 @@ std::string gsl_probe_command(const std::string& dir) {
   for (std::size_t at = compile.find("SSODE"); at != std::string::npos;
        at = compile.find("SSODE", at))
     compile.replace(at, 5, "probe");
-  return "cd '" + dir + "' && " + compile + " && ./probe";
+  return "cd " + shell_quoted(dir) + " && " + compile + " && ./probe";
 }
 
 bool runs(const std::string& command) {
   return run_command("( " + command + " ) >/dev/null 2>&1 </dev/null") == 0;
 }
 
-bool gsl_builds() {
+// TMPDIR when it is set, else empty.
+std::string tmpdir_value() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string dir =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin_probe_XXXXXX";
+  return tmp != nullptr ? tmp : "";
+}
+
+// Whether TMPDIR, when it is set, names a directory this user may write in.
+bool tmpdir_usable() {
+  const std::string tmp = tmpdir_value();
+  struct stat info {};
+  return tmp.empty() || (stat(tmp.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                         access(tmp.c_str(), W_OK | X_OK) == 0);
+}
+
+// The probe is built where the compiler builds, in TMPDIR, or in /tmp as the compiler does
+// when TMPDIR is no use (which is then said of TMPDIR, not of the compiler).
+bool gsl_builds() {
+  const std::string tmp = tmpdir_usable() && !tmpdir_value().empty() ? tmpdir_value() : "/tmp";
+  std::string dir = tmp + "/pelmarin_probe_XXXXXX";
   if (mkdtemp(dir.data()) == nullptr) return runs(gsl_probe_command("/nonexistent"));
   std::ofstream(dir + "/probe.cc") << kGslProbe;
   const bool built = runs(gsl_probe_command(dir));
-  run_command("rm -rf '" + dir + "'");
+  run_command("rm -rf " + shell_quoted(dir));
   return built;
+}
+
+// mpirun starts a process here: without a loopback interface, for example, it runs but
+// launches nothing.
+bool mpirun_launches() {
+  prepare_launch_environment();
+  return runs("mpirun -np 1 true");
 }
 
 std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e5) / 10) + " MB"; }
@@ -68,11 +92,20 @@ Refused check_programs_and_directory() {
       {"R --version", "R cannot run (Debian package r-base-core)"},
   };
   std::vector<std::string> missing;
+  // sort keeps the parts of a large table there, and fails without it.
+  if (!tmpdir_usable())
+    missing.push_back("TMPDIR (" + cut_for_message(tmpdir_value()) +
+                      ") is not a writable directory: set it to one, or unset it");
   if (!gsl_builds())
     missing.push_back(
         "g++ cannot build and run a program with GSL (Debian packages g++ and libgsl-dev)");
   for (const ProgramProbe& probe : probes)
     if (!runs(probe.command)) missing.push_back(probe.missing);
+  // mpirun keeps its session in TMPDIR: with TMPDIR at fault, that is said alone.
+  if (tmpdir_usable() && runs("mpirun --version") && !mpirun_launches())
+    missing.push_back(
+        "mpirun cannot start a process here: `mpirun -np 1 true` fails (run it to see why; "
+        "for example the machine has no loopback interface)");
   // access() also answers for a file system mounted read-only.
   if (access(".", W_OK | X_OK) != 0)
     missing.push_back("the working directory is not writable for this user");

@@ -76,6 +76,17 @@ bool ended_by_interruption(int status) {
 
 }  // namespace
 
+std::string shell_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
 int run_command(const std::string& command) { return run_command(command, {}); }
 
 int run_command(const std::string& command, const std::function<void()>& while_waiting) {

@@ -6,6 +6,11 @@
 #include <functional>
 #include <string>
 
+// The one quoting of a word for the shell: between single quotes, each single quote of it as
+// '\''. Every value from the environment, the input or a file name that a command line holds
+// goes through here.
+std::string shell_quoted(const std::string& word);
+
 // Flushes standard output, runs the line with /bin/sh -c in the working
 // directory and waits for it. Returns the wait status; the module steps do
 // not look at it (their reports read the files), the pre-flight probes do.

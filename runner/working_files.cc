@@ -55,11 +55,12 @@ std::vector<std::string> commands_on_names(const std::string& head,
   std::vector<std::string> commands;
   std::string line;
   for (const std::string& name : names) {
-    if (!line.empty() && line.size() + name.size() > kNamesPerLine) {
+    const std::string word = shell_quoted(name);
+    if (!line.empty() && line.size() + word.size() > kNamesPerLine) {
       commands.push_back(head + line + tail);
       line.clear();
     }
-    line += " " + name;
+    line += " " + word;
   }
   if (!line.empty()) commands.push_back(head + line + tail);
   return commands;
@@ -71,6 +72,6 @@ void run_on_names(const std::string& head, const std::vector<std::string>& names
 }
 
 void concatenate_into(const std::vector<std::string>& names, const std::string& path) {
-  run_command(": > " + path);
-  run_on_names("cat", names, " >> " + path);
+  run_command(": > " + shell_quoted(path));
+  run_on_names("cat", names, " >> " + shell_quoted(path));
 }

@@ -17,7 +17,7 @@ std::vector<std::string> numbered_files(const std::string& prefix, long long cou
 // Those of the names that name an entry of the working directory, in order.
 std::vector<std::string> existing_files(const std::vector<std::string>& names);
 
-// Runs "head name … tail" through the runner for the names, as many names to
+// Runs "head 'name' … tail" (each name quoted) through the runner for the names, as many names to
 // a command line as fit: the shell takes a command line as one argument, and
 // Linux limits an argument to 128 KiB. Runs nothing when there are no names.
 void run_on_names(const std::string& head, const std::vector<std::string>& names,

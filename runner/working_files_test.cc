@@ -43,7 +43,9 @@ TEST(RunOnNames, ManyNamesAreSplitOverCommandLines) {
     EXPECT_EQ(fields.back(), "module_SSODE");
     named.insert(named.end(), fields.begin() + 1, fields.end() - 1);
   }
-  EXPECT_EQ(named, names);
+  std::vector<std::string> quoted;
+  for (const std::string& name : names) quoted.push_back("'" + name + "'");
+  EXPECT_EQ(named, quoted);
   EXPECT_TRUE(commands_on_names("rm -rf", {}, "").empty());
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/shell.h"
+
 ScratchDir::ScratchDir() {
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) throw std::runtime_error("getcwd");
@@ -119,16 +121,7 @@ std::vector<std::string> split_fields(const std::string& line) {
   return fields;
 }
 
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
-}
+std::string shell_quote(const std::string& text) { return shell_quoted(text); }
 
 RunResult run_program(const std::string& command, const std::string& input) {
   char pattern[] = "/tmp/pelmarin-run-XXXXXX";

@@ -53,5 +53,5 @@ std::string install_stand_in_viewer(const std::string& dir);
 // Width and height from a PNG's header chunk, or 0x0 when the file is no PNG.
 std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& path);
 
-// Quotes a text for the shell.
+// Quotes a text for the shell (the runner's shell_quoted).
 std::string shell_quote(const std::string& text);

@@ -234,6 +234,21 @@ TEST_F(FailingRuns, ScreensThatCannotRunAreRefusedBeforeAnythingStarts) {
   }
 }
 
+// In a network namespace of its own the machine has no loopback interface: mpirun runs but
+// starts no process. Said before anything is written, instead of every launch failing.
+TEST_F(FailingRuns, AMachineWhereMpirunStartsNoProcess) {
+  if (geteuid() != 0 || std::system("unshare -n true 2>/dev/null") != 0)
+    GTEST_SKIP() << "a network namespace without loopback needs root (unshare -n)";
+  write_file("in.inp", example_input("0.001:2:0.1", 1));
+  const RunResult run = pelmarin("in.inp", "E\n", "unshare -n env");
+  expect_refused_before_start(
+      run, 69,
+      {"---> The screen cannot run here:",
+       "  mpirun cannot start a process here: `mpirun -np 1 true` fails (run it to see why; for "
+       "example the machine has no loopback interface)",
+       "Nothing was started.", ""});
+}
+
 // Refused while the file is read, before the prompt.
 TEST_F(FailingRuns, ACpuCountBeyondTheIntRange) {
   write_file("in.inp", example_input("0.001:2:0.1", 1) + "CPUs = 99999999999\n");
