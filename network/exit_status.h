@@ -19,6 +19,10 @@ constexpr int kNoConditionRow = 66;         // --sbml: no steady-state table, or
 constexpr int kMissingProgram = 69;   // a program the modules need cannot run, or no writing here
 constexpr int kNotWritten = 69;       // --sbml: the file cannot be written (the same kind of fault)
 constexpr int kScreenTooLarge = 70;   // too little disk space, or more sets than the counters hold
+constexpr int kNothingToResume = 71;  // --resume: no interrupted run in the working directory
+constexpr int kRunComplete = 72;      // --resume: the directory holds a run that ran to its end
+constexpr int kInputChanged = 73;     // --resume: the input file changed since the run stopped
+constexpr int kOtherCPUCount = 74;    // --resume: the stopped run had another CPU count
 constexpr int kDirectoryInUse = 75;   // another run uses the working directory
 constexpr int kLockUnavailable = 77;  // the lock of the working directory cannot be opened or taken
 constexpr int kDecimals = 122;        // values the table's nine decimals cannot carry
@@ -60,6 +64,10 @@ inline constexpr Entry kAll[] = {
     {"missing_program", kMissingProgram},
     {"not_written", kNotWritten},
     {"screen_too_large", kScreenTooLarge},
+    {"nothing_to_resume", kNothingToResume},
+    {"run_complete", kRunComplete},
+    {"input_changed", kInputChanged},
+    {"other_cpu_count", kOtherCPUCount},
     {"directory_in_use", kDirectoryInUse},
     {"lock_unavailable", kLockUnavailable},
     {"decimals", kDecimals},

@@ -191,9 +191,13 @@ void write_runfile_PCA() {
   for (const char* command : kSetUpCommandsAfterSensitivityScript) run_command(command);
 }
 
-void execute_PCA() {
+void announce_PCA() {
   std::cout << "* Run principal component analysis (PCA) *" << std::endl;
   std::cout << "  executing PCA module " << std::endl;
+}
+
+void execute_PCA() {
+  announce_PCA();
   run_command(kRunBothAnalyses);
 }
 

@@ -9,6 +9,8 @@
 void write_runfile_PCA();
 // Runs both analyses at the same time and waits for both.
 void execute_PCA();
+// Prints the module's heading, as execute_PCA does.
+void announce_PCA();
 // Moves the plots into RESULTS.
 void cleanup_PCA();
 // Prints "  -> done" when both analyses are complete, otherwise what is missing.

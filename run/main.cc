@@ -30,6 +30,14 @@ int main(int argc, char* argv[]) {
     }
     if (first == "--sbml")
       return sbml_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
+    if (first == "--resume") {
+      if (option.rest.size() != 2) {
+        std::cerr << "Pelmarin: --resume needs the input file of the stopped run, and only it\n"
+                  << "Usage: Pelmarin --resume [--cpus N] INPUT_FILE" << std::endl;
+        return exit_status::kUsage;
+      }
+      return workinghorse(option.rest[1], option.cpus, true);
+    }
     // A second input file would be ignored without a word.
     if (option.rest.size() > 1) {
       std::cerr << "Pelmarin: one input file at a time, not " << cut_for_message(first) << " and "

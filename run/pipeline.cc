@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "run/directory_lock.h"
 #include "run/input_guard.h"
 #include "run/preflight.h"
+#include "run/resume.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
 #include "runner/shell.h"
@@ -49,48 +51,101 @@ void print_prompt() {
   for (const char* line : lines) std::cout << line << std::endl;
 }
 
-// Every module runs, also after an incomplete one; the run ends with the status of the first
-// incomplete module, or 0.
-int run_modules() {
-  int status = 0;
-  const auto note = [&status](bool complete, int incomplete_status) {
-    if (!complete && status == 0) status = incomplete_status;
-  };
-  initial_cleaning();
-  write_runfile_SSODE();
+// Whether the stopped run a resumed run goes on with finished the stage; never for a fresh run.
+bool finished(const std::optional<ResumePlan>& resumed, const char* stage) {
+  return resumed && resumed->stopped.has_finished(stage);
+}
+
+// The solver, the check of the rows and the sensitivity program, compiled at the same time.
+void build_programs() {
   start_SENS();  // compiles while the solver compiles
   start_SSCHECK();
   write_SSODE();
   finish_SENS();
   finish_SSCHECK();
-  write_SSODE_parallel_runfile();
-  execute_SSODE();
-  cleanup_SSODE();
-  note(report_SSODE(), exit_status::kSteadyStateIncomplete);
-  check_steady_states();
-  note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
-  write_SENS_parallel_runfile();
-  execute_SENS();
-  cleanup_SENS();
-  note(report_SENS(), exit_status::kSensitivityIncomplete);
-  extract_PCA_data();
-  write_runfile_PCA();
-  execute_PCA();
-  cleanup_PCA();
-  note(report_PCA(), exit_status::kPCAIncomplete);
+  mark_stage_finished(kProgramsBuilt);
+}
+
+// The solver on every set, or for a resumed run on the sets its results do not hold yet.
+void solve_steady_states(const std::optional<ResumePlan>& resumed) {
+  const bool enumerate = !resumed || !resumed->enumerated;
+  if (enumerate) write_runfile_SSODE();
+  if (!resumed || !resumed->programs_kept) build_programs();
+  if (enumerate) {
+    write_SSODE_parallel_runfile();
+    execute_SSODE();
+  } else {
+    write_SSODE_remaining_runfile();
+    if (resumed->solved < resumed->sets)
+      execute_remaining_SSODE();
+    else
+      announce_SSODE();
+    remove_remaining_blocks();
+  }
+  keep_solver_list();
+}
+
+// Every module runs, also after an incomplete one; the run ends with the status of the first
+// incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
+// for the others, prints what the run printed.
+int run_modules(const std::string& input_path, const std::optional<ResumePlan>& resumed) {
+  int status = 0;
+  const auto note = [&status](bool complete, int incomplete_status) {
+    if (!complete && status == 0) status = incomplete_status;
+  };
+  if (!resumed) initial_cleaning(run_beginning(input_path));
+  if (!finished(resumed, kSteadyStateDone)) {
+    solve_steady_states(resumed);
+    cleanup_SSODE();
+    note(report_SSODE(), exit_status::kSteadyStateIncomplete);
+    check_steady_states();
+    note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
+    mark_stage_finished(kSteadyStateDone);
+    drop_solver_list();
+  } else {
+    announce_SSODE();
+    note(report_SSODE(), exit_status::kSteadyStateIncomplete);
+    report_checked_rows();
+    note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
+  }
+  if (!finished(resumed, kSensitivityDone)) {
+    if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();
+    write_SENS_parallel_runfile();
+    execute_SENS();
+    cleanup_SENS();
+    note(report_SENS(), exit_status::kSensitivityIncomplete);
+    mark_stage_finished(kSensitivityDone);
+  } else {
+    announce_SENS();
+    note(report_SENS(), exit_status::kSensitivityIncomplete);
+  }
+  if (!finished(resumed, kPCADone)) {
+    extract_PCA_data();
+    write_runfile_PCA();
+    execute_PCA();
+    cleanup_PCA();
+    note(report_PCA(), exit_status::kPCAIncomplete);
+    mark_stage_finished(kPCADone);
+  } else {
+    announce_PCA();
+    note(report_PCA(), exit_status::kPCAIncomplete);
+  }
   remove_marker();
   return status;
 }
 
 // Removes, by name, every working file that a run which ended early may have left.
+// While it removes them the marker records no input: a run stopped now has nothing to resume.
 void remove_interrupted_run() {
   MarkedRun run;
   if (!read_marker(&run)) return;
+  mark_run_begun({run.cpus, run.varied_indexes, "", {}});
   std::vector<std::string> names = steady_state_working_files(run.cpus);
   for (const std::string& name : sensitivity_working_files(run.varied_indexes))
     names.push_back(name);
   for (const std::string& name : row_check_working_files(run.cpus)) names.push_back(name);
   for (const std::string& name : pca_working_files()) names.push_back(name);
+  for (const std::string& name : resume_working_files()) names.push_back(name);
   run_on_names("rm -rf", existing_files(names), "");
 }
 
@@ -113,9 +168,23 @@ void take_working_directory() {
   std::exit(exit_status::kDirectoryInUse);
 }
 
+// Goes on with the run stopped in this directory, without asking; nothing is changed when it
+// cannot.
+int resume_run(const std::string& input_path) {
+  const Resumable resumable = check_resumable(input_path);
+  if (resumable.refused) refuse(*resumable.refused);
+  if (Refused refused = check_programs_and_directory()) refuse(*refused);
+  const ResumePlan plan = prepare_resume(resumable.stopped);
+  // The steady-state stage files it into RESULTS.
+  if (!plan.stopped.has_finished(kSteadyStateDone)) write_resultmap();
+  std::cout << resume_line(plan) << std::endl << std::endl;
+  std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
+  return run_modules(input_path, plan);
+}
+
 }  // namespace
 
-void initial_cleaning() {
+void initial_cleaning(const MarkedRun& run) {
   remove_interrupted_run();
   run_command(std::string("ls | grep module_ | wc | awk '{print $1}' > ") + kCleaningCountFile);
   int entries = 0;
@@ -127,10 +196,10 @@ void initial_cleaning() {
     run_command(std::string("rm -r module_SSODE module_SENS module_PCA RESULTS ") +
                 kCleaningCountFile);
   // From here until the modules' last step the next run would have files to clean.
-  mark_run_begun({number_of_CPUs, varied_parameter_indexes()});
+  mark_run_begun(run);
 }
 
-int workinghorse(std::string input_path, std::optional<int> cpus) {
+int workinghorse(std::string input_path, std::optional<int> cpus, bool resume) {
   catch_interruptions();
   follow_stdout_to_stderr_when_closed();
   // A refused input is printed here and ends the run before anything is written.
@@ -146,6 +215,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
   calculate_complexity();
   take_working_directory();
+  if (resume) return resume_run(input_path);
   write_resultmap();
   print_prompt();
   write_graphviz_file();
@@ -166,5 +236,5 @@ int workinghorse(std::string input_path, std::optional<int> cpus) {
   if (Refused refused = check_programs_and_directory()) refuse(*refused);
   if (Refused refused = check_screen_fits()) refuse(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules();
+  return run_modules(input_path, std::nullopt);
 }

@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 
-// Reads and checks the input, asks, and on E runs every module; `cpus`, when
-// given, replaces the file's CPUs line. Returns 0 for a complete run, otherwise
-// the status of the first incomplete module; refusals end the process themselves.
-int workinghorse(std::string input_path, std::optional<int> cpus = std::nullopt);
+#include "runner/interruption.h"
 
-// Removes the directories of a previous executed run.
-void initial_cleaning();
+// Reads and checks the input, asks, and on E runs every module; `cpus`, when
+// given, replaces the file's CPUs line. With `resume` it asks nothing and goes on
+// with the run stopped in the directory. Returns 0 for a complete run, otherwise
+// the status of the first incomplete module; refusals end the process themselves.
+int workinghorse(std::string input_path, std::optional<int> cpus = std::nullopt,
+                 bool resume = false);
+
+// Removes the directories of a previous executed run and marks the directory with `run`.
+void initial_cleaning(const MarkedRun& run);

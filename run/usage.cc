@@ -10,6 +10,7 @@ namespace {
 const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
        Pelmarin --sbml INPUT_FILE [ROW]
        Pelmarin --cpus N INPUT_FILE
+       Pelmarin --resume [--cpus N] INPUT_FILE
 
 Without an argument Pelmarin prints a short introduction and writes two
 starter files into the current directory: example_input.inp (a network
@@ -27,6 +28,10 @@ at those of that row (from 1) of RESULTS/SteadyState.dat.
 --cpus N (or --cpus=N) runs on N CPU cores instead of the input file's
 CPUs line: the listing, the parameter blocks and the parallel launches
 use N. In a batch job, for example: --cpus "$SLURM_NTASKS".
+--resume goes on with the run that was stopped in this directory (killed,
+interrupted or timed out), without asking: it keeps what that run finished
+and runs only what remains; the results are those of a run never stopped.
+It needs the same input file content and CPU count as the stopped run.
 
 Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
 @no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
@@ -42,7 +47,9 @@ or more parameter sets than the programs count;
 @usage@ bad command-line usage (--cpus without a whole number from 1 up, or
 without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
-no row number).
+no row number; --resume without an input file).
+With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
+@input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count.
 With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
 node name given twice or to a parameter; @not_written@ the file cannot be written;
 @invalid_document@ libSBML finds the model inconsistent (a fault of Pelmarin's).

@@ -1,6 +1,8 @@
 #include "runner/interruption.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +55,30 @@ const char* signal_name(int signal_number) {
 
 }  // namespace
 
+bool MarkedRun::has_finished(const std::string& stage) const {
+  for (const std::string& done : finished)
+    if (done == stage) return true;
+  return false;
+}
+
 void mark_run_begun(const MarkedRun& run) {
   std::ofstream marker(kInterruptedMarker, std::ios::trunc);
   marker << "cpus " << run.cpus << "\n";
   marker << "varied";
   for (std::size_t index : run.varied_indexes) marker << " " << index;
   marker << "\n";
+  if (!run.input_digest.empty()) marker << "input " << run.input_digest << "\n";
+  for (const std::string& stage : run.finished) marker << "finished " << stage << "\n";
+}
+
+void mark_stage_finished(const std::string& stage) {
+  const int fd = open(kInterruptedMarker, O_WRONLY | O_APPEND);
+  if (fd < 0) return;
+  const std::string line = "finished " + stage + "\n";
+  if (write(fd, line.data(), line.size()) < 0) {
+    // A marker that cannot grow makes a resumed run redo the stage: nothing is lost.
+  }
+  close(fd);
 }
 
 bool read_marker(MarkedRun* run) {
@@ -76,6 +96,11 @@ bool read_marker(MarkedRun* run) {
     } else if (key == "varied") {
       std::size_t index = 0;
       while (fields >> index) run->varied_indexes.push_back(index);
+    } else if (key == "input") {
+      fields >> run->input_digest;
+    } else if (key == "finished") {
+      std::string stage;
+      if (fields >> stage) run->finished.push_back(stage);
     }
   }
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The file a run keeps in the working directory from the start of its module
@@ -13,14 +14,23 @@
 extern const char* const kInterruptedMarker;
 
 // What the marker records of a run: enough to name every working file it may
-// have left (the numbered blocks and results, the files per varied parameter).
+// have left (the numbered blocks and results, the files per varied parameter),
+// to tell whether a resumed run has the same input (the SHA-256 of the input
+// file's bytes) and CPU count, and the stages it finished, in their order.
 struct MarkedRun {
   long long cpus = 0;
   std::vector<std::size_t> varied_indexes;
+  std::string input_digest;
+  std::vector<std::string> finished;
+  bool has_finished(const std::string& stage) const;
 };
 
 // Writes the marker as the module steps begin.
 void mark_run_begun(const MarkedRun& run);
+
+// Adds a finished stage to the marker: one line appended by one write, so that
+// a run killed at any moment leaves either the whole line or none of it.
+void mark_stage_finished(const std::string& stage);
 
 // Whether a marker is there; `run` gets what it records (nothing from a
 // marker that records nothing readable).

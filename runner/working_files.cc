@@ -27,9 +27,10 @@ long long number_after(const std::string& prefix, const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> numbered_files(const std::string& prefix, long long count) {
+std::vector<std::string> numbered_files(const std::string& prefix, long long count,
+                                        const std::string& directory) {
   std::vector<std::string> names;
-  DIR* dir = opendir(".");
+  DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const long long k = number_after(prefix, entry->d_name);

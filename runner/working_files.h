@@ -9,10 +9,11 @@
 // Where the initial cleaning counts the module directories of a previous run.
 extern const char* const kCleaningCountFile;
 
-// The entries of the working directory named «prefix»«k» for k = 1 … count
+// The entries of the working directory (or of `dir`) named «prefix»«k» for k = 1 … count
 // (k without leading zeros), in the order the shell sorts names: 1, 10, 11, …,
 // 2, …. Only the directory is listed, so a large count costs nothing.
-std::vector<std::string> numbered_files(const std::string& prefix, long long count);
+std::vector<std::string> numbered_files(const std::string& prefix, long long count,
+                                        const std::string& dir = ".");
 
 // Those of the names that name an entry of the working directory, in order.
 std::vector<std::string> existing_files(const std::vector<std::string>& names);

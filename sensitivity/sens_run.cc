@@ -89,9 +89,13 @@ void write_SENS_parallel_runfile() {
   for (std::size_t element = 0; element < 3; ++element) ranges << range_line(element) << "\n";
 }
 
-void execute_SENS() {
+void announce_SENS() {
   std::cout << "* Compute sensitivity analysis *" << std::endl;
   std::cout << "  executing SENS module " << std::endl;
+}
+
+void execute_SENS() {
+  announce_SENS();
   // With no varied parameter mpirun -np 0 would start one process per slot, each without a
   // parameter, and their greetings would land in the results.
   if (counter_sensitivity_threads <= 0) return;

@@ -9,6 +9,8 @@
 void write_SENS_parallel_runfile();
 // Runs SENS once per varied parameter under mpirun, at most number_of_CPUs at a time.
 void execute_SENS();
+// Prints the module's heading, as execute_SENS does.
+void announce_SENS();
 // Assembles RESULTS/Sensitivity.dat and files the rest in module_SENS.
 void cleanup_SENS();
 

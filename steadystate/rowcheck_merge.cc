@@ -24,7 +24,8 @@ const char kUnsettledHeader[] =
     "doesn't reach steady-state with the current parametrization).\n\n"
     "Problems with following parameter sets: \n\n\n";
 
-// The sets the first pass listed as unsettled: the lines of numbers below the header.
+}  // namespace
+
 std::set<std::string> first_pass_unsettled() {
   std::set<std::string> sets;
   std::ifstream in(kUnsettled);
@@ -35,6 +36,8 @@ std::set<std::string> first_pass_unsettled() {
       sets.insert(line);
   return sets;
 }
+
+namespace {
 
 struct Verdict {
   std::string outcome = "unchecked";
@@ -56,7 +59,8 @@ Verdict parse_verdict(const std::string& line, std::int64_t row) {
   return verdict;
 }
 
-// " p1 … pN" as the solver lists a set: the row up to its TAB without the last blank.
+}  // namespace
+
 std::string parameter_text(const std::string& row) {
   std::string text = row.substr(0, row.find('\t'));
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -72,6 +76,8 @@ bool all_zero_state(const std::string& row) {
     if (value != "0") return false;
   return true;
 }
+
+namespace {
 
 // " 0 0 …" for the nodes of a row.
 std::string zero_state(const std::string& row) {

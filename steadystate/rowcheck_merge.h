@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 struct RowCheckCounts {
   std::int64_t settled = 0;  // rows the first pass got right
@@ -17,3 +19,10 @@ struct RowCheckCounts {
 // uncomplete_runs.par with every set still without a steady state (removed
 // when there is none). A row without a verdict keeps its line.
 RowCheckCounts merge_checked_rows(int processes);
+
+// The sets uncomplete_runs.par lists below its header, as the lines of numbers it holds.
+std::set<std::string> first_pass_unsettled();
+// " p1 … pN" as the solver lists a set: the row up to its TAB without the last blank.
+std::string parameter_text(const std::string& row);
+// Whether every node value of the row is 0 (a row without its TAB is not).
+bool all_zero_state(const std::string& row);

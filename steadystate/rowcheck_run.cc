@@ -48,7 +48,38 @@ void file_products(int processes) {
   run_on_names("mv", existing_files(names), " module_SSODE");
 }
 
+void print_counts(const RowCheckCounts& counts) {
+  if (counts.solved + counts.left > 0) {
+    std::cout << "Steady states: " << counts.settled << " settled by the first pass, "
+              << counts.solved << " solved again, " << counts.left
+              << " without a steady state (RESULTS/SteadyState_status.dat)" << std::endl;
+    std::cout << std::endl;
+  }
+  warn_if_unsettled();
+}
+
 }  // namespace
+
+void report_checked_rows() {
+  RowCheckCounts counts;
+  std::ifstream status("RESULTS/SteadyState_status.dat");
+  std::ifstream table("RESULTS/SteadyState.dat");
+  std::string verdict, row;
+  while (std::getline(status, verdict)) {
+    std::getline(table, row);
+    const std::string outcome = verdict.substr(0, verdict.find(' '));
+    if (outcome == "settled")
+      ++counts.settled;
+    else if (outcome == "solved-again")
+      ++counts.solved;
+    // An unchecked row counts as the merge counted it: without a steady state when all zero.
+    else if (outcome != "unchecked" || all_zero_state(row))
+      ++counts.left;
+    else
+      ++counts.settled;
+  }
+  print_counts(counts);
+}
 
 void check_steady_states() {
   if (!std::ifstream("RESULTS/SteadyState.dat").good()) return;
@@ -65,13 +96,7 @@ void check_steady_states() {
   }
   const RowCheckCounts counts = merge_checked_rows(processes);
   if (processes > 0) file_products(processes);
-  if (counts.solved + counts.left > 0) {
-    std::cout << "Steady states: " << counts.settled << " settled by the first pass, "
-              << counts.solved << " solved again, " << counts.left
-              << " without a steady state (RESULTS/SteadyState_status.dat)" << std::endl;
-    std::cout << std::endl;
-  }
-  warn_if_unsettled();
+  print_counts(counts);
 }
 
 std::vector<std::string> row_check_working_files(long long cpus) {

@@ -13,6 +13,10 @@
 // warning when some set still has no steady state.
 void check_steady_states();
 
+// For a run that found the check done before it: prints the count line and the warning as the
+// check printed them, the counts read from RESULTS/SteadyState_status.dat.
+void report_checked_rows();
+
 // Everything the check leaves in the working directory until it files it, for a run on `cpus`
 // processes; of the numbered verdicts only those that exist.
 std::vector<std::string> row_check_working_files(long long cpus);

@@ -9,9 +9,6 @@
 #include "network/tables.h"
 #include "runner/line_scan.h"
 
-namespace {
-
-// The sets of the whole screen: the product of every parameter's number of values.
 std::int64_t screened_sets() {
   double sets = 1;
   for (const ColumnParameter& p : parameters_in_column_order())
@@ -19,11 +16,14 @@ std::int64_t screened_sets() {
   return static_cast<std::int64_t>(sets);
 }
 
-}  // namespace
+// " p1 ... pP \t  y1 ... yN": every parameter, the separator, every node.
+bool complete_result_line(const std::string& line) {
+  return line.find('\t') != std::string::npos &&
+         count_fields(line) == parameter_count() + NODE_NAME.size();
+}
 
 std::string steady_state_shortfall() {
   const std::size_t parameters = parameter_count();
-  const std::size_t nodes = NODE_NAME.size();
   if (!is_executable_file("module_SSODE/SSODE"))
     return "the solver SSODE was not built: see compiler_complains";
 
@@ -40,10 +40,7 @@ std::string steady_state_shortfall() {
            std::to_string(enumeration.complete) + " complete lines for the " +
            std::to_string(sets) + " sets): see the messages above";
 
-  // " p1 ... pP \t  y1 ... yN": every parameter, the separator, every node.
-  const LineScan results = scan_lines("RESULTS/SteadyState.dat", [&](const std::string& line) {
-    return line.find('\t') != std::string::npos && count_fields(line) == parameters + nodes;
-  });
+  const LineScan results = scan_lines("RESULTS/SteadyState.dat", complete_result_line);
   if (!results.all_complete() || results.lines != sets)
     return "RESULTS/SteadyState.dat holds " + std::to_string(results.complete) +
            " complete lines for the " + std::to_string(sets) +

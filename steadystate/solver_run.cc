@@ -13,6 +13,10 @@
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_progress.h"
 
+const char* const kParallelRunfileName = "SSODE_parallel_runfile.sh";
+const char* const kRemainingRunfileName = "SSODE_remaining_runfile.sh";
+const char* const kRemainingBlockPrefix = "RemainingBlock_CPU";
+
 namespace {
 
 // The script every process runs: mpirun gives process k (rank k-1) its rank in
@@ -28,6 +32,20 @@ const char* const kParallelRunfile[] = {
     "inputName=\"ParameterBlock_CPU$index\"",
     "outputName=\"results_CPU$index\"",
     "./SSODE $inputName > $outputName",
+    "",
+};
+
+// The same for a resumed run: a process whose block is solved has no remaining block.
+const char* const kRemainingRunfile[] = {
+    "#! /bin/bash",
+    "",
+    "# # #  mpirun -np #CPU sh SSODE_remaining_runfile.sh",
+    "rank=OMPI_COMM_WORLD_RANK",
+    "index=$(($rank + 1))",
+    "",
+    "inputName=\"RemainingBlock_CPU$index\"",
+    "outputName=\"results_CPU$index\"",
+    "if [ -f $inputName ]; then ./SSODE $inputName >> $outputName; fi",
     "",
 };
 
@@ -51,18 +69,35 @@ const char* const kFileScripts[] = {
 
 void write_SSODE_parallel_runfile() {
   run_command("sh make_param_blocks.sh");
-  std::ofstream script("SSODE_parallel_runfile.sh", std::ios::trunc);
+  std::ofstream script(kParallelRunfileName, std::ios::trunc);
   for (const char* line : kParallelRunfile) script << line << "\n";
 }
 
-void execute_SSODE() {
+void write_SSODE_remaining_runfile() {
+  std::ofstream script(kRemainingRunfileName, std::ios::trunc);
+  for (const char* line : kRemainingRunfile) script << line << "\n";
+}
+
+void announce_SSODE() {
   std::cout << "* Calculate steady-state activities *" << std::endl;
   std::cout << "  executing SSODE module " << std::endl;
+}
+
+namespace {
+
+void launch_solvers(const std::string& runfile) {
+  announce_SSODE();
   if (!launch_can_start(number_of_CPUs)) return;
-  run_launch("mpirun -np " + std::to_string(number_of_CPUs) + " sh SSODE_parallel_runfile.sh",
+  run_launch("mpirun -np " + std::to_string(number_of_CPUs) + " sh " + runfile,
              steady_state_progress(number_of_CPUs));
   erase_progress_line();
 }
+
+}  // namespace
+
+void execute_SSODE() { launch_solvers(kParallelRunfileName); }
+
+void execute_remaining_SSODE() { launch_solvers(kRemainingRunfileName); }
 
 void warn_if_unsettled() {
   if (!std::ifstream("uncomplete_runs.par").good()) return;
@@ -90,9 +125,10 @@ std::vector<std::string> steady_state_working_files(long long cpus) {
       "SSODE",
       "tmp_compiler_complains",
       "SSODE_parallel_runfile.sh",
+      kRemainingRunfileName,
       "uncomplete_runs.par",
   };
-  for (const char* prefix : {"ParameterBlock_CPU", "results_CPU"})
+  for (const char* prefix : {"ParameterBlock_CPU", "results_CPU", kRemainingBlockPrefix})
     for (const std::string& name : numbered_files(prefix, cpus)) names.push_back(name);
   return names;
 }

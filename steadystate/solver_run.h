@@ -4,14 +4,28 @@
 #include <string>
 #include <vector>
 
+// The script every solver process runs, and the one of a resumed run.
+extern const char* const kParallelRunfileName;
+extern const char* const kRemainingRunfileName;
+// «prefix»«k»: the sets of block k that a resumed run still has to solve.
+extern const char* const kRemainingBlockPrefix;
+
 // Runs make_param_blocks.sh, then writes SSODE_parallel_runfile.sh.
 void write_SSODE_parallel_runfile();
+// Writes the script that solves, in process k, the sets of RemainingBlock_CPU«k» (when there is
+// one) and appends their lines to results_CPU«k»: the solver's program stays as it is.
+void write_SSODE_remaining_runfile();
 // Runs number_of_CPUs solver processes under mpirun.
 void execute_SSODE();
+// The same with the script of a resumed run: each process solves its remaining block.
+void execute_remaining_SSODE();
 // Prints the steady-state warning when uncomplete_runs.par exists.
 void warn_if_unsettled();
 // Assembles RESULTS/SteadyState.dat and files the rest in module_SSODE.
 void cleanup_SSODE();
+
+// Prints the module's heading, as execute_SSODE does.
+void announce_SSODE();
 
 // Everything the module leaves in the working directory until its cleanup files it, for a run
 // on `cpus` processes; of the numbered blocks and results only those that exist.

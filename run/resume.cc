@@ -1,0 +1,273 @@
+#include "run/resume.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/exit_status.h"
+#include "network/tables.h"
+#include "pca/analysis.h"
+#include "runner/file_digest.h"
+#include "runner/line_scan.h"
+#include "runner/shell.h"
+#include "runner/working_files.h"
+#include "sensitivity/sens_run.h"
+#include "steadystate/rowcheck_merge.h"
+#include "steadystate/rowcheck_run.h"
+#include "steadystate/solver_check.h"
+#include "steadystate/solver_run.h"
+
+const char* const kProgramsBuilt = "programs";
+const char* const kSteadyStateDone = "steady-state";
+const char* const kSensitivityDone = "sensitivity";
+const char* const kPCADone = "pca";
+
+namespace {
+
+const char kUnsettledList[] = "uncomplete_runs.par";
+const char kSolverList[] = "tmp_unsettled_by_solver.par";
+const char kSolverListPart[] = "tmp_unsettled_by_solver.par.part";
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+Refusal refusal(const std::string& line, int status) { return {{line, ""}, status}; }
+
+// The whole lines of a file, each with its line end; a last line without one is left out.
+std::vector<std::string> whole_lines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line))
+    if (!in.eof()) lines.push_back(line + "\n");
+  return lines;
+}
+
+void write_lines(const std::string& path, const std::vector<std::string>& lines,
+                 std::size_t from = 0) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::size_t i = from; i < lines.size(); ++i) out << lines[i];
+}
+
+// Moves back into the working directory the files a stage's cleanup had filed in `module`:
+// those of `names` and those named «prefix»«k» for k up to `count`, then removes the directory.
+void take_back_from(const std::string& module, const std::vector<std::string>& names,
+                    const std::vector<std::string>& prefixes, long long count) {
+  if (!exists(module)) return;
+  std::vector<std::string> back;
+  for (const std::string& name : names)
+    if (exists(module + "/" + name)) back.push_back(name);
+  for (const std::string& prefix : prefixes)
+    for (const std::string& name : numbered_files(prefix, count, module)) back.push_back(name);
+  for (const std::string& name : back) std::rename((module + "/" + name).c_str(), name.c_str());
+  run_command("rm -rf " + module);
+}
+
+// The sensitivity and PCA stages begun after the steady states: run again from their inputs.
+void undo_sensitivity(const MarkedRun& stopped) {
+  take_back_from("module_SENS", {"SENS", "SENS.cc"}, {}, 0);
+  run_on_names("rm -rf", existing_files(sensitivity_working_files(stopped.varied_indexes)), "");
+  run_command("rm -f RESULTS/Sensitivity.dat");
+}
+
+void undo_pca() {
+  run_command("rm -rf module_PCA RESULTS/PCA_SteadyState RESULTS/PCA_Sensitivity");
+  run_on_names("rm -rf", existing_files(pca_working_files()), "");
+}
+
+// Whether the enumeration wrote every set and split all of them into the blocks.
+bool enumerated(long long cpus, std::int64_t sets) {
+  const std::size_t parameters = parameter_count();
+  const auto whole = [parameters](const std::string& line) {
+    return count_fields(line) == parameters;
+  };
+  const LineScan all = scan_lines("WholeParameterBlock", whole);
+  if (!all.all_complete() || all.lines != sets) return false;
+  std::int64_t split = 0;
+  for (const std::string& block : numbered_files("ParameterBlock_CPU", cpus)) {
+    const LineScan scan = scan_lines(block, whole);
+    if (!scan.all_complete()) return false;
+    split += scan.lines;
+  }
+  return split == sets;
+}
+
+// Keeps the complete lines of results_CPU«k» for the sets of block k and writes the others into
+// RemainingBlock_CPU«k». A last row of zeros that uncomplete_runs.par does not list is solved
+// again: the solver writes the row before it lists the set, so the run may have been stopped
+// between the two. Returns the rows kept.
+std::int64_t keep_complete_results(const std::string& k, const std::set<std::string>& listed) {
+  const std::vector<std::string> sets = whole_lines("ParameterBlock_CPU" + k);
+  const std::string results = "results_CPU" + k;
+  std::vector<std::string> rows = whole_lines(results);
+  std::size_t kept = 0;
+  while (kept < rows.size() && kept < sets.size()) {
+    std::string row = rows[kept];
+    row.pop_back();
+    if (!complete_result_line(row)) break;
+    ++kept;
+  }
+  if (kept > 0) {
+    std::string last = rows[kept - 1];
+    last.pop_back();
+    if (all_zero_state(last) && listed.count(parameter_text(last)) == 0) --kept;
+  }
+  rows.resize(kept);
+  write_lines(results, rows);
+  if (kept < sets.size()) write_lines(kRemainingBlockPrefix + k, sets, kept);
+  return static_cast<std::int64_t>(kept);
+}
+
+// The solver appends every unsettled set to uncomplete_runs.par; a last line cut short goes.
+void keep_whole_list_lines() {
+  if (!exists(kUnsettledList)) return;
+  write_lines(kUnsettledList, whole_lines(kUnsettledList));
+}
+
+// The steady-state stage again from the solver's results: the cleanup and the check of the
+// rows may have filed or rewritten them, the sensitivity and PCA stages had not begun.
+void prepare_steady_states(ResumePlan& plan) {
+  const long long cpus = plan.stopped.cpus;
+  const std::vector<std::string> programs = {"SSODE", "SSODE.cc", "SSCHECK", "SSCHECK.cc"};
+  std::vector<std::string> names = programs;
+  for (const char* name : {"make_param_blocks.sh", "WholeParameterBlock",
+                           "SSODE_parallel_runfile.sh", "SSCHECK_parallel_runfile.sh"})
+    names.push_back(name);
+  take_back_from("module_SSODE", names, {"ParameterBlock_CPU", "results_CPU"}, cpus);
+  run_on_names("rm -f", numbered_files("checked_CPU", cpus), "");
+  run_on_names("rm -f", numbered_files(kRemainingBlockPrefix, cpus), "");
+  run_command("rm -rf RESULTS");
+  undo_sensitivity(plan.stopped);
+  undo_pca();
+  // The copy exists once the solver stage has ended: the list as the solver left it.
+  if (exists(kSolverList)) {
+    std::rename(kSolverList, kUnsettledList);
+    if (whole_lines(kUnsettledList).empty()) std::remove(kUnsettledList);
+  }
+  std::remove(kSolverListPart);
+
+  plan.enumerated = enumerated(cpus, plan.sets);
+  if (!plan.enumerated) {
+    // The enumeration runs again and removes the list itself; no solver had begun.
+    run_on_names("rm -f", numbered_files("results_CPU", cpus), "");
+    return;
+  }
+  keep_whole_list_lines();
+  const std::set<std::string> listed = first_pass_unsettled();
+  for (const std::string& block : numbered_files("ParameterBlock_CPU", cpus))
+    plan.solved += keep_complete_results(block.substr(std::string("ParameterBlock_CPU").size()),
+                                         listed);
+}
+
+bool is_program(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// The stages still to do, as the resume line names them.
+std::string to_do(const ResumePlan& plan) {
+  std::vector<std::string> stages;
+  const MarkedRun& run = plan.stopped;
+  if (!run.has_finished(kSteadyStateDone) && plan.solved == plan.sets)
+    stages.push_back("the check of the rows");
+  if (!run.has_finished(kSensitivityDone)) stages.push_back("sensitivity");
+  if (!run.has_finished(kPCADone)) stages.push_back("PCA");
+  if (stages.empty()) return "nothing to do";
+  std::string text;
+  for (std::size_t i = 0; i < stages.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == stages.size() ? " and " : ", ") + stages[i];
+  return text + " to do";
+}
+
+}  // namespace
+
+std::vector<std::string> resume_working_files() { return {kSolverList, kSolverListPart}; }
+
+MarkedRun run_beginning(const std::string& input_path) {
+  return {number_of_CPUs, varied_parameter_indexes(), sha256_of_file(input_path).value_or(""), {}};
+}
+
+Resumable check_resumable(const std::string& input_path) {
+  MarkedRun stopped;
+  const bool marked = read_marker(&stopped);
+  if (!marked && (exists("RESULTS") || exists("module_SSODE")))
+    return {refusal("---> The run in this directory is complete: nothing to resume. Run "
+                    "without --resume to start again",
+                    exit_status::kRunComplete),
+            {}};
+  // A run stopped before its module steps began (or while it cleaned up) left nothing to keep.
+  if (!marked || stopped.input_digest.empty()) {
+    return {refusal("---> No interrupted run here: nothing to resume. Run without --resume to "
+                    "start the screen",
+                    exit_status::kNothingToResume),
+            {}};
+  }
+  if (stopped.input_digest != run_beginning(input_path).input_digest)
+    return {refusal("---> The input file changed since the run here was stopped: nothing "
+                    "resumed. Run without --resume to start over",
+                    exit_status::kInputChanged),
+            {}};
+  if (stopped.cpus != number_of_CPUs)
+    return {refusal("---> The run here was stopped on " + std::to_string(stopped.cpus) +
+                        " CPUs, not " + std::to_string(number_of_CPUs) +
+                        ": nothing resumed. Resume with --cpus " + std::to_string(stopped.cpus) +
+                        ", or run without --resume to start over",
+                    exit_status::kOtherCPUCount),
+            {}};
+  return {std::nullopt, stopped};
+}
+
+ResumePlan prepare_resume(const MarkedRun& stopped) {
+  ResumePlan plan;
+  plan.stopped = stopped;
+  plan.sets = screened_sets();
+  if (!stopped.has_finished(kSteadyStateDone)) {
+    prepare_steady_states(plan);
+  } else {
+    plan.enumerated = true;
+    plan.solved = plan.sets;
+    drop_solver_list();
+    if (!stopped.has_finished(kSensitivityDone)) undo_sensitivity(stopped);
+    if (!stopped.has_finished(kPCADone)) undo_pca();
+  }
+  plan.programs_kept = stopped.has_finished(kProgramsBuilt);
+  if (!stopped.has_finished(kSteadyStateDone))
+    for (const char* program : {"SSODE", "SSCHECK"})
+      plan.programs_kept = plan.programs_kept && is_program(program);
+  if (!stopped.has_finished(kSensitivityDone))
+    plan.programs_kept = plan.programs_kept && is_program("SENS");
+  return plan;
+}
+
+std::string resume_line(const ResumePlan& plan) {
+  const std::string done = plan.stopped.has_finished(kSteadyStateDone)
+                               ? "all " + with_thousands(plan.sets) + " steady states done and checked"
+                               : with_thousands(plan.solved) + " of " + with_thousands(plan.sets) +
+                                     " steady states done";
+  return "---> Resuming: " + done + "; " + to_do(plan);
+}
+
+void keep_solver_list() {
+  const std::vector<std::string> lines = whole_lines(kUnsettledList);
+  write_lines(kSolverListPart, lines);
+  std::rename(kSolverListPart, kSolverList);
+}
+
+void drop_solver_list() { std::remove(kSolverList); }
+
+void remove_remaining_blocks() {
+  run_on_names("rm -f", numbered_files(kRemainingBlockPrefix, number_of_CPUs), "");
+  std::remove(kRemainingRunfileName);
+}
+
+std::string with_thousands(std::int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return (n < 0 ? "-" : "") + digits;
+}

@@ -1,0 +1,64 @@
+// What a stopped run finished and what remains of it, for `Pelmarin --resume`.
+// A run records in its marker the digest of its input, its CPU count and every
+// stage it finished; the solver's results are kept line by line, the other
+// stages, pure functions of finished tables, are run again unless finished.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "network/refusal.h"
+#include "runner/interruption.h"
+
+// The stages a run records in its marker once they are finished, in their order.
+extern const char* const kProgramsBuilt;
+extern const char* const kSteadyStateDone;
+extern const char* const kSensitivityDone;
+extern const char* const kPCADone;
+
+// The working files of the resume itself: the copy of the solver's list of unsettled sets
+// that the check of the rows rewrites.
+std::vector<std::string> resume_working_files();
+
+// What the marker of a run beginning now records: the CPU count, the varied parameters and the
+// SHA-256 of the input file's bytes.
+MarkedRun run_beginning(const std::string& input_path);
+
+// The stopped run the directory's marker describes, when it was made from the same input
+// bytes and CPU count as this run; otherwise the refusal, which changes nothing.
+struct Resumable {
+  Refused refused;
+  MarkedRun stopped;
+};
+Resumable check_resumable(const std::string& input_path);
+
+// What the stopped run left and what remains.
+struct ResumePlan {
+  MarkedRun stopped;
+  bool enumerated = false;     // every parameter block is whole
+  std::int64_t sets = 0;       // of the screen
+  std::int64_t solved = 0;     // steady states kept
+  bool programs_kept = false;  // SSODE, SSCHECK and SENS built by the stopped run are there
+};
+
+// Brings the files of the first unfinished stage back to where that stage reads them and removes
+// what it and the later stages had begun to write. In the steady-state stage keeps the complete
+// lines of every results_CPU«k» (a last line cut short is dropped) and writes the sets still to
+// solve of block k into RemainingBlock_CPU«k».
+ResumePlan prepare_resume(const MarkedRun& stopped);
+
+// "---> Resuming: 812,400 of 1,000,000 steady states done; sensitivity and PCA to do".
+std::string resume_line(const ResumePlan& plan);
+
+// Removes the remaining blocks and their script once the solver has run on them.
+void remove_remaining_blocks();
+
+// Keeps a copy of uncomplete_runs.par as the solver left it, before the check of the rows
+// rewrites the list: a check stopped halfway is run again from the solver's list.
+void keep_solver_list();
+// Removes that copy once the steady-state stage is finished.
+void drop_solver_list();
+
+// "812,400": the thousands separated by commas.
+std::string with_thousands(std::int64_t n);
