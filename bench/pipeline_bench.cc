@@ -168,7 +168,10 @@ struct Step {
 };
 
 const Step kModuleSteps[] = {
-    {"initial_cleaning", [] { initial_cleaning({number_of_CPUs, varied_parameter_indexes(), "", {}}); }},
+    {"initial_cleaning",
+     [] {
+       initial_cleaning({number_of_CPUs, varied_parameter_indexes(), "", {}});
+     }},
     {"write_runfile_SSODE", write_runfile_SSODE},
     {"write_SSODE", write_SSODE},
     {"write_SSODE_parallel_runfile", write_SSODE_parallel_runfile},

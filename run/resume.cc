@@ -164,8 +164,8 @@ void prepare_steady_states(ResumePlan& plan) {
   keep_whole_list_lines();
   const std::set<std::string> listed = first_pass_unsettled();
   for (const std::string& block : numbered_files("ParameterBlock_CPU", cpus))
-    plan.solved += keep_complete_results(block.substr(std::string("ParameterBlock_CPU").size()),
-                                         listed);
+    plan.solved +=
+        keep_complete_results(block.substr(std::string("ParameterBlock_CPU").size()), listed);
 }
 
 bool is_program(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
@@ -214,12 +214,12 @@ Resumable check_resumable(const std::string& input_path) {
                     exit_status::kInputChanged),
             {}};
   if (stopped.cpus != number_of_CPUs)
-    return {refusal("---> The run here was stopped on " + std::to_string(stopped.cpus) +
-                        " CPUs, not " + std::to_string(number_of_CPUs) +
-                        ": nothing resumed. Resume with --cpus " + std::to_string(stopped.cpus) +
-                        ", or run without --resume to start over",
-                    exit_status::kOtherCPUCount),
-            {}};
+    return {
+        refusal("---> The run here was stopped on " + std::to_string(stopped.cpus) + " CPUs, not " +
+                    std::to_string(number_of_CPUs) + ": nothing resumed. Resume with --cpus " +
+                    std::to_string(stopped.cpus) + ", or run without --resume to start over",
+                exit_status::kOtherCPUCount),
+        {}};
   return {std::nullopt, stopped};
 }
 
@@ -246,10 +246,11 @@ ResumePlan prepare_resume(const MarkedRun& stopped) {
 }
 
 std::string resume_line(const ResumePlan& plan) {
-  const std::string done = plan.stopped.has_finished(kSteadyStateDone)
-                               ? "all " + with_thousands(plan.sets) + " steady states done and checked"
-                               : with_thousands(plan.solved) + " of " + with_thousands(plan.sets) +
-                                     " steady states done";
+  const std::string done =
+      plan.stopped.has_finished(kSteadyStateDone)
+          ? "all " + with_thousands(plan.sets) + " steady states done and checked"
+          : with_thousands(plan.solved) + " of " + with_thousands(plan.sets) +
+                " steady states done";
   return "---> Resuming: " + done + "; " + to_do(plan);
 }
 

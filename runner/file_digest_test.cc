@@ -13,8 +13,13 @@ TEST(FileDigest, AgreesWithSha256sum) {
   ScratchDir dir;
   std::string large;
   for (int i = 0; i < 100000; ++i) large += static_cast<char>((i * 7919) % 256);
-  const std::string kTexts[] = {"", "abc", std::string(55, 'a'), std::string(56, 'a'),
-                                std::string(64, 'b'), "CPUs = 4\n\tA + B\n", large};
+  const std::string kTexts[] = {"",
+                                "abc",
+                                std::string(55, 'a'),
+                                std::string(56, 'a'),
+                                std::string(64, 'b'),
+                                "CPUs = 4\n\tA + B\n",
+                                large};
   for (const std::string& text : kTexts) {
     SCOPED_TRACE(text.size());
     write_file("input.inp", text);

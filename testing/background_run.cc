@@ -13,7 +13,8 @@
 #include "testing/helpers.h"
 
 BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::string& args,
-                                       const std::string& name, const std::string& before)
+                                       const std::string& name, const std::string& before,
+                                       bool own_group)
     : name_(name) {
   // Closed on exec, so that a run started later holds no copy of this run's input.
   int fds[2];
@@ -23,6 +24,7 @@ BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::strin
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
+    if (own_group) setpgid(0, 0);
     dup2(fds[0], STDIN_FILENO);
     close(fds[0]);
     close(fds[1]);
@@ -62,6 +64,8 @@ int BackgroundPelmarin::wait(double seconds) {
   }
   return status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
+
+void BackgroundPelmarin::kill_group(int signal_number) { kill(-pid_, signal_number); }
 
 std::string BackgroundPelmarin::out() const { return read_file(name_ + ".out"); }
 

@@ -13,9 +13,11 @@ class BackgroundPelmarin {
   // Starts the built Pelmarin with `args` in the working directory, PATH set to
   // `path`; standard output and error go to «name».out and «name».err, standard
   // input is a pipe that answer() writes to. `before` is shell text run first in the shell
-  // that then becomes Pelmarin (for example "trap '' HUP;").
+  // that then becomes Pelmarin (for example "trap '' HUP;"). With `own_group` it leads a
+  // process group of its own, as a batch job's step does, so that kill_group() reaches every
+  // program it started.
   BackgroundPelmarin(const std::string& path, const std::string& args, const std::string& name,
-                     const std::string& before = "");
+                     const std::string& before = "", bool own_group = false);
   // A run still going at the end of a test is killed.
   ~BackgroundPelmarin();
   BackgroundPelmarin(const BackgroundPelmarin&) = delete;
@@ -28,6 +30,8 @@ class BackgroundPelmarin {
   // ended after `seconds` is killed and gives -1.
   int wait(double seconds = 300);
   std::string out() const;
+  // Sends the signal to the run's process group (started with `own_group`).
+  void kill_group(int signal_number);
 
  private:
   std::string name_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "network/expand.h"
+#include "testing/background_run.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"
 
@@ -170,20 +171,42 @@ TEST(Slurm, ReadmeQuotesTheJobScript) {
     EXPECT_NE(readme.find("\n    " + line + "\n"), std::string::npos) << line;
     ++quoted;
   }
-  EXPECT_EQ(quoted, 5);
+  EXPECT_EQ(quoted, 16);
+}
+
+// Why the cluster cannot run here, or empty.
+std::string why_no_cluster() {
+  if (geteuid() != 0) return "Slurm's daemons need root here; this test runs as a user";
+  for (const char* program : kDaemons)
+    if (access(program, X_OK) != 0)
+      return std::string(program) + " is missing (Debian packages slurm-wlm and munge)";
+  return "";
+}
+
+// PATH with the built Pelmarin and the stand-in viewer first.
+std::string path_with_pelmarin(const std::string& viewer_dir) {
+  return std::string(PELMARIN_BINARY).substr(0, std::string(PELMARIN_BINARY).rfind('/')) + ":" +
+         install_stand_in_viewer(viewer_dir);
+}
+
+// Makes «scratch»/job the working directory, with the input as screen.inp and the job script
+// beside it; returns its path.
+std::string enter_job_directory(const std::string& scratch, const std::string& input) {
+  const std::string dir = scratch + "/job";
+  mkdir(dir.c_str(), 0755);
+  EXPECT_EQ(chdir(dir.c_str()), 0);
+  write_file("screen.inp", input);
+  write_file("pelmarin.sbatch",
+             read_file(std::string(PELMARIN_SOURCE_DIR) + "/scripts/slurm/pelmarin.sbatch"));
+  return dir;
 }
 
 TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
-  if (geteuid() != 0) GTEST_SKIP() << "Slurm's daemons need root here; this test runs as a user";
-  for (const char* program : kDaemons)
-    if (access(program, X_OK) != 0)
-      GTEST_SKIP() << program << " is missing (Debian packages slurm-wlm and munge)";
+  if (const std::string why = why_no_cluster(); !why.empty()) GTEST_SKIP() << why;
 
   ScratchDir viewer_dir;
   ScratchDir scratch;  // the working directory from here on
-  const std::string path =
-      std::string(PELMARIN_BINARY).substr(0, std::string(PELMARIN_BINARY).rfind('/')) + ":" +
-      install_stand_in_viewer(viewer_dir.path());
+  const std::string path = path_with_pelmarin(viewer_dir.path());
   const std::string pelmarin = "PATH=" + shell_quote(path) + " Pelmarin";
 
   // The run without Slurm: the example as written, one CPU.
@@ -202,12 +225,8 @@ TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
 
   // The job script as the README tells users to use it: copied beside the
   // input, submitted from there, the input named screen.inp.
-  const std::string run_dir = scratch.path() + "/job";
-  mkdir(run_dir.c_str(), 0755);
-  ASSERT_EQ(chdir(run_dir.c_str()), 0);
-  write_file("screen.inp", read_file("../plain/example_input.inp"));
-  write_file("pelmarin.sbatch",
-             read_file(std::string(PELMARIN_SOURCE_DIR) + "/scripts/slurm/pelmarin.sbatch"));
+  const std::string run_dir =
+      enter_job_directory(scratch.path(), read_file("../plain/example_input.inp"));
   // The job inherits the submitting environment: Pelmarin on PATH, OpenMPI's
   // traffic on the loopback, and the map of every launch in the job's output.
   const RunResult submitted =
@@ -234,6 +253,70 @@ TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
     EXPECT_EQ(read_file(table), read_file(std::string("../plain/") + table)) << table;
   }
 
+  ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+  EXPECT_EQ(cluster.stop(), std::vector<std::string>{});
+}
+
+// A repressilator whose steep inhibitions make about a thousand of its 13,824 sets oscillate:
+// the check of the rows integrates each of them to its time limit, so the screen outlasts a
+// job limit of one minute.
+const char kLongScreen[] =
+    "{\nA (beta[0.5:2:1];delta[1:2:8])\nB (beta[1:2:1];delta[1:2:1])\n"
+    "C (beta[1:2:1];delta[1:2:1])\n}\n[\n"
+    "A - B (alpha[1:2:1];gamma[0.1:3:2.7];eta[2:2:8])\n"
+    "B - C (alpha[1:2:1];gamma[0.1:3:2.7];eta[2:2:8])\n"
+    "C - A (alpha[1:2:1];gamma[0.1:3:2.7];eta[2:2:8])\n]\nCPUs = 1\n";
+
+// A job killed by its time limit, and the same job script submitted again: the second job
+// resumes the run, and the tables equal those of a run without Slurm.
+TEST(Slurm, JobStoppedByItsTimeLimitIsResumedBySubmittingItAgain) {
+  if (const std::string why = why_no_cluster(); !why.empty()) GTEST_SKIP() << why;
+  ScratchDir viewer_dir;
+  ScratchDir scratch;
+  const std::string path = path_with_pelmarin(viewer_dir.path());
+
+  // The run without Slurm, on four cores, at the same time as the jobs.
+  mkdir((scratch.path() + "/plain").c_str(), 0755);
+  ASSERT_EQ(chdir((scratch.path() + "/plain").c_str()), 0);
+  write_file("screen.inp", kLongScreen);
+  BackgroundPelmarin plain(path, "--cpus 4 screen.inp", "plain");
+  plain.answer("E\n");
+
+  chmod(scratch.path().c_str(), 0755);
+  mkdir((scratch.path() + "/slurm").c_str(), 0755);
+  SlurmCluster cluster(scratch.path() + "/slurm");
+  ASSERT_EQ(cluster.start(), "");
+
+  const std::string run_dir = enter_job_directory(scratch.path(), kLongScreen);
+  const auto submit = [&](const std::string& options) {
+    const RunResult submitted = run_program(
+        cluster.environment() + " PATH=" + shell_quote(path) +
+        " OMPI_MCA_oob_tcp_if_include=lo OMPI_MCA_btl_tcp_if_include=lo sbatch --parsable " +
+        options + " pelmarin.sbatch");
+    EXPECT_EQ(submitted.status, 0) << submitted.err;
+    return submitted.out.substr(0, submitted.out.find_first_of(";\n"));
+  };
+
+  // One minute, and not requeued: the limit stops the run.
+  const std::string first = submit("--time=1 --no-requeue");
+  EXPECT_EQ(wait_for_job(cluster.environment(), first, 400).substr(0, 7), "TIMEOUT")
+      << read_file("pelmarin-" + first + ".out");
+  EXPECT_TRUE(file_exists("tmp_interrupted_run")) << read_file("pelmarin-" + first + ".out");
+  ASSERT_TRUE(wait_until([&] { return processes_in(run_dir).empty(); }, 120));
+
+  const std::string second = submit("");
+  const std::string state = wait_for_job(cluster.environment(), second, 900);
+  const std::string out = read_file("pelmarin-" + second + ".out");
+  ASSERT_EQ(state, "COMPLETED ExitCode=0:0") << out;
+  EXPECT_NE(out.find("---> Resuming: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("---> No interrupted run here"), std::string::npos) << out;
+
+  ASSERT_EQ(plain.wait(900), 0);
+  for (const char* table : {"RESULTS/SteadyState.dat", "RESULTS/SteadyState_status.dat",
+                            "RESULTS/Sensitivity.dat", "uncomplete_runs.par"}) {
+    EXPECT_FALSE(read_file(table).empty()) << table;
+    EXPECT_TRUE(read_file(table) == read_file(std::string("../plain/") + table)) << table;
+  }
   ASSERT_EQ(chdir(scratch.path().c_str()), 0);
   EXPECT_EQ(cluster.stop(), std::vector<std::string>{});
 }

@@ -1,0 +1,257 @@
+// Resuming a stopped run: a screen stopped in each of its stages, by SIGKILL of its whole
+// process group or by SIGTERM, and then resumed ends with RESULTS equal byte for byte to those
+// of a run never stopped; a resume that cannot go on changes nothing. Real runs of the built
+// Pelmarin with real g++, GSL, mpirun and R; only the image viewer is a stand-in.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/background_run.h"
+#include "testing/binary_test.h"
+#include "testing/daemons.h"
+#include "testing/helpers.h"
+
+namespace {
+
+// What a finished run leaves that a resumed run must give byte for byte.
+const char* const kResults[] = {"RESULTS/SteadyState.dat", "RESULTS/SteadyState_status.dat",
+                                "RESULTS/Sensitivity.dat", "RESULTS/resultmap.txt",
+                                "uncomplete_runs.par"};
+
+// 28,420 conditions on four cores: decay constants of A up to 8, so that a fifth of the sets
+// blow up in the solver's fixed step and are solved again by the check of the rows.
+const char kScreen[] =
+    "{\nA (beta[0.0001:2:1];delta[0.5:2:8])\nB (beta[0.001:2:0.001];delta[1:2:1])\n"
+    "C (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\n"
+    "A + B (alpha[1:2:1];gamma[0.01:2:100];eta[1:2:1])\n"
+    "B + C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
+    "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:1.05:4])\n]\nCPUs = 4\n";
+const long kSets = 28420;
+
+long lines_of(const std::string& path) {
+  return file_exists(path) ? static_cast<long>(split_lines(read_file(path)).size()) : 0;
+}
+
+long solved_lines(int cpus = 4) {
+  long lines = 0;
+  for (int k = 1; k <= cpus; ++k) lines += lines_of("results_CPU" + std::to_string(k));
+  return lines;
+}
+
+bool nonempty(const std::string& path) { return file_exists(path) && !read_file(path).empty(); }
+
+// Every file name under the directory and the bytes of each: what "nothing changed" compares.
+// The lock file is left out: every Pelmarin takes it and removes it as it exits.
+std::string snapshot() {
+  return run_program(
+             "find . ! -name .pelmarin.lock | LC_ALL=C sort; "
+             "find . -type f ! -name .pelmarin.lock -exec sha256sum {} + | LC_ALL=C sort")
+      .out;
+}
+
+// A moment of the run at which it is stopped, and how.
+struct Stop {
+  const char* stage;
+  std::function<bool(const std::string& out)> reached;
+  int signal_number;
+  bool whole_group;  // SIGKILL of the process group; otherwise the signal to Pelmarin alone
+};
+
+bool in_enumeration(const std::string&) {
+  return nonempty("WholeParameterBlock") && !file_exists("SSODE_parallel_runfile.sh");
+}
+bool halfway_through_solver(const std::string&) { return solved_lines() >= kSets / 2; }
+bool a_third_through_solver_on_three(const std::string&) { return solved_lines(3) >= kSets / 3; }
+bool in_row_check(const std::string&) { return nonempty("checked_CPU1"); }
+bool in_sensitivity(const std::string& out) {
+  return out.find("executing SENS module") != std::string::npos &&
+         nonempty("tmp_sensitivities_par3");
+}
+bool in_pca(const std::string& out) {
+  return out.find("executing PCA module") != std::string::npos &&
+         file_exists("module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout");
+}
+
+class Resume : public BinaryTest {
+ protected:
+  void SetUp() override {
+    BinaryTest::SetUp();
+    write_file("screen.inp", kScreen);
+  }
+
+  // The screen run to its end, once for every test that compares with it.
+  static const std::vector<std::string>& uninterrupted() {
+    static std::vector<std::string> tables;
+    if (tables.empty()) {
+      ScratchDir dir;
+      write_file("screen.inp", kScreen);
+      const RunResult run = run_program(std::string("echo E | ") + PELMARIN_BINARY + " screen.inp");
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      for (const char* path : kResults) tables.push_back(file_exists(path) ? read_file(path) : "");
+      tables.push_back(run.out.substr(run.out.find("---> Job launched")));
+    }
+    return tables;
+  }
+
+  // Starts `args` (answered E), stops it when `stop.reached` and waits until no program of it is
+  // left. Returns the stopped run's status.
+  int run_and_stop(const std::string& args, const Stop& stop) {
+    BackgroundPelmarin run(viewer_path_, args, "stopped", "", true);
+    run.answer("E\n");
+    const bool reached = wait_until_often([&] { return stop.reached(run.out()); }, 300);
+    EXPECT_TRUE(reached) << stop.stage << " not reached:\n" << run.out();
+    if (stop.whole_group)
+      run.kill_group(stop.signal_number);
+    else
+      kill(run.pid(), stop.signal_number);
+    const int status = run.wait(120);
+    EXPECT_TRUE(wait_until([&] { return processes_in(run_dir_->path()).empty(); }, 60))
+        << "a program of the stopped run still runs";
+    return status;
+  }
+
+  // Polls every 2 ms: some stages last a fraction of a second.
+  static bool wait_until_often(const std::function<bool()>& done, double seconds) {
+    for (double waited = 0; waited < seconds; waited += 0.002) {
+      if (done()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+
+  void expect_results_of_the_uninterrupted_run() {
+    const std::vector<std::string>& expected = uninterrupted();
+    for (std::size_t i = 0; i < std::size(kResults); ++i)
+      EXPECT_TRUE((file_exists(kResults[i]) ? read_file(kResults[i]) : "") == expected[i])
+          << kResults[i] << " differs";
+    EXPECT_FALSE(file_exists("tmp_interrupted_run"));
+    for (const char* left : {"RemainingBlock_CPU1", "SSODE_remaining_runfile.sh",
+                             "tmp_unsettled_by_solver.par", "results_CPU1"})
+      EXPECT_FALSE(file_exists(left)) << left;
+  }
+
+  RunResult resume(const std::string& args = "") {
+    return pelmarin("--resume " + args + " screen.inp", "", "", "timeout 600");
+  }
+};
+
+TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
+  const Stop kStops[] = {
+      {"enumeration", in_enumeration, SIGKILL, true},
+      {"enumeration", in_enumeration, SIGTERM, false},
+      {"solver", halfway_through_solver, SIGKILL, true},
+      {"solver", halfway_through_solver, SIGTERM, false},
+      {"row check", in_row_check, SIGKILL, true},
+      {"row check", in_row_check, SIGTERM, false},
+      {"sensitivity", in_sensitivity, SIGKILL, true},
+      {"sensitivity", in_sensitivity, SIGTERM, false},
+      {"PCA", in_pca, SIGKILL, true},
+      {"PCA", in_pca, SIGTERM, false},
+  };
+  const std::string expected_console = uninterrupted().back();
+  for (const Stop& stop : kStops) {
+    SCOPED_TRACE(std::string(stop.stage) + (stop.whole_group ? ", SIGKILL" : ", SIGTERM"));
+    const int status = run_and_stop("screen.inp", stop);
+    EXPECT_EQ(status, 128 + stop.signal_number);
+    ASSERT_TRUE(file_exists("tmp_interrupted_run"));
+    const long solved_when_stopped = solved_lines() + lines_of("module_SSODE/results_CPU1");
+
+    const RunResult resumed = resume();
+    EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+    const std::size_t line = resumed.out.find("---> Resuming: ");
+    ASSERT_NE(line, std::string::npos) << resumed.out;
+    // The resumed run prints the lines of a run after its one line of what it found.
+    EXPECT_EQ(resumed.out.substr(resumed.out.find("---> Job launched")), expected_console);
+    if (std::string(stop.stage) == "solver") {
+      EXPECT_GT(solved_when_stopped, 0);
+      EXPECT_NE(resumed.out.find(" of 28,420 steady states done; sensitivity and PCA to do"),
+                std::string::npos)
+          << resumed.out.substr(line, 200);
+    }
+    if (std::string(stop.stage) == "PCA") {
+      EXPECT_NE(resumed.out.find("---> Resuming: all 28,420 steady states done and checked; PCA "
+                                 "to do\n"),
+                std::string::npos)
+          << resumed.out.substr(line, 200);
+    }
+    expect_results_of_the_uninterrupted_run();
+    ASSERT_EQ(std::system("rm -rf ./* ./.pelmarin.lock"), 0);
+    write_file("screen.inp", kScreen);
+  }
+}
+
+// A resumed run stopped again is resumed again; here with three CPUs given on the command line.
+TEST_F(Resume, StoppedTwiceInARow) {
+  const int status = run_and_stop("--cpus 3 screen.inp",
+                                  {"solver", a_third_through_solver_on_three, SIGKILL, true});
+  EXPECT_EQ(status, 128 + SIGKILL);
+  {
+    BackgroundPelmarin again(viewer_path_, "--resume --cpus 3 screen.inp", "again", "", true);
+    EXPECT_TRUE(wait_until_often([&] { return in_sensitivity(again.out()); }, 300)) << again.out();
+    kill(again.pid(), SIGTERM);
+    EXPECT_EQ(again.wait(120), 128 + SIGTERM);
+    EXPECT_NE(again.out().find("---> Run interrupted by SIGTERM"), std::string::npos);
+    EXPECT_TRUE(wait_until([&] { return processes_in(run_dir_->path()).empty(); }, 60));
+  }
+  const RunResult last = resume("--cpus 3");
+  EXPECT_EQ(last.status, 0) << last.out << last.err;
+  EXPECT_NE(last.out.find("---> Resuming: all 28,420 steady states done and checked; "
+                          "sensitivity and PCA to do\n"),
+            std::string::npos)
+      << last.out;
+  expect_results_of_the_uninterrupted_run();
+}
+
+// Each refusal says why in one line, ends with its own status and changes nothing.
+TEST_F(Resume, RefusalsChangeNothing) {
+  const auto expect_refused = [this](const std::string& args, int status, const std::string& line) {
+    const std::string before = snapshot();
+    const RunResult run = resume(args);
+    EXPECT_EQ(run.status, status) << run.out << run.err;
+    EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(snapshot(), before);
+  };
+  // Nothing was run here yet.
+  expect_refused("", 71,
+                 "---> No interrupted run here: nothing to resume. Run without --resume to start "
+                 "the screen");
+  const RunResult no_input = pelmarin("--resume", "");
+  EXPECT_EQ(no_input.status, 64);
+  EXPECT_NE(no_input.err.find("--resume needs the input file"), std::string::npos);
+
+  run_and_stop("screen.inp", {"solver", halfway_through_solver, SIGKILL, true});
+  write_file("screen.inp", std::string(kScreen) + "\n");
+  expect_refused("", 73,
+                 "---> The input file changed since the run here was stopped: nothing resumed. "
+                 "Run without --resume to start over");
+  write_file("screen.inp", kScreen);
+  expect_refused("--cpus 2", 74,
+                 "---> The run here was stopped on 4 CPUs, not 2: nothing resumed. Resume with "
+                 "--cpus 4, or run without --resume to start over");
+  {
+    // A Pelmarin waiting for its answer holds the directory.
+    BackgroundPelmarin waiting(viewer_path_, "screen.inp", "waiting");
+    ASSERT_TRUE(wait_until([&] { return waiting.out().find("(E / R)") != std::string::npos; }, 60));
+    expect_refused("", 75,
+                   "---> Another run (process " + std::to_string(waiting.pid()) +
+                       ") is using this directory: nothing written, run again when it has ended");
+    waiting.answer("R\n");
+    EXPECT_EQ(waiting.wait(60), 103);
+  }
+
+  const RunResult run = resume();
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  expect_results_of_the_uninterrupted_run();
+  expect_refused("", 72,
+                 "---> The run in this directory is complete: nothing to resume. Run without "
+                 "--resume to start again");
+}
+
+}  // namespace
