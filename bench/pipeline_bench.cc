@@ -83,20 +83,6 @@ void copy_file(const std::string& from, const std::string& to) {
   std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
 }
 
-bool same_files(const std::string& a, const std::string& b) {
-  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-  if (!first || !second) return false;
-  std::vector<char> one(1 << 16), two(1 << 16);
-  for (;;) {
-    first.read(one.data(), static_cast<std::streamsize>(one.size()));
-    second.read(two.data(), static_cast<std::streamsize>(two.size()));
-    if (first.gcount() != second.gcount() ||
-        !std::equal(one.begin(), one.begin() + first.gcount(), two.begin()))
-      return false;
-    if (first.gcount() == 0) return true;
-  }
-}
-
 int count_files_ending(const std::string& dir, const std::string& suffix) {
   DIR* entries = opendir(dir.c_str());
   if (entries == nullptr) return 0;
@@ -630,11 +616,6 @@ std::string profile_text(const Config& config) {
            fixed(total, 2) + " s of statements):\n\n" + table.text() + "\n";
   }
   return out;
-}
-
-std::string load_average() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? fixed(load[0], 1) : "?";
 }
 
 std::string today() {

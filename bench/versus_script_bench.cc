@@ -39,14 +39,6 @@
 
 namespace {
 
-bool same_files(const std::string& a, const std::string& b) {
-  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-  if (!first || !second) return false;
-  std::istreambuf_iterator<char> end;
-  return std::equal(std::istreambuf_iterator<char>(first), end,
-                    std::istreambuf_iterator<char>(second), end);
-}
-
 int shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -56,17 +48,6 @@ std::string fresh_dir(const std::string& what) {
   std::string pattern = "/tmp/pelmarin-versus-" + what + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::exit(2);
   return pattern;
-}
-
-std::string load_average() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? fixed(load[0], 1) : "?";
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One run of `command` in a fresh directory holding the input file; its wall seconds, or -1

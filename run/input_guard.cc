@@ -9,6 +9,7 @@
 #include "network/message_text.h"
 #include "pca/analysis.h"
 #include "run/directory_lock.h"
+#include "run/resume.h"
 #include "runner/interruption.h"
 #include "runner/working_files.h"
 #include "sensitivity/sens_run.h"
@@ -51,7 +52,7 @@ RunNames names_a_run_writes_or_removes() {
     for (std::size_t index : earlier.varied_indexes) indexes.push_back(index);
   for (const std::vector<std::string>& list :
        {steady_state_working_files(kAnyCount), row_check_working_files(kAnyCount),
-        sensitivity_working_files(indexes), pca_working_files()})
+        sensitivity_working_files(indexes), pca_working_files(), resume_working_files()})
     names.files.insert(names.files.end(), list.begin(), list.end());
   names.directories = {"RESULTS", "module_SSODE", "module_SENS", "module_PCA"};
   return names;

@@ -73,9 +73,14 @@ void take_back_from(const std::string& module, const std::vector<std::string>& n
 }
 
 // The sensitivity and PCA stages begun after the steady states: run again from their inputs.
+// The program SENS stays: it is built once, with the solver.
 void undo_sensitivity(const MarkedRun& stopped) {
-  take_back_from("module_SENS", {"SENS", "SENS.cc"}, {}, 0);
-  run_on_names("rm -rf", existing_files(sensitivity_working_files(stopped.varied_indexes)), "");
+  const std::vector<std::string> programs = {"SENS", "SENS.cc"};
+  take_back_from("module_SENS", programs, {}, 0);
+  std::vector<std::string> begun;
+  for (const std::string& name : sensitivity_working_files(stopped.varied_indexes))
+    if (name != programs[0] && name != programs[1]) begun.push_back(name);
+  run_on_names("rm -rf", existing_files(begun), "");
   run_command("rm -f RESULTS/Sensitivity.dat");
 }
 

@@ -4,6 +4,7 @@
 // Pelmarin with real g++, GSL, mpirun and R; only the image viewer is a stand-in.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +44,15 @@ long solved_lines(int cpus = 4) {
   long lines = 0;
   for (int k = 1; k <= cpus; ++k) lines += lines_of("results_CPU" + std::to_string(k));
   return lines;
+}
+
+// When the program was built (in nanoseconds), wherever the run has filed it; 0 when nowhere.
+long long built_at(const std::string& program, const std::string& module) {
+  struct stat info {};
+  for (const std::string& path : {program, module + "/" + program})
+    if (stat(path.c_str(), &info) == 0)
+      return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+  return 0;
 }
 
 bool nonempty(const std::string& path) { return file_exists(path) && !read_file(path).empty(); }
@@ -162,6 +172,10 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
     EXPECT_EQ(status, 128 + stop.signal_number);
     ASSERT_TRUE(file_exists("tmp_interrupted_run"));
     const long solved_when_stopped = solved_lines() + lines_of("module_SSODE/results_CPU1");
+    // The programs were built before the enumeration: the resumed run uses them as they are.
+    const long long solver_built = built_at("SSODE", "module_SSODE");
+    const long long sens_built = built_at("SENS", "module_SENS");
+    EXPECT_NE(solver_built, 0);
 
     const RunResult resumed = resume();
     EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
@@ -182,6 +196,8 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
           << resumed.out.substr(line, 200);
     }
     expect_results_of_the_uninterrupted_run();
+    EXPECT_EQ(built_at("SSODE", "module_SSODE"), solver_built);
+    EXPECT_EQ(built_at("SENS", "module_SENS"), sens_built);
     ASSERT_EQ(std::system("rm -rf ./* ./.pelmarin.lock"), 0);
     write_file("screen.inp", kScreen);
   }
