@@ -58,11 +58,12 @@ long long built_at(const std::string& program, const std::string& module) {
 bool nonempty(const std::string& path) { return file_exists(path) && !read_file(path).empty(); }
 
 // Every file name under the directory and the bytes of each: what "nothing changed" compares.
-// The lock file is left out: every Pelmarin takes it and removes it as it exits.
+// Left out: the lock file, which every Pelmarin takes and removes as it exits, and the
+// consoles of the test's own background runs.
 std::string snapshot() {
-  return run_program(
-             "find . ! -name .pelmarin.lock | LC_ALL=C sort; "
-             "find . -type f ! -name .pelmarin.lock -exec sha256sum {} + | LC_ALL=C sort")
+  const std::string kept = "! -name .pelmarin.lock ! -name '*.out' ! -name '*.err'";
+  return run_program("find . " + kept + " | LC_ALL=C sort; find . -type f " + kept +
+                     " -exec sha256sum {} + | LC_ALL=C sort")
       .out;
 }
 
