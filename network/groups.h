@@ -15,7 +15,7 @@ struct ParsedGroup {
   std::string fault;  // what breaks the pattern; empty for a well-formed group
 };
 
-// Reads the group; a number field is read as a stream reads a double (the
-// number at its start, 0 when it does not begin with one). Never reads
-// outside `group`.
+// Reads the group; a number field is read as a stream reads a double (0 when
+// it does not begin with a number), and one that begins with a number must be
+// a finite double and nothing more. Never reads outside `group`.
 ParsedGroup parse_parameter_group(const std::string& group);

@@ -134,7 +134,8 @@ Refused check_shape(const std::vector<GroupParameter>& parameters, std::size_t e
                             " takes exactly " + std::to_string(expected) + " (" + roles + ").",
                         exit_status::kShape);
   for (const GroupParameter& parameter : parameters)
-    if (parameter.range.size() < kRangeNumbers)
+    // A fourth number would be dropped without a word.
+    if (parameter.range.size() != kRangeNumbers)
       return refusal_with("The parameter " + parameter.name + "_" + owner_name + " has " +
                               std::to_string(parameter.range.size()) +
                               " numbers; a range takes start:step:stop.",

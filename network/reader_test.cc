@@ -144,9 +144,9 @@ const ListingCase kListingCases[] = {
      " delta_B 1 2 1\n\n\n*** Links ***\nAaB (L0) A ---> B\n alpha_AaB 1 2 1\n gamma_AaB 1 2 1\n"
      " eta_AaB 1 2 1\n\nAaB (L1) A ---> B\n alpha_AaB 3 2 3\n gamma_AaB 1 2 1\n eta_AaB 1 2 "
      "1\n\n\n"},
-    {"a fourth number stays; 1e-3 reads as 0.001; a field x as 0; 0.00001 prints as 1e-05",
-     "{ A (beta[1:2:3:4];delta[1e-3:x:0.00001]) } [ A + A (alpha[1:2:1];gamma[1:2:1];eta[1:2:1]) ]",
-     "\n*** Nodes ***\nA (N0)\n beta_A 1 2 3 4\n delta_A 0.001 0 1e-05\n\n\n*** Links ***\n"
+    {"1e-3 reads as 0.001; +2 as 2; a field x as 0; 0.00001 prints as 1e-05",
+     "{ A (beta[1:+2:3];delta[1e-3:x:0.00001]) } [ A + A (alpha[1:2:1];gamma[1:2:1];eta[1:2:1]) ]",
+     "\n*** Nodes ***\nA (N0)\n beta_A 1 2 3\n delta_A 0.001 0 1e-05\n\n\n*** Links ***\n"
      "AaA (L0) A ---> A\n alpha_AaA 1 2 1\n gamma_AaA 1 2 1\n eta_AaA 1 2 1\n\n\n"},
     {"more links than nodes, blocks appended in file order, comments only outside blocks",
      "#comment_start# { X (beta[1:2:1];delta[1:2:1]) } #comment_end#\n"
@@ -163,6 +163,19 @@ const ListingCase kListingCases[] = {
 
 TEST(Reader, ListingCases) {
   for (const ListingCase& c : kListingCases) EXPECT_EQ(listing_of(c.input), c.listing) << c.label;
+}
+
+// Some editors write a byte-order mark first: before a brace, before a comment, alone on a line.
+TEST(Reader, LeadingByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string network =
+      "{ A (beta[1:2:1];delta[1:2:1]) } [ A + A (alpha[1:2:1];gamma[1:2:1];eta[1:2:1]) ]\n";
+  const std::string listing = listing_of(network);
+  ASSERT_EQ(listing_of(mark + network), listing);
+  ASSERT_EQ(listing_of(mark + "\n" + network), listing);
+  ASSERT_EQ(listing_of(mark + kExampleInputText), kExampleListing);
+  read_here(mark + kExampleInputText);
+  EXPECT_EQ(NETWORK_COMMENTS.front(), "Simple 3-node network example");
 }
 
 TEST(Reader, RepeatedNodeKeepsBothEntriesAndMapsToTheLater) {

@@ -301,6 +301,31 @@ std::vector<RefusedCase> refused_cases() {
       {"empty number field", network("A (beta[1::3];delta[1:2:1])", r), kReader, 123,
        plain("The parameter group (beta[1::3];delta[1:2:1]) of node A is malformed: the range of "
              "beta has an empty number field.")},
+      // Number fields that are no number the screen can take.
+      {"a decimal comma", network("A (beta[0,5:2:0,5];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[0,5:2:0,5];delta[1:2:1]) of node A is malformed: the "
+             "range of beta holds \"0,5\", which is no number: write decimals with a point "
+             "(0.5).")},
+      {"a decimal comma after a digit",
+       network(n, "A + B (alpha[1:1,5:3];gamma[1:2:1];eta[1:2:1])"), kReader, 123,
+       plain("The parameter group (alpha[1:1,5:3];gamma[1:2:1];eta[1:2:1]) of reaction A + B is "
+             "malformed: the range of alpha holds \"1,5\", which is no number: write decimals "
+             "with a point (1.5).")},
+      {"nan", network("A (beta[nan:2:1];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[nan:2:1];delta[1:2:1]) of node A is malformed: the range "
+             "of beta holds \"nan\", which is no finite number.")},
+      {"inf", network("A (beta[1:2:inf];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1:2:inf];delta[1:2:1]) of node A is malformed: the range "
+             "of beta holds \"inf\", which is no finite number.")},
+      {"beyond the largest double", network("A (beta[1:2:1e400];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1:2:1e400];delta[1:2:1]) of node A is malformed: the "
+             "range of beta holds \"1e400\", which is too large a number: the largest is "
+             "1.79769e+308.")},
+      {"a number and letters", network("A (beta[1:2x:1];delta[1:2:1])", r), kReader, 123,
+       plain("The parameter group (beta[1:2x:1];delta[1:2:1]) of node A is malformed: the range "
+             "of beta holds \"2x\", which is no number.")},
+      {"below the smallest double reads as 0", network("A (beta[1e-400:2:1];delta[1:2:1])", r),
+       kChecks, 144, zero("beta_A")},
       // What the later steps cannot take.
       {"node with three parameters", network("A (beta[1:2:1];delta[1:2:1];x[1:2:1])", r), kReader,
        4,
@@ -312,6 +337,8 @@ std::vector<RefusedCase> refused_cases() {
            "coefficient).")},
       {"range of two numbers", network("A (beta[1:2];delta[1:2:1])", r), kReader, 4,
        plain("The parameter beta_A has 2 numbers; a range takes start:step:stop.")},
+      {"range of four numbers", network("A (beta[1:2:1:5];delta[1:2:1])", r), kReader, 4,
+       plain("The parameter beta_A has 4 numbers; a range takes start:step:stop.")},
       {"negative CPU count", network(n, r, "CPUs = -2"), kReader, 5,
        plain("The CPU count -2 is negative: give \"CPUs = n\" with n at least 1.")},
       {"CPU count beyond the int range", network(n, r, "CPUs = 99999999999"), kReader, 5,

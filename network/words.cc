@@ -151,11 +151,19 @@ Refused read_input_words(const std::string& path, std::vector<std::string>& word
   if (!in)
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
                    exit_status::kUnreadableFile};
+  // A byte-order mark that an editor wrote before the first word belongs to no word.
+  const bool may_begin_with_mark = in.peek() == 0xEF;
+  const std::size_t first = words.size();
   std::string word;
   while (in >> word) words.push_back(word);
   if (in.bad())
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
                    exit_status::kUnreadableFile};
+  const std::string mark = "\xEF\xBB\xBF";
+  if (may_begin_with_mark && words.size() > first && words[first].compare(0, 3, mark) == 0) {
+    words[first].erase(0, 3);
+    if (words[first].empty()) words.erase(words.begin() + first);
+  }
   return std::nullopt;
 }
 
