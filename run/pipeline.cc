@@ -98,15 +98,15 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     solve_steady_states(resumed);
     cleanup_SSODE();
     note(report_SSODE(), exit_status::kSteadyStateIncomplete);
-    check_steady_states();
-    note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
+    const std::string row_check_shortfall = check_steady_states();
+    note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
     mark_stage_finished(kSteadyStateDone);
     drop_solver_list();
   } else {
     announce_SSODE();
     note(report_SSODE(), exit_status::kSteadyStateIncomplete);
-    report_checked_rows();
-    note(recheck_SSODE(), exit_status::kSteadyStateIncomplete);
+    const std::string row_check_shortfall = report_checked_rows();
+    note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
   }
   if (!finished(resumed, kSensitivityDone)) {
     if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();

@@ -4,17 +4,22 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "runner/replacing_file.h"
 
 namespace {
 
 const char kTable[] = "RESULTS/SteadyState.dat";
 const char kCheckedTable[] = "RESULTS/SteadyState.dat.checked";
 const char kStatus[] = "RESULTS/SteadyState_status.dat";
+const char kStatusPart[] = "RESULTS/SteadyState_status.dat.part";
 const char kUnsettled[] = "uncomplete_runs.par";
+const char kUnsettledPart[] = "uncomplete_runs.par.part";
 
 // The header the solver writes above its list of unsettled sets.
 const char kUnsettledHeader[] =
@@ -45,17 +50,27 @@ struct Verdict {
   std::string state;  // " y1 y2 …" of a solved set
 };
 
-// "r outcome fault[\tstate]" for row r; unchecked when the line is for another row.
-Verdict parse_verdict(const std::string& line, std::int64_t row) {
+// The next verdict of a check process: "r outcome fault[\tstate]" for row r,
+// with its line end (a process killed while writing leaves a line without
+// one) and, for a solved set, a state of `nodes` numbers. Unchecked otherwise.
+Verdict read_verdict(std::istream& checked, std::int64_t row, std::size_t nodes) {
   Verdict verdict;
+  std::string line;
+  if (!std::getline(checked, line) || checked.eof()) return verdict;
   const std::size_t tab = line.find('\t');
   std::istringstream words(line.substr(0, tab));
   std::int64_t r = -1;
   std::string outcome, fault;
   if (!(words >> r >> outcome >> fault) || r != row) return verdict;
+  std::string state;
+  if (tab != std::string::npos) state = line.substr(tab + 1);
+  std::istringstream values(state);
+  std::size_t numbers = 0;
+  for (std::string value; values >> value;) ++numbers;
+  if (outcome == "solved-again" && numbers != nodes) return verdict;
   verdict.outcome = outcome;
   verdict.fault = fault;
-  if (tab != std::string::npos) verdict.state = line.substr(tab + 1);
+  verdict.state = state;
   return verdict;
 }
 
@@ -79,6 +94,18 @@ bool all_zero_state(const std::string& row) {
 
 namespace {
 
+std::size_t node_count(const std::string& row) {
+  const std::size_t tab = row.find('\t');
+  std::istringstream values(tab == std::string::npos ? "" : row.substr(tab + 1));
+  std::size_t nodes = 0;
+  for (std::string value; values >> value;) ++nodes;
+  return nodes;
+}
+
+bool is_without_steady_state(const std::string& outcome) {
+  return outcome == "oscillation" || outcome == "unstable-point" || outcome == "not-converged";
+}
+
 // " 0 0 …" for the nodes of a row.
 std::string zero_state(const std::string& row) {
   const std::size_t tab = row.find('\t');
@@ -90,23 +117,29 @@ std::string zero_state(const std::string& row) {
 
 }  // namespace
 
-RowCheckCounts merge_checked_rows(int processes) {
-  RowCheckCounts counts;
+RowCheckMerge merge_checked_rows(int processes) {
+  RowCheckMerge merge;
+  RowCheckCounts& counts = merge.counts;
   const std::set<std::string> unsettled_first = first_pass_unsettled();
   std::vector<std::unique_ptr<std::ifstream>> checked;
   for (int k = 1; k <= processes; ++k)
     checked.push_back(std::make_unique<std::ifstream>("checked_CPU" + std::to_string(k)));
+  std::vector<bool> finished(processes, true);
 
   std::ifstream table(kTable);
-  std::ofstream out(kCheckedTable, std::ios::trunc);
-  std::ofstream status(kStatus, std::ios::trunc);
+  ReplacingFile out(kTable, kCheckedTable);
+  ReplacingFile status(kStatus, kStatusPart);
   std::vector<std::string> still_unsettled;
   bool changed = false;
-  std::string row, line;
+  std::string row;
   for (std::int64_t r = 0; std::getline(table, row); ++r) {
     Verdict verdict;
-    if (processes > 0 && std::getline(*checked[r % processes], line))
-      verdict = parse_verdict(line, r);
+    const int process = processes > 0 ? static_cast<int>(r % processes) : -1;
+    if (process >= 0 && finished[process]) {
+      verdict = read_verdict(*checked[process], r, node_count(row));
+      // After a missing verdict the process's later lines belong to no row.
+      if (verdict.outcome == "unchecked") finished[process] = false;
+    }
     const std::string set = parameter_text(row);
     // A row of zeros is a blow-up unless the solver listed the set as unsettled.
     if (verdict.fault == "zero")
@@ -115,43 +148,46 @@ RowCheckCounts merge_checked_rows(int processes) {
     std::string written = row;
     if (verdict.outcome == "settled") {
       ++counts.settled;
-      status << "settled\n";
+      status.out() << "settled\n";
     } else if (verdict.outcome == "solved-again") {
       ++counts.solved;
       written = row.substr(0, row.find('\t') + 1) + " " + verdict.state;
-      status << "solved-again " << verdict.fault << "\n";
-    } else if (verdict.outcome == "oscillation" || verdict.outcome == "unstable-point" ||
-               verdict.outcome == "not-converged") {
+      status.out() << "solved-again " << verdict.fault << "\n";
+    } else if (is_without_steady_state(verdict.outcome)) {
       ++counts.left;
       written = row.substr(0, row.find('\t') + 1) + " " + zero_state(row);
       still_unsettled.push_back(set);
-      status << verdict.outcome << " " << verdict.fault << "\n";
+      status.out() << verdict.outcome << " " << verdict.fault << "\n";
     } else {
-      // Not checked: the row stays as the first pass wrote it.
-      const bool listed = unsettled_first.count(set) > 0 || all_zero_state(row);
-      if (listed) {
-        ++counts.left;
-        still_unsettled.push_back(set);
-      } else {
-        ++counts.settled;
-      }
-      status << "unchecked\n";
+      // Not checked (no verdict, or the check could not read the row): the row
+      // and the first pass's word on its set stay as they were.
+      ++counts.unchecked;
+      if (unsettled_first.count(set) > 0) still_unsettled.push_back(set);
+      status.out() << "unchecked\n";
     }
     changed = changed || written != row;
-    out << written << "\n";
+    out.out() << written << "\n";
   }
-  out.close();
-  if (changed)
-    std::rename(kCheckedTable, kTable);
-  else
-    std::remove(kCheckedTable);
+  for (int k = 0; k < processes; ++k)
+    if (!finished[k]) merge.unfinished.push_back(k + 1);
 
-  if (still_unsettled.empty()) {
-    std::remove(kUnsettled);
-  } else {
-    std::ofstream list(kUnsettled, std::ios::trunc);
-    list << kUnsettledHeader;
-    for (const std::string& set : still_unsettled) list << set << "\n";
+  std::optional<ReplacingFile> list;
+  if (!still_unsettled.empty()) {
+    list.emplace(kUnsettled, kUnsettledPart);
+    list->out() << kUnsettledHeader;
+    for (const std::string& set : still_unsettled) list->out() << set << "\n";
   }
-  return counts;
+  // All or nothing: a table without its status lines, or the reverse, would mislead.
+  std::vector<ReplacingFile*> files = {&status};
+  if (changed) files.push_back(&out);
+  if (list) files.push_back(&*list);
+  for (ReplacingFile* file : files)
+    if (!file->finish()) {
+      merge.unwritten = file->fault();
+      return merge;
+    }
+  for (ReplacingFile* file : files)
+    if (!file->replace() && merge.unwritten.empty()) merge.unwritten = file->fault();
+  if (!list) std::remove(kUnsettled);
+  return merge;
 }

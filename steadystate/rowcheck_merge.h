@@ -5,20 +5,34 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 struct RowCheckCounts {
-  std::int64_t settled = 0;  // rows the first pass got right
-  std::int64_t solved = 0;   // rows replaced by the second pass
-  std::int64_t left = 0;     // sets without a (stable) steady state
-  std::int64_t rows() const { return settled + solved + left; }
+  std::int64_t settled = 0;    // rows the first pass got right
+  std::int64_t solved = 0;     // rows replaced by the second pass
+  std::int64_t left = 0;       // sets without a (stable) steady state
+  std::int64_t unchecked = 0;  // rows without a whole verdict: nothing is known of them
+  std::int64_t rows() const { return settled + solved + left + unchecked; }
+};
+
+struct RowCheckMerge {
+  RowCheckCounts counts;
+  // The check processes (from 1) whose verdicts stop before their last row:
+  // killed, or their file could not be written.
+  std::vector<int> unfinished;
+  // The file that could not be written and why; then no file was replaced.
+  std::string unwritten;
 };
 
 // Reads checked_CPU1 … checked_CPU«processes» (row r from checked_CPU«r % processes + 1»),
 // rewrites RESULTS/SteadyState.dat where a row changed, writes
 // RESULTS/SteadyState_status.dat (one line per row) and rewrites
 // uncomplete_runs.par with every set still without a steady state (removed
-// when there is none). A row without a verdict keeps its line.
-RowCheckCounts merge_checked_rows(int processes);
+// when there is none). A row without a whole verdict keeps its line and is
+// unchecked; its set stays in uncomplete_runs.par only if the first pass
+// listed it. Every file is written beside the one it replaces, and none is
+// replaced unless all were written.
+RowCheckMerge merge_checked_rows(int processes);
 
 // The sets uncomplete_runs.par lists below its header, as the lines of numbers it holds.
 std::set<std::string> first_pass_unsettled();

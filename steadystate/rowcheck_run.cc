@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "network/tables.h"
+#include "runner/line_scan.h"
 #include "runner/progress.h"
+#include "runner/replacing_file.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "steadystate/rowcheck_merge.h"
@@ -34,11 +37,45 @@ std::int64_t table_rows() {
   return rows;
 }
 
-void write_runfile(int processes) {
+// Empty, or why the run script could not be written.
+std::string write_runfile(int processes) {
   std::string text = kRunfileTemplate;
   const std::string marker = "@processes@";
   text.replace(text.find(marker), marker.size(), std::to_string(processes));
-  std::ofstream("SSCHECK_parallel_runfile.sh", std::ios::trunc) << text;
+  return write_replacing("SSCHECK_parallel_runfile.sh", text);
+}
+
+// "2", "2 and 3", "1, 2 and 3".
+std::string listed(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+  return text;
+}
+
+// "«n» rows of RESULTS/SteadyState.dat not checked (…): «why»".
+std::string not_checked(std::int64_t rows, const std::string& why) {
+  return std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+         " of RESULTS/SteadyState.dat not checked (unchecked in "
+         "RESULTS/SteadyState_status.dat): " +
+         why;
+}
+
+// Why rows stayed unchecked: the program, the processes, or the rows themselves.
+std::string unchecked_shortfall(const RowCheckMerge& merge, int processes, bool built,
+                                const std::string& runfile_fault) {
+  std::string why;
+  if (!built)
+    why = "the check program SSCHECK was not built: see the messages above";
+  else if (!runfile_fault.empty())
+    why = runfile_fault;
+  else if (!merge.unfinished.empty())
+    why = std::string(merge.unfinished.size() > 1 ? "the check processes " : "the check process ") +
+          listed(merge.unfinished) + " of " + std::to_string(processes) +
+          " did not end normally: see the messages above";
+  else
+    why = "the check could not read them: see the messages above";
+  return not_checked(merge.counts.unchecked, why);
 }
 
 // The check's own files, by name, into module_SSODE.
@@ -49,10 +86,12 @@ void file_products(int processes) {
 }
 
 void print_counts(const RowCheckCounts& counts) {
-  if (counts.solved + counts.left > 0) {
+  if (counts.solved + counts.left + counts.unchecked > 0) {
     std::cout << "Steady states: " << counts.settled << " settled by the first pass, "
-              << counts.solved << " solved again, " << counts.left
-              << " without a steady state (RESULTS/SteadyState_status.dat)" << std::endl;
+              << counts.solved << " solved again, " << counts.left << " without a steady state"
+              << (counts.unchecked > 0 ? ", " + std::to_string(counts.unchecked) + " not checked"
+                                       : "")
+              << " (RESULTS/SteadyState_status.dat)" << std::endl;
     std::cout << std::endl;
   }
   warn_if_unsettled();
@@ -60,47 +99,58 @@ void print_counts(const RowCheckCounts& counts) {
 
 }  // namespace
 
-void report_checked_rows() {
+std::string report_checked_rows() {
   RowCheckCounts counts;
   std::ifstream status("RESULTS/SteadyState_status.dat");
-  std::ifstream table("RESULTS/SteadyState.dat");
-  std::string verdict, row;
+  std::string verdict;
   while (std::getline(status, verdict)) {
-    std::getline(table, row);
     const std::string outcome = verdict.substr(0, verdict.find(' '));
     if (outcome == "settled")
       ++counts.settled;
     else if (outcome == "solved-again")
       ++counts.solved;
-    // An unchecked row counts as the merge counted it: without a steady state when all zero.
-    else if (outcome != "unchecked" || all_zero_state(row))
-      ++counts.left;
+    else if (outcome == "unchecked")
+      ++counts.unchecked;
     else
-      ++counts.settled;
+      ++counts.left;
   }
   print_counts(counts);
+  if (counts.unchecked == 0) return "";
+  return not_checked(counts.unchecked, "the check of the run that was resumed did not check them");
 }
 
-void check_steady_states() {
-  if (!std::ifstream("RESULTS/SteadyState.dat").good()) return;
+std::string check_steady_states() {
+  if (!std::ifstream("RESULTS/SteadyState.dat").good()) return "";
   const std::int64_t rows = table_rows();
   int processes = 0;
+  bool built = true;
+  std::string runfile_fault;
   if (rows > 0) {
     processes = static_cast<int>(std::min<std::int64_t>(std::max(number_of_CPUs, 1), rows));
     // compiled beside the solver when the pipeline runs
     if (!std::ifstream("SSCHECK").good()) write_SSCHECK();
-    write_runfile(processes);
-    run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
-               row_check_progress(processes, rows));
+    built = is_executable_file("SSCHECK");
+    runfile_fault = write_runfile(processes);
+    if (built && runfile_fault.empty())
+      run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
+                 row_check_progress(processes, rows));
     erase_progress_line();
   }
-  const RowCheckCounts counts = merge_checked_rows(processes);
+  const RowCheckMerge merge = merge_checked_rows(processes);
   if (processes > 0) file_products(processes);
-  print_counts(counts);
+  // Nothing was replaced: the table, its warning and the first pass's list stay as they were.
+  if (!merge.unwritten.empty()) {
+    warn_if_unsettled();
+    return merge.unwritten + ": the table and uncomplete_runs.par are the first pass's";
+  }
+  print_counts(merge.counts);
+  if (merge.counts.unchecked == 0) return "";
+  return unchecked_shortfall(merge, processes, built, runfile_fault);
 }
 
 std::vector<std::string> row_check_working_files(long long cpus) {
-  std::vector<std::string> names = {"SSCHECK.cc", "SSCHECK", "SSCHECK_parallel_runfile.sh"};
+  std::vector<std::string> names = {"SSCHECK.cc", "SSCHECK", "SSCHECK_parallel_runfile.sh",
+                                    "SSCHECK_parallel_runfile.sh.part", "uncomplete_runs.par.part"};
   for (const std::string& name : numbered_files("checked_CPU", cpus)) names.push_back(name);
   return names;
 }

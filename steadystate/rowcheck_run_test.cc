@@ -4,21 +4,29 @@
 #include "steadystate/rowcheck_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/tables.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
+#include "testing/background_run.h"
+#include "testing/daemons.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
+#include "testing/small_filesystem.h"
 
 namespace {
 
@@ -58,7 +66,7 @@ std::string table_row(const Vector& set, const Vector& state) {
 
 std::string check_stage() {
   testing::internal::CaptureStdout();
-  check_steady_states();
+  EXPECT_EQ(check_steady_states(), "");
   return testing::internal::GetCapturedStdout();
 }
 
@@ -190,6 +198,197 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
             (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
 }
 
+// A check process killed while it works (the OOM killer, an administrator)
+// leaves rows without a verdict: they stay as the first pass wrote them, are
+// unchecked, and neither counted nor listed as sets without a steady state;
+// the module is incomplete.
+TEST(RowCheck, KilledCheckProcess) {
+  ScratchDir dir;
+  build_ring_and_toggle();
+  number_of_CPUs = 3;
+  const Vector oscillating = ring_and_toggle_set(10, 2, 4, 1, 1, 1.2);
+  const Vector zeros(5, 0.0);
+  // Process 2 takes the rows r % 3 == 1: slow oscillations the first pass
+  // listed, then blow-ups, which have a steady state.
+  std::vector<Vector> sets;
+  std::string listed_first;
+  for (int r = 0; r < 120; ++r) {
+    sets.push_back(r % 3 == 1 && r < 60 ? oscillating
+                                        : ring_and_toggle_set(10, 8, 4, 1, 1, 1 + 0.01 * r));
+    if (sets.back() == oscillating) listed_first += written(oscillating) + "\n";
+  }
+  std::vector<std::string> rows;
+  for (const Vector& set : sets) rows.push_back(table_row(set, zeros));
+  ASSERT_EQ(mkdir("RESULTS", 0755), 0);
+  ASSERT_EQ(mkdir("module_SSODE", 0755), 0);
+  write_file("RESULTS/SteadyState.dat", join_lines(rows));
+  write_file("uncomplete_runs.par", unsettled_header() + listed_first);
+
+  std::atomic<bool> checked{false}, killed{false};
+  std::thread killer([&] {
+    pid_t pid = 0;
+    wait_until(
+        [&] {
+          pid = process_in(dir.path(), {"./SSCHECK", "RESULTS/SteadyState.dat", "1", "3"});
+          return pid > 0 || checked;
+        },
+        600);
+    killed = pid > 0 && kill(pid, SIGKILL) == 0;
+  });
+  testing::internal::CaptureStdout();
+  const std::string shortfall = check_steady_states();
+  const bool complete = recheck_SSODE(shortfall);
+  const std::string console = testing::internal::GetCapturedStdout();
+  checked = true;
+  killer.join();
+  ASSERT_TRUE(killed) << "the check process 2 ended before it could be killed";
+
+  EXPECT_FALSE(complete);
+  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
+  ASSERT_EQ(status.size(), rows.size());
+  ASSERT_EQ(table.size(), rows.size());
+  const std::string unsettled = read_file("uncomplete_runs.par");
+  int settled = 0, solved = 0, left = 0, unchecked = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(std::to_string(r) + " " + status[r]);
+    const std::string set_line = written(sets[r]) + "\n";
+    if (status[r] == "unchecked") {
+      ++unchecked;
+      EXPECT_EQ(table[r], rows[r]);
+      if (sets[r] != oscillating) {
+        EXPECT_EQ(unsettled.find(set_line), std::string::npos);
+      }
+    } else if (status[r] == "settled") {
+      ++settled;
+    } else if (status[r].compare(0, 13, "solved-again ") == 0) {
+      ++solved;
+    } else {
+      ++left;
+      EXPECT_NE(unsettled.find(set_line), std::string::npos);
+    }
+  }
+  // The killed process's last row has no verdict.
+  EXPECT_EQ(status[118], "unchecked");
+  EXPECT_NE(
+      console.find("Steady states: " + std::to_string(settled) + " settled by the first pass, " +
+                   std::to_string(solved) + " solved again, " + std::to_string(left) +
+                   " without a steady state, " + std::to_string(unchecked) +
+                   " not checked (RESULTS/SteadyState_status.dat)\n"),
+      std::string::npos)
+      << console;
+  const std::string incomplete =
+      "  -> incomplete after the check of the rows: " + std::to_string(unchecked) +
+      " rows of RESULTS/SteadyState.dat not checked (unchecked in "
+      "RESULTS/SteadyState_status.dat): the check process";
+  EXPECT_NE(console.find(incomplete), std::string::npos) << console;
+  EXPECT_NE(shortfall.find("2 of 3 did not end normally"), std::string::npos) << shortfall;
+}
+
+// The entries of a directory whose names end with `suffix`.
+std::vector<std::string> entries_ending(const std::string& dir, const std::string& suffix) {
+  std::vector<std::string> names;
+  for (const std::string& name : list_dir(dir))
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name);
+  return names;
+}
+
+// A disk that fills during the check, on a small file system of its own:
+// whatever could not be written, the first pass's table and list stay as they
+// were, nothing half-written is left, the count line claims no set without a
+// steady state, and the module is incomplete. With room enough the same check
+// rewrites the table.
+TEST(RowCheck, FullDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  build_ring_and_toggle();
+  number_of_CPUs = 3;
+  std::string sscheck;
+  {
+    ScratchDir compile;
+    write_SSCHECK();
+    sscheck = read_file("SSCHECK");
+  }
+  ASSERT_FALSE(sscheck.empty());
+  // Blow-ups of sets with a steady state: every row is solved again.
+  std::vector<std::string> rows;
+  for (int r = 0; r < 1500; ++r)
+    rows.push_back(table_row(ring_and_toggle_set(10, 8, 4, 1, 1, 1 + 0.001 * r), Vector(5, 0.0)));
+  const std::string first_pass = join_lines(rows);
+  // The first pass ran the first set to its time limit.
+  const std::string first_list =
+      unsettled_header() + written(ring_and_toggle_set(10, 8, 4, 1, 1)) + "\n";
+
+  struct Outcome {
+    std::string shortfall, console;
+    std::uint64_t verdict_bytes = 0;
+  };
+  const auto check_with_free = [&](std::uint64_t free, Outcome& outcome) {
+    ScratchDir dir;
+    SmallFileSystem fs(dir.path() + "/fs", "8m");
+    if (!fs.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << fs.error();
+    ASSERT_EQ(mkdir("RESULTS", 0755), 0);
+    ASSERT_EQ(mkdir("module_SSODE", 0755), 0);
+    write_file("RESULTS/SteadyState.dat", first_pass);
+    write_file("uncomplete_runs.par", first_list);
+    write_file("SSCHECK", sscheck);
+    ASSERT_EQ(chmod("SSCHECK", 0755), 0);
+    ASSERT_EQ(read_file("SSCHECK"), sscheck);
+    ASSERT_LE(fs.leave_free(free), free + 4096);
+    testing::internal::CaptureStdout();
+    outcome.shortfall = check_steady_states();
+    outcome.console = testing::internal::GetCapturedStdout();
+    for (const std::string& name : list_dir("module_SSODE"))
+      if (name.rfind("checked_CPU", 0) == 0)
+        outcome.verdict_bytes += read_file("module_SSODE/" + name).size();
+    EXPECT_EQ(entries_ending(".", ".part"), std::vector<std::string>{});
+    EXPECT_EQ(entries_ending("RESULTS", ".part"), std::vector<std::string>{});
+    EXPECT_EQ(entries_ending("RESULTS", ".checked"), std::vector<std::string>{});
+    if (!outcome.shortfall.empty()) {
+      EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), first_pass);
+      EXPECT_EQ(read_file("uncomplete_runs.par"), first_list);
+      EXPECT_EQ(outcome.console.find(" without a steady state,"), std::string::npos)
+          << outcome.console;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(recheck_SSODE(outcome.shortfall));
+      EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                    "  -> incomplete after the check of the rows: " + outcome.shortfall + "\n"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(read_file("RESULTS/SteadyState.dat"), first_pass);
+      EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState_status.dat")).size(), rows.size());
+      EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+    }
+  };
+
+  Outcome roomy;
+  check_with_free(4 << 20, roomy);
+  if (IsSkipped()) return;
+  EXPECT_EQ(roomy.shortfall, "");
+  EXPECT_EQ(roomy.console, count_line(0, static_cast<int>(rows.size()), 0) + "\n\n");
+  ASSERT_GT(roomy.verdict_bytes, 0u);
+
+  // The status file and the new table are written side by side: either meets the full disk.
+  const std::string unwritten =
+      " cannot be written (No space left on device): the table and uncomplete_runs.par are the "
+      "first pass's";
+  const auto expect_unwritten = [&](const std::string& shortfall) {
+    EXPECT_TRUE(shortfall == "RESULTS/SteadyState_status.dat" + unwritten ||
+                shortfall == "RESULTS/SteadyState.dat" + unwritten)
+        << shortfall;
+  };
+  Outcome full;
+  check_with_free(0, full);
+  expect_unwritten(full.shortfall);
+  // Each verdict file, the run script and the status file on pages of their own; the
+  // rewritten table, as large as the first, does not fit.
+  Outcome verdicts_only;
+  check_with_free(roomy.verdict_bytes + 8 * 4096 + rows.size() * 24, verdicts_only);
+  EXPECT_EQ(verdicts_only.verdict_bytes, roomy.verdict_bytes);
+  expect_unwritten(verdicts_only.shortfall);
+}
+
 struct ModuleRun {
   std::string console;
   std::string first_pass;  // the table as the solver left it, before the check
@@ -208,8 +407,7 @@ ModuleRun run_steady_state_module() {
   cleanup_SSODE();
   run.first_pass_complete = report_SSODE();
   run.first_pass = read_file("RESULTS/SteadyState.dat");
-  check_steady_states();
-  EXPECT_TRUE(recheck_SSODE());
+  EXPECT_TRUE(recheck_SSODE(check_steady_states()));
   run.console = testing::internal::GetCapturedStdout();
   return run;
 }

@@ -140,10 +140,12 @@ bool report_SSODE() {
   return shortfall.empty();
 }
 
-bool recheck_SSODE() {
+bool recheck_SSODE(const std::string& row_check_shortfall) {
   const std::string shortfall = steady_state_shortfall();
-  if (shortfall.empty()) return true;
-  std::cout << "  -> incomplete after the check of the rows: " << shortfall << std::endl;
+  if (shortfall.empty() && row_check_shortfall.empty()) return true;
+  for (const std::string& what : {row_check_shortfall, shortfall})
+    if (!what.empty())
+      std::cout << "  -> incomplete after the check of the rows: " << what << std::endl;
   std::cout << std::endl;
   return false;
 }

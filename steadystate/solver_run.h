@@ -34,5 +34,7 @@ std::vector<std::string> steady_state_working_files(long long cpus);
 // is missing. Returns whether they are complete.
 bool report_SSODE();
 // After the check of the rows has rewritten the table: prints what is missing
-// only when the table is no longer complete. Returns whether it is.
-bool recheck_SSODE();
+// only when the table is no longer complete or the check itself fell short
+// (`row_check_shortfall`, what check_steady_states returned). Returns whether
+// both are complete.
+bool recheck_SSODE(const std::string& row_check_shortfall = "");

@@ -81,3 +81,11 @@ std::vector<pid_t> processes_in(const std::string& dir) {
   }
   return pids;
 }
+
+pid_t process_in(const std::string& dir, const std::vector<std::string>& words) {
+  std::string wanted;
+  for (const std::string& word : words) wanted += word + '\0';
+  for (pid_t pid : processes_in(dir))
+    if (read_file("/proc/" + std::to_string(pid) + "/cmdline") == wanted) return pid;
+  return 0;
+}

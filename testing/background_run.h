@@ -43,3 +43,7 @@ class BackgroundPelmarin {
 
 // The processes, other than this one, whose working directory is `dir`.
 std::vector<pid_t> processes_in(const std::string& dir);
+
+// The process whose working directory is `dir` and whose command line is
+// exactly `words` (its program as started and its arguments), or 0.
+pid_t process_in(const std::string& dir, const std::vector<std::string>& words);
