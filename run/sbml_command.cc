@@ -6,15 +6,18 @@
 #include <memory>
 
 #include "network/checks.h"
+#include "network/columns.h"
 #include "network/reader.h"
 #include "network/refusal.h"
 #include "network/tables.h"
 #include "sbml/condition_row.h"
 #include "sbml/sbml_export.h"
+#include "sbml/table_columns.h"
 
 namespace {
 
 const char kTable[] = "RESULTS/SteadyState.dat";
+const char kResultMap[] = "RESULTS/resultmap.txt";
 const char kUsage[] = "Usage: Pelmarin --sbml INPUT_FILE [ROW]";
 
 [[noreturn]] void fail(const std::vector<std::string>& lines, int status) {
@@ -65,18 +68,26 @@ int sbml_command(const std::vector<std::string>& arguments) {
   const std::string clash = sbml_name_clash();
   if (!clash.empty()) fail({"Error ! " + clash}, exit_status::kRepeatedName);
 
+  const std::string input_name = base_name(input_path);
   SbmlCondition condition = start_values();
   if (row > 0) {
-    ConditionRow table_row =
+    const ConditionRow table_row =
         read_condition_row(kTable, row, condition.parameters.size(), NODE_NAME.size());
     if (!table_row.fault.empty())
       fail({"Error ! " + table_row.fault}, exit_status::kNoConditionRow);
-    condition.parameters = table_row.parameters;
+    // The table's columns by their names: the input's lines may have been reordered since.
+    std::vector<std::string> parameters;
+    for (const ColumnParameter& p : parameters_in_column_order()) parameters.push_back(p.name);
+    const TableColumns columns = match_table_columns(kResultMap, parameters, NODE_NAME, input_name);
+    if (!columns.fault.empty()) fail({"Error ! " + columns.fault}, exit_status::kNoConditionRow);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+      condition.parameters[i] = table_row.parameters[columns.parameter[i]];
+    condition.steady_state.clear();
+    for (std::size_t x = 0; x < NODE_NAME.size(); ++x)
+      condition.steady_state.push_back(table_row.steady_state[columns.node[x]]);
     condition.row = row;
-    condition.steady_state = table_row.steady_state;
   }
 
-  const std::string input_name = base_name(input_path);
   const std::unique_ptr<SBMLDocument> document = sbml_document(condition, input_name);
   std::vector<std::string> errors = sbml_errors(*document);
   if (!errors.empty()) {

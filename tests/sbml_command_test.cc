@@ -99,6 +99,78 @@ TEST_F(SbmlCommand, EveryRowOfTheExampleScreenIsASteadyStateOfItsModel) {
   EXPECT_EQ(tree(), before);
 }
 
+// A screen whose links have values of their own, so that a value taken from
+// another column shows; `order` lists the node lines and the reaction lines.
+std::string own_values_input(const Strings& nodes, const Strings& reactions) {
+  std::string text = "{\n";
+  for (const std::string& line : nodes) text += line + "\n";
+  text += "}\n[\n";
+  for (const std::string& line : reactions) text += line + "\n";
+  return text + "]\nCPUs = 2\n";
+}
+
+// The user reorders the node and reaction lines of the same network after the
+// screen: every value of a row is taken by the name of its column.
+TEST_F(SbmlCommand, ARowOfAReorderedInputByTheNamesOfItsColumns) {
+  const Strings nodes = {"A (beta[0.001:2:0.1];delta[1:2:1])",
+                         "B (beta[0.002:2:0.002];delta[2:2:2])",
+                         "C (beta[0.003:2:0.003];delta[0.5:2:0.5])"};
+  const Strings reactions = {"A + B (alpha[2:2:2];gamma[1.5:2:1.5];eta[1:2:1])",
+                             "B + C (alpha[1:2:1];gamma[0.7:2:0.7];eta[1.5:2:1.5])",
+                             "C - B (alpha[3:2:3];gamma[5:2:5];eta[2:2:2])"};
+  write_file("screen.inp", own_values_input(nodes, reactions));
+  const RunResult run = pelmarin("screen.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // The columns of this network's table: links' alphas, betas, deltas, gammas, etas; the nodes.
+  const Strings columns = {"alpha_AaB", "alpha_BaC", "alpha_CiB", "beta_A",  "beta_B",
+                           "beta_C",    "delta_A",   "delta_B",   "delta_C", "gamma_AaB",
+                           "gamma_BaC", "gamma_CiB", "eta_AaB",   "eta_BaC", "eta_CiB"};
+  const Strings node_columns = {"A", "B", "C"};
+  write_file("reordered.inp", own_values_input({nodes[2], nodes[0], nodes[1]},
+                                               {reactions[2], reactions[0], reactions[1]}));
+  const std::string before = tree();
+  const RunResult sbml = pelmarin("--sbml reordered.inp 4");
+  ASSERT_EQ(sbml.status, 0) << sbml.out;
+  const std::unique_ptr<SBMLDocument> document = read_sbml("reordered.xml");
+  ASSERT_EQ(std::remove("reordered.xml"), 0);
+  EXPECT_EQ(tree(), before);
+  const Model& model = *document->getModel();
+  const Strings fields = split_fields(split_lines(read_file("RESULTS/SteadyState.dat"))[3]);
+  ASSERT_EQ(fields.size(), 18u);
+  ASSERT_EQ(model.getNumParameters(), 15u);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    EXPECT_EQ(model.getParameter(columns[k])->getValue(), std::strtod(fields[k].c_str(), nullptr))
+        << columns[k];
+  EXPECT_EQ(model.getParameter("alpha_CiB")->getValue(), 3);
+  EXPECT_EQ(model.getParameter("eta_AaB")->getValue(), 1);
+  for (std::size_t x = 0; x < node_columns.size(); ++x)
+    EXPECT_EQ(notes_paragraphs(*model.getSpecies(node_columns[x])),
+              Strings{"Steady state in condition 4: " + fields[15 + x] + "."})
+        << node_columns[x];
+
+  // Names that do not fit the table's columns, and a table without its map.
+  std::string renamed = own_values_input(nodes, reactions);
+  for (std::size_t at; (at = renamed.find("C ")) != std::string::npos;) renamed.replace(at, 1, "D");
+  for (std::size_t at; (at = renamed.find(" C")) != std::string::npos;)
+    renamed.replace(at + 1, 1, "D");
+  write_file("renamed.inp", renamed);
+  const std::string with_table = tree();
+  const RunResult other = pelmarin("--sbml renamed.inp 4");
+  EXPECT_EQ(other.status, 66);
+  EXPECT_EQ(other.out,
+            "\nError ! The parameter alpha_BaD of renamed.inp is no column of the steady-state "
+            "table (RESULTS/resultmap.txt): the table comes from another network than "
+            "renamed.inp (run the screen of renamed.inp again, answer E).\n\n");
+  ASSERT_EQ(std::rename("RESULTS/resultmap.txt", "resultmap.kept"), 0);
+  const RunResult unmapped = pelmarin("--sbml screen.inp 4");
+  EXPECT_EQ(unmapped.status, 66);
+  EXPECT_EQ(unmapped.out,
+            "\nError ! There is no RESULTS/resultmap.txt to tell the columns of the steady-state "
+            "table: it is written with the table by a run of the screen (answer E).\n\n");
+  ASSERT_EQ(std::rename("resultmap.kept", "RESULTS/resultmap.txt"), 0);
+  EXPECT_EQ(tree(), with_table);
+}
+
 TEST_F(SbmlCommand, WithoutRowTheStartValuesAndNothingElseWritten) {
   ASSERT_EQ(run_program("mkdir 'my screens'").status, 0);
   write_file("my screens/feedback loop.inp", kExampleInputText);
