@@ -1,6 +1,6 @@
 // What a stop costs: the whole-pipeline screen of `size` conditions on `cpus` CPUs run to its
-// end, against the same screen killed (SIGKILL of its process group) once its solvers have
-// written `at` of the steady states and then resumed with --resume.
+// end, against the same screen killed once its solvers have written `at` of the steady states
+// (SIGKILL of Pelmarin and every program it started) and then resumed with --resume.
 //
 //   resume_bench --pelmarin PATH [--size 100000] [--cpus 8] [--at 0.9] [--runs 3]
 //                [--results FILE]
@@ -9,13 +9,17 @@
 // each pair alternating, each in a fresh directory; medians with the range. Every resumed run's
 // RESULTS must equal the full run's byte for byte. The table replaces the section "Resuming a
 // stopped run" of the results file.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,18 +46,39 @@ std::string fresh_dir(const std::string& input) {
   return pattern;
 }
 
-// Pelmarin with `args` in `dir`, in a process group of its own; returns its process id.
+// Pelmarin with `args` in `dir`, in a session of its own; returns its process id.
 pid_t start(const std::string& pelmarin, const std::string& dir, const std::string& args) {
   const std::string command = "cd " + quoted(dir) + " && exec " + pelmarin + " " + args +
                               " < answer > console.log 2> errors.log";
   const pid_t pid = fork();
   if (pid == 0) {
-    setpgid(0, 0);
+    setsid();
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  setpgid(pid, pid);
   return pid;
+}
+
+// The processes of the session, from /proc/«pid»/stat: "pid (name) state ppid pgrp session …".
+std::vector<pid_t> session_processes(pid_t session) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return pids;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream in("/proc/" + std::string(entry->d_name) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string state;
+    long parent = 0, group = 0, its_session = 0;
+    if (fields >> state >> parent >> group >> its_session && its_session == session && state != "Z")
+      pids.push_back(pid);
+  }
+  closedir(proc);
+  return pids;
 }
 
 int finish(pid_t pid) {
@@ -88,12 +113,17 @@ void stopped_run(const std::string& pelmarin, const std::string& input, long set
   const pid_t pid = start(pelmarin, dir, "input.inp");
   while (solved(dir, cpus) < static_cast<long>(at * sets))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  kill(-pid, SIGKILL);
+  // Pelmarin and every program it started, as a node failure or a job's end kills them all.
+  // A shell may start a program between the listing and the kill: again until none is left,
+  // and the lock is free.
+  for (std::vector<pid_t> left = session_processes(pid); !left.empty();
+       left = session_processes(pid)) {
+    for (pid_t process : left) kill(process, SIGKILL);
+    if (round.stopped < 0) round.stopped = since(begin);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   finish(pid);
-  round.stopped = since(begin);
   round.kept = solved(dir, cpus);
-  // The killed solvers end with their process group; the lock is free once they have.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto resumed = Clock::now();
   if (finish(start(pelmarin, dir, "--resume input.inp")) == 0) round.resumed = since(resumed);
 }
@@ -162,8 +192,8 @@ int main(int argc, char* argv[]) {
       "Command: `bench/resume_bench.sh` (defaults: `--size 100000 --cpus 8 --at 0.9 --runs 3`). "
       "The whole-pipeline screen of " +
       std::to_string(size) + " conditions on " + std::to_string(cpus) +
-      " CPUs, answered \"E\", run to its end, against the same screen killed (SIGKILL of its "
-      "process group) once its solvers had written " +
+      " CPUs, answered \"E\", run to its end, against the same screen killed (SIGKILL of "
+      "Pelmarin and every program it started) once its solvers had written " +
       fixed(100 * at, 0) + " % of the steady states and then resumed with `--resume`; in turns, " +
       std::to_string(runs) +
       " rounds, the first of each pair alternating; medians with the range in brackets. Load "

@@ -110,8 +110,17 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   }
   if (!finished(resumed, kSensitivityDone)) {
     if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();
-    write_SENS_parallel_runfile();
-    execute_SENS();
+    if (!resumed) {
+      write_SENS_parallel_runfile();
+      execute_SENS();
+    } else {
+      // The tables of the others are finished.
+      write_SENS_runfile_for(resumed->sensitivities_to_do);
+      if (resumed->sensitivities_to_do.empty())
+        announce_SENS();
+      else
+        execute_SENS();
+    }
     cleanup_SENS();
     note(report_SENS(), exit_status::kSensitivityIncomplete);
     mark_stage_finished(kSensitivityDone);

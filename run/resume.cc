@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "runner/line_scan.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
+#include "sensitivity/sens_check.h"
 #include "sensitivity/sens_run.h"
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_run.h"
@@ -72,16 +74,27 @@ void take_back_from(const std::string& module, const std::vector<std::string>& n
   run_command("rm -rf " + module);
 }
 
-// The sensitivity and PCA stages begun after the steady states: run again from their inputs.
-// The program SENS stays: it is built once, with the solver.
-void undo_sensitivity(const MarkedRun& stopped) {
-  const std::vector<std::string> programs = {"SENS", "SENS.cc"};
-  take_back_from("module_SENS", programs, {}, 0);
+// The sensitivity stage begun after the steady states, run again from its input but for the
+// tables it finished (when `keep_finished`); returns the varied parameters still to do. The
+// program SENS stays: it is built once, with the solver.
+std::vector<std::size_t> undo_sensitivity(const MarkedRun& stopped, bool keep_finished) {
+  std::vector<std::string> filed = {"SENS", "SENS.cc"};
+  for (std::size_t index : stopped.varied_indexes) filed.push_back(results_of(index));
+  take_back_from("module_SENS", filed, {}, 0);
+  run_command("rm -f RESULTS/Sensitivity.dat");
+  const std::vector<std::size_t> finished =
+      keep_finished ? finished_sensitivity_tables() : std::vector<std::size_t>{};
+  std::set<std::string> kept = {filed[0], filed[1]};
+  for (std::size_t index : finished) kept.insert(results_of(index));
   std::vector<std::string> begun;
   for (const std::string& name : sensitivity_working_files(stopped.varied_indexes))
-    if (name != programs[0] && name != programs[1]) begun.push_back(name);
+    if (kept.count(name) == 0) begun.push_back(name);
   run_on_names("rm -rf", existing_files(begun), "");
-  run_command("rm -f RESULTS/Sensitivity.dat");
+  std::vector<std::size_t> to_do;
+  for (std::size_t index : varied_parameter_indexes())
+    if (std::find(finished.begin(), finished.end(), index) == finished.end())
+      to_do.push_back(index);
+  return to_do;
 }
 
 void undo_pca() {
@@ -151,7 +164,7 @@ void prepare_steady_states(ResumePlan& plan) {
   run_on_names("rm -f", numbered_files("checked_CPU", cpus), "");
   run_on_names("rm -f", numbered_files(kRemainingBlockPrefix, cpus), "");
   run_command("rm -rf RESULTS");
-  undo_sensitivity(plan.stopped);
+  plan.sensitivities_to_do = undo_sensitivity(plan.stopped, false);
   undo_pca();
   // The copy exists once the solver stage has ended: the list as the solver left it.
   if (exists(kSolverList)) {
@@ -238,7 +251,8 @@ ResumePlan prepare_resume(const MarkedRun& stopped) {
     plan.enumerated = true;
     plan.solved = plan.sets;
     drop_solver_list();
-    if (!stopped.has_finished(kSensitivityDone)) undo_sensitivity(stopped);
+    if (!stopped.has_finished(kSensitivityDone))
+      plan.sensitivities_to_do = undo_sensitivity(stopped, true);
     if (!stopped.has_finished(kPCADone)) undo_pca();
   }
   plan.programs_kept = stopped.has_finished(kProgramsBuilt);

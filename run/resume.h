@@ -40,12 +40,14 @@ struct ResumePlan {
   std::int64_t sets = 0;       // of the screen
   std::int64_t solved = 0;     // steady states kept
   bool programs_kept = false;  // SSODE, SSCHECK and SENS built by the stopped run are there
+  std::vector<std::size_t> sensitivities_to_do;  // column indexes whose table is not finished
 };
 
 // Brings the files of the first unfinished stage back to where that stage reads them and removes
 // what it and the later stages had begun to write. In the steady-state stage keeps the complete
 // lines of every results_CPU«k» (a last line cut short is dropped) and writes the sets still to
-// solve of block k into RemainingBlock_CPU«k».
+// solve of block k into RemainingBlock_CPU«k»; in the sensitivity stage keeps every finished
+// table of a varied parameter.
 ResumePlan prepare_resume(const MarkedRun& stopped);
 
 // "---> Resuming: 812,400 of 1,000,000 steady states done; sensitivity and PCA to do".

@@ -65,8 +65,16 @@ bool whole_sensitivity_line(const std::string& line, std::size_t parameters, std
          count_fields(line) == 4 * nodes + 1 + 2 * parameters;
 }
 
-std::string table_path(const Varied& parameter) {
-  return "module_SENS/tmp_sensitivities_par" + std::to_string(parameter.index);
+std::string table_path(const Varied& parameter, const std::string& dir = "module_SENS/") {
+  return dir + "tmp_sensitivities_par" + std::to_string(parameter.index);
+}
+
+LineScan scan_table(const std::string& path) {
+  const std::size_t parameters = parameter_count();
+  const std::size_t nodes = NODE_NAME.size();
+  return scan_lines(path, [&](const std::string& line) {
+    return whole_sensitivity_line(line, parameters, nodes);
+  });
 }
 
 // RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index.
@@ -93,8 +101,6 @@ bool collected_completely(const std::vector<Varied>& varied) {
 std::string sensitivity_shortfall() {
   if (!is_executable_file("module_SENS/SENS"))
     return "the sensitivity program SENS was not built: see the compiler's messages above";
-  const std::size_t parameters = parameter_count();
-  const std::size_t nodes = NODE_NAME.size();
   std::vector<Varied> varied = varied_parameters();
   const std::int64_t rows = read_steady_states(varied);
   if (rows == 0)
@@ -105,9 +111,7 @@ std::string sensitivity_shortfall() {
 
   for (const Varied& parameter : varied) {
     const std::string path = table_path(parameter);
-    const LineScan table = scan_lines(path, [&](const std::string& line) {
-      return whole_sensitivity_line(line, parameters, nodes);
-    });
+    const LineScan table = scan_table(path);
     if (!table.opened)
       return "no table of " + parameter.name + " (" + path +
              "): its process did not run, see the messages above";
@@ -119,4 +123,17 @@ std::string sensitivity_shortfall() {
   if (!collected_completely(varied))
     return "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS";
   return "";
+}
+
+std::vector<std::size_t> finished_sensitivity_tables() {
+  std::vector<std::size_t> finished;
+  std::vector<Varied> varied = varied_parameters();
+  const std::int64_t rows = read_steady_states(varied);
+  if (rows == 0 || !is_full_grid(rows, varied)) return finished;
+  for (const Varied& parameter : varied) {
+    const LineScan table = scan_table(table_path(parameter, ""));
+    if (table.all_complete() && table.lines == expected_lines(rows, parameter))
+      finished.push_back(parameter.index);
+  }
+  return finished;
 }

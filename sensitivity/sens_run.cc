@@ -51,19 +51,15 @@ const char* const kFileCommands[] = {
     "mv varied_params.par module_SENS",
 };
 
-std::string results_of(std::size_t index) {
-  return "tmp_sensitivities_par" + std::to_string(index);
-}
-
 // The steady-state table as the program sorts it for one varied parameter.
 std::string sorted_table_of(std::size_t index) {
   return "tmp_Results_Parameters_SteadyState_sorted_par" + std::to_string(index) + ".dat";
 }
 
-// "variedParameter_«k»=«p»" for every varied parameter, k counted from 1.
-std::vector<std::string> varied_parameter_lines() {
+// "variedParameter_«k»=«p»" for every parameter index, k counted from 1.
+std::vector<std::string> varied_parameter_lines(const std::vector<std::size_t>& indexes) {
   std::vector<std::string> lines;
-  for (std::size_t p : varied_parameter_indexes())
+  for (std::size_t p : indexes)
     lines.push_back("variedParameter_" + std::to_string(lines.size() + 1) + "=" +
                     std::to_string(p));
   return lines;
@@ -79,10 +75,16 @@ std::string range_line(std::size_t element) {
 
 }  // namespace
 
-void write_SENS_parallel_runfile() {
+std::string results_of(std::size_t index) {
+  return "tmp_sensitivities_par" + std::to_string(index);
+}
+
+void write_SENS_parallel_runfile() { write_SENS_runfile_for(varied_parameter_indexes()); }
+
+void write_SENS_runfile_for(const std::vector<std::size_t>& indexes) {
   std::ofstream script("SENS_parallel_runfile.sh", std::ios::trunc);
-  script << expand(kRunScript, {{"varied_parameters", join(varied_parameter_lines())},
-                                {"last", std::to_string(varied_parameter_indexes().size())}});
+  script << expand(kRunScript, {{"varied_parameters", join(varied_parameter_lines(indexes))},
+                                {"last", std::to_string(indexes.size())}});
   script.close();
 
   std::ofstream ranges("varied_params.par", std::ios::trunc);

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+// The table SENS writes for the varied parameter of this column index.
+std::string results_of(std::size_t index);
+
 // Writes SENS_parallel_runfile.sh and varied_params.par.
 void write_SENS_parallel_runfile();
+// The same for the varied parameters of these column indexes only: a resumed run keeps the
+// tables the stopped run finished.
+void write_SENS_runfile_for(const std::vector<std::size_t>& indexes);
 // Runs SENS once per varied parameter under mpirun, at most number_of_CPUs at a time.
 void execute_SENS();
 // Prints the module's heading, as execute_SENS does.

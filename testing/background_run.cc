@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #include "testing/daemons.h"
@@ -14,17 +15,18 @@
 
 BackgroundPelmarin::BackgroundPelmarin(const std::string& path, const std::string& args,
                                        const std::string& name, const std::string& before,
-                                       bool own_group)
+                                       bool own_session)
     : name_(name) {
   // Closed on exec, so that a run started later holds no copy of this run's input.
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  const std::string command = before + " exec " + std::string(PELMARIN_BINARY) + " " + args + " > " +
-                              shell_quote(name + ".out") + " 2> " + shell_quote(name + ".err");
+  const std::string command = before + " exec " + std::string(PELMARIN_BINARY) + " " + args +
+                              " > " + shell_quote(name + ".out") + " 2> " +
+                              shell_quote(name + ".err");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
-    if (own_group) setpgid(0, 0);
+    if (own_session) setsid();
     dup2(fds[0], STDIN_FILENO);
     close(fds[0]);
     close(fds[1]);
@@ -65,7 +67,32 @@ int BackgroundPelmarin::wait(double seconds) {
   return status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-void BackgroundPelmarin::kill_group(int signal_number) { kill(-pid_, signal_number); }
+void BackgroundPelmarin::kill_session(int signal_number) {
+  // A shell may start a program between the listing and the signal: again until none is left.
+  for (int round = 0; round < 500; ++round) {
+    const std::vector<pid_t> left = processes_of_session(pid_);
+    if (left.empty() || (signal_number != SIGKILL && round > 0)) return;
+    for (pid_t pid : left) kill(pid, signal_number);
+    usleep(10000);
+  }
+}
+
+std::vector<pid_t> processes_of_session(pid_t session) {
+  std::vector<pid_t> pids;
+  for (const std::string& entry : list_dir("/proc")) {
+    if (entry.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (name) state ppid pgrp session …": the name may hold blanks and parentheses.
+    const std::string stat = read_file("/proc/" + entry + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string state;
+    long parent = 0, group = 0, its_session = 0;
+    if (fields >> state >> parent >> group >> its_session && its_session == session && state != "Z")
+      pids.push_back(static_cast<pid_t>(std::stol(entry)));
+  }
+  return pids;
+}
 
 std::string BackgroundPelmarin::out() const { return read_file(name_ + ".out"); }
 

@@ -13,11 +13,11 @@ class BackgroundPelmarin {
   // Starts the built Pelmarin with `args` in the working directory, PATH set to
   // `path`; standard output and error go to «name».out and «name».err, standard
   // input is a pipe that answer() writes to. `before` is shell text run first in the shell
-  // that then becomes Pelmarin (for example "trap '' HUP;"). With `own_group` it leads a
-  // process group of its own, as a batch job's step does, so that kill_group() reaches every
-  // program it started.
+  // that then becomes Pelmarin (for example "trap '' HUP;"). With `own_session` it leads a
+  // session of its own, as a batch job does, so that kill_session() reaches every program it
+  // started, whatever process group the runner gives them.
   BackgroundPelmarin(const std::string& path, const std::string& args, const std::string& name,
-                     const std::string& before = "", bool own_group = false);
+                     const std::string& before = "", bool own_session = false);
   // A run still going at the end of a test is killed.
   ~BackgroundPelmarin();
   BackgroundPelmarin(const BackgroundPelmarin&) = delete;
@@ -30,8 +30,9 @@ class BackgroundPelmarin {
   // ended after `seconds` is killed and gives -1.
   int wait(double seconds = 300);
   std::string out() const;
-  // Sends the signal to the run's process group (started with `own_group`).
-  void kill_group(int signal_number);
+  // Sends the signal to every process of the run's session (started with `own_session`), as a
+  // batch system ending a job or a node going down ends them all; SIGKILL until none is left.
+  void kill_session(int signal_number);
 
  private:
   std::string name_;
@@ -40,6 +41,9 @@ class BackgroundPelmarin {
   bool ended_ = false;
   int status_ = -1;
 };
+
+// The processes of the session `session`, ended ones (zombies) left out.
+std::vector<pid_t> processes_of_session(pid_t session);
 
 // The processes, other than this one, whose working directory is `dir`.
 std::vector<pid_t> processes_in(const std::string& dir);

@@ -1,7 +1,7 @@
-// Resuming a stopped run: a screen stopped in each of its stages, by SIGKILL of its whole
-// process group or by SIGTERM, and then resumed ends with RESULTS equal byte for byte to those
-// of a run never stopped; a resume that cannot go on changes nothing. Real runs of the built
-// Pelmarin with real g++, GSL, mpirun and R; only the image viewer is a stand-in.
+// Resuming a stopped run: a screen stopped in each of its stages, by SIGKILL of Pelmarin and
+// every program it started or by SIGTERM to Pelmarin, and then resumed ends with RESULTS equal byte
+// for byte to those of a run never stopped; a resume that cannot go on changes nothing. Real runs
+// of the built Pelmarin with real g++, GSL, mpirun and R; only the image viewer is a stand-in.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -72,7 +72,7 @@ struct Stop {
   const char* stage;
   std::function<bool(const std::string& out)> reached;
   int signal_number;
-  bool whole_group;  // SIGKILL of the process group; otherwise the signal to Pelmarin alone
+  bool whole_session;  // to every program of the run; otherwise to Pelmarin alone
 };
 
 bool in_enumeration(const std::string&) {
@@ -118,8 +118,8 @@ class Resume : public BinaryTest {
     run.answer("E\n");
     const bool reached = wait_until_often([&] { return stop.reached(run.out()); }, 300);
     EXPECT_TRUE(reached) << stop.stage << " not reached:\n" << run.out();
-    if (stop.whole_group)
-      run.kill_group(stop.signal_number);
+    if (stop.whole_session)
+      run.kill_session(stop.signal_number);
     else
       kill(run.pid(), stop.signal_number);
     const int status = run.wait(120);
@@ -168,7 +168,7 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
   };
   const std::string expected_console = uninterrupted().back();
   for (const Stop& stop : kStops) {
-    SCOPED_TRACE(std::string(stop.stage) + (stop.whole_group ? ", SIGKILL" : ", SIGTERM"));
+    SCOPED_TRACE(std::string(stop.stage) + (stop.whole_session ? ", SIGKILL" : ", SIGTERM"));
     const int status = run_and_stop("screen.inp", stop);
     EXPECT_EQ(status, 128 + stop.signal_number);
     ASSERT_TRUE(file_exists("tmp_interrupted_run"));
@@ -185,7 +185,17 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
     // The resumed run prints the lines of a run after its one line of what it found.
     EXPECT_EQ(resumed.out.substr(resumed.out.find("---> Job launched")), expected_console);
     if (std::string(stop.stage) == "solver") {
-      EXPECT_GT(solved_when_stopped, 0);
+      // Every complete line was kept: at most a line cut short and a last row of zeros that the
+      // list of unsettled sets may lack are solved again in each of the four blocks.
+      const std::string found =
+          resumed.out.substr(line + 15, resumed.out.find(" of ", line) - line - 15);
+      std::string digits;
+      for (char c : found)
+        if (c != ',') digits += c;
+      const long kept = std::stol(digits);
+      EXPECT_LE(kept, solved_when_stopped);
+      EXPECT_GE(kept, solved_when_stopped - 8);
+      EXPECT_LT(kept, kSets);
       EXPECT_NE(resumed.out.find(" of 28,420 steady states done; sensitivity and PCA to do"),
                 std::string::npos)
           << resumed.out.substr(line, 200);
