@@ -46,7 +46,7 @@ long solved_lines(int cpus = 4) {
   return lines;
 }
 
-// When the program was built (in nanoseconds), wherever the run has filed it; 0 when nowhere.
+// When the file was written (in nanoseconds), wherever the run has filed it; 0 when nowhere.
 long long built_at(const std::string& program, const std::string& module) {
   struct stat info {};
   for (const std::string& path : {program, module + "/" + program})
@@ -215,14 +215,28 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
 }
 
 // A resumed run stopped again is resumed again; here with three CPUs given on the command line.
+// The second stop comes in the sensitivity stage with one table finished, which is kept.
 TEST_F(Resume, StoppedTwiceInARow) {
   const int status = run_and_stop("--cpus 3 screen.inp",
                                   {"solver", a_third_through_solver_on_three, SIGKILL, true});
   EXPECT_EQ(status, 128 + SIGKILL);
+  long long finished_table_built = 0;
   {
+    // Three processes for four tables: the process of beta_A (column 3, 14 values: 13 pairs in
+    // each of 28,420 / 14 groups) goes on to eta_CiB (column 14, 29 values) once it is done.
+    const auto whole = [](const char* table, long lines) {
+      const std::string text = file_exists(table) ? read_file(table) : "";
+      return lines_of(table) == lines && !text.empty() && text.back() == '\n';
+    };
     BackgroundPelmarin again(viewer_path_, "--resume --cpus 3 screen.inp", "again", "", true);
-    EXPECT_TRUE(wait_until_often([&] { return in_sensitivity(again.out()); }, 300)) << again.out();
+    EXPECT_TRUE(wait_until_often(
+        [&] {
+          return whole("tmp_sensitivities_par3", 26390) && !whole("tmp_sensitivities_par14", 27440);
+        },
+        300))
+        << again.out();
     kill(again.pid(), SIGTERM);
+    finished_table_built = built_at("tmp_sensitivities_par3", "module_SENS");
     EXPECT_EQ(again.wait(120), 128 + SIGTERM);
     EXPECT_NE(again.out().find("---> Run interrupted by SIGTERM"), std::string::npos);
     EXPECT_TRUE(wait_until([&] { return processes_in(run_dir_->path()).empty(); }, 60));
@@ -234,6 +248,9 @@ TEST_F(Resume, StoppedTwiceInARow) {
             std::string::npos)
       << last.out;
   expect_results_of_the_uninterrupted_run();
+  // The table finished before the second stop was kept as it was.
+  EXPECT_NE(finished_table_built, 0);
+  EXPECT_EQ(built_at("tmp_sensitivities_par3", "module_SENS"), finished_table_built);
 }
 
 // Each refusal says why in one line, ends with its own status and changes nothing.
