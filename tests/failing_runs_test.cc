@@ -3,6 +3,7 @@
 // anything is written or started. Against the real g++, GSL, mpirun and R; the
 // failing programs are stand-ins first on PATH.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/background_run.h"
+#include "testing/daemons.h"
 #include "testing/helpers.h"
 
 namespace {
@@ -151,6 +154,35 @@ TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   expect_incomplete(run, "SENS",
                     "module_SENS/tmp_sensitivities_par3 holds 0 complete lines of the 6 of beta_A",
                     61);
+}
+
+// A check process of the rows killed while it works (the out-of-memory killer, an
+// administrator): the run is not done, whatever the other modules do.
+TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
+  // A ring of three repressions: most of its sets oscillate, and the check takes its time
+  // to tell.
+  const std::string link = " (alpha[10:2:10];gamma[1:2:1];eta[4:2:4])\n";
+  write_file("ring.inp",
+             "{\nA (beta[1:2:1];delta[0.5:1.2:3])\nB (beta[1:2:1];delta[0.5:1.2:3])\n"
+             "C (beta[1:2:1];delta[2:2:2])\n}\n[\nA - B" +
+                 link + "B - C" + link + "C - A" + link + "]\nCPUs = 2\n");
+  BackgroundPelmarin run(viewer_path_, "ring.inp", "run");
+  run.answer("E\n");
+  pid_t check = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        check = process_in(run_dir_->path(), {"./SSCHECK", "RESULTS/SteadyState.dat", "1", "2"});
+        return check > 0;
+      },
+      300))
+      << run.out();
+  ASSERT_EQ(kill(check, SIGKILL), 0);
+  EXPECT_EQ(run.wait(), 60) << run.out();
+  const std::string out = run.out();
+  EXPECT_NE(out.find(" not checked (RESULTS/SteadyState_status.dat)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  -> incomplete after the check of the rows: "), std::string::npos) << out;
+  EXPECT_NE(out.find("the check process 2 of 2 did not end normally"), std::string::npos) << out;
+  EXPECT_NE(read_file("RESULTS/SteadyState_status.dat").find("unchecked\n"), std::string::npos);
 }
 
 // What a refused screen leaves: the files written before the prompt, no module, no result.
