@@ -1,8 +1,6 @@
 // Fuzz target: any input file through the reader and the checks and, when
 // it is accepted, through every generator that reads the tables. Nothing may
 // crash, hang or read out of bounds; a refusal is an ordinary outcome.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "diagram/graphviz.h"
+#include "fuzz/scratch_directory.h"
 #include "network/checks.h"
 #include "network/reader.h"
 #include "network/tables.h"
@@ -28,11 +27,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The steps write their files into the working directory: give them one of
   // their own, and keep the listings off the terminal.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin-fuzz-XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  enter_scratch_directory("pelmarin-fuzz-");
   return 0;
 }
 

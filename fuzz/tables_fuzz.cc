@@ -5,9 +5,7 @@
 // the merge of the row check. The input holds the files one after another,
 // separated by NUL bytes. Nothing may crash, hang or read out of bounds, and
 // what the readers accept must hold what they promise.
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch_directory.h"
 #include "network/columns.h"
 #include "network/reader.h"
 #include "network/tables.h"
@@ -69,11 +68,7 @@ void check(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin-tables-fuzz-XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  enter_scratch_directory("pelmarin-tables-fuzz-");
   for (const char* sub : {"RESULTS", "module_SSODE", "module_SENS"})
     if (mkdir(sub, 0755) != 0) std::abort();
   write("net.inp", kNetwork);

@@ -31,8 +31,7 @@ std::string run_module() {
   execute_SSODE();
   cleanup_SSODE();
   EXPECT_TRUE(report_SSODE());
-  check_steady_states();
-  EXPECT_TRUE(recheck_SSODE());
+  EXPECT_TRUE(recheck_SSODE(check_steady_states()));
   return testing::internal::GetCapturedStdout();
 }
 
