@@ -77,11 +77,24 @@ bool is_varied(const std::vector<double>& range) { return range[2] > range[0]; }
 
 bool is_constant(const std::vector<double>& range) { return range[2] == range[0]; }
 
+namespace {
+
+// A range's three numbers as the script writes them: six significant digits.
+struct ScriptRange {
+  double start, step, stop;
+};
+
+ScriptRange as_the_script_writes(const std::vector<double>& range) {
+  return {std::strtod(format_double(range[0]).c_str(), nullptr),
+          std::strtod(format_double(range[1]).c_str(), nullptr),
+          std::strtod(format_double(range[2]).c_str(), nullptr)};
+}
+
+}  // namespace
+
 double screened_value_count(const std::vector<double>& range) {
   if (!is_varied(range)) return 1;
-  const double start = std::strtod(format_double(range[0]).c_str(), nullptr);
-  const double step = std::strtod(format_double(range[1]).c_str(), nullptr);
-  const double stop = std::strtod(format_double(range[2]).c_str(), nullptr);
+  const auto [start, step, stop] = as_the_script_writes(range);
   const double estimate = std::floor(std::log(stop / start) / std::log(step)) + 1;
   if (!(estimate <= 1e9)) return estimate;
   // The script's factor 1.000000001 reads as the same double as 1 + kStopTolerance.
@@ -89,4 +102,13 @@ double screened_value_count(const std::vector<double>& range) {
   double count = 0;
   for (double x = start; x <= last; x *= step) ++count;
   return count;
+}
+
+std::vector<double> screened_values(const std::vector<double>& range) {
+  if (!is_varied(range)) return {range[0]};
+  const auto [start, step, stop] = as_the_script_writes(range);
+  std::vector<double> values;
+  const double last = stop * (1 + kStopTolerance);
+  for (double x = start; x <= last; x *= step) values.push_back(x);
+  return values;
 }

@@ -42,3 +42,5 @@ bool is_constant(const std::vector<double>& range);
 // three numbers as the script writes them (six significant digits), so the count is the
 // loop's own; 1 for a constant one. Past 1e9 values the count comes from logarithms.
 double screened_value_count(const std::vector<double>& range);
+// The values themselves, ascending, from the same loop (only for a count that fits in memory).
+std::vector<double> screened_values(const std::vector<double>& range);

@@ -25,6 +25,7 @@
 #include "runner/output.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
+#include "sensitivity/global_run.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/circuits.h"
@@ -85,6 +86,14 @@ void solve_steady_states(const std::optional<ResumePlan>& resumed) {
   keep_solver_list();
 }
 
+// The last step of the sensitivity module. It reads only the module's finished tables, so a
+// resumed run computes it again, to the same files.
+bool global_sensitivity() {
+  GlobalSummary global = compute_global_sensitivity();
+  plot_global_sensitivity(global);
+  return report_global_sensitivity(global);
+}
+
 // Every module runs, also after an incomplete one; the run ends with the status of the first
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
 // for the others, prints what the run printed.
@@ -123,10 +132,12 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     }
     cleanup_SENS();
     note(report_SENS(), exit_status::kSensitivityIncomplete);
+    note(global_sensitivity(), exit_status::kSensitivityIncomplete);
     mark_stage_finished(kSensitivityDone);
   } else {
     announce_SENS();
     note(report_SENS(), exit_status::kSensitivityIncomplete);
+    note(global_sensitivity(), exit_status::kSensitivityIncomplete);
   }
   if (!finished(resumed, kPCADone)) {
     extract_PCA_data();

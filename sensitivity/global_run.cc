@@ -1,0 +1,204 @@
+#include "sensitivity/global_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/expand.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "runner/shell.h"
+#include "sensitivity/global_effects.h"
+#include "sensitivity/global_grid.h"
+#include "sensitivity/global_indices.h"
+
+namespace {
+
+const char kTable[] = "RESULTS/GlobalSensitivity.dat";
+const char kPairsTable[] = "RESULTS/GlobalSensitivity_pairs.dat";
+const char* const kPlots[] = {"RESULTS/GlobalSensitivity_ST.png",
+                              "RESULTS/GlobalSensitivity_S1.png"};
+const char kScript[] = "module_SENS/runfile_GlobalSensitivity.r";
+
+// Up to this many nodes and parameters a heatmap writes every cell's value.
+const std::size_t kMostCellsWithValues = 20;
+
+// runfile_GlobalSensitivity.r, run by R in module_SENS. @with_values@ is TRUE or FALSE. The
+// colour scale goes from 0 to 1 whatever the values; a cell's value is written dark on the
+// light colours and light on the dark ones. The margins follow the longest names, the image
+// the number of cells.
+const char kHeatmapTemplate[] = R"R(#!/usr/bin/env Rscript
+##  Heatmaps of the global sensitivity indices: every node by every varied parameter
+table <- read.delim("../RESULTS/GlobalSensitivity.dat", colClasses="character", na.strings=character(0), check.names=FALSE)
+nodes <- unique(table$node)
+parameters <- unique(table$parameter)
+with_values <- @with_values@
+colours <- hcl.colors(100, "YlOrRd", rev=TRUE)
+heatmap <- function(column, file, title) {
+  values <- matrix(as.numeric(table[[column]]), nrow=length(nodes), ncol=length(parameters), byrow=TRUE)
+  shown <- pmin(pmax(values, 0), 1)
+  width <- max(480, 260 + 40 * length(parameters))
+  height <- max(480, 180 + 24 * length(nodes))
+  png(filename=file, width=width, height=height, pointsize=12)
+  layout(matrix(1:2, nrow=1), widths=c(width - 120, 120))
+  bottom <- max(strwidth(parameters, units="inches")) + 0.5
+  left <- max(strwidth(nodes, units="inches")) + 0.4
+  par(mai=c(bottom, left, 0.7, 0.1))
+  # Rows from the top in the table's order.
+  rows <- rev(seq_along(nodes))
+  image(x=c(0, seq_along(parameters)) + 0.5, y=c(0, seq_along(nodes)) + 0.5, z=t(shown[rows, , drop=FALSE]), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
+  axis(1, at=seq_along(parameters), labels=parameters, las=2, tick=FALSE)
+  axis(2, at=seq_along(nodes), labels=nodes[rows], las=1, tick=FALSE)
+  box()
+  title(main=title)
+  if (with_values) {
+    cells <- t(values[rows, , drop=FALSE])
+    text(x=rep(seq_along(parameters), times=length(nodes)), y=rep(seq_along(nodes), each=length(parameters)), labels=sprintf("%.2f", cells), col=ifelse(t(shown[rows, , drop=FALSE]) > 0.6, "white", "black"))
+  }
+  par(mai=c(bottom, 0.15, 0.7, 0.6))
+  image(x=c(0, 1), y=seq(0, 1, length.out=101), z=matrix(seq(0.005, 0.995, length.out=100), nrow=1), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
+  axis(4, at=seq(0, 1, 0.2), las=1)
+  box()
+  dev.off()
+}
+heatmap("ST", "../RESULTS/GlobalSensitivity_ST.png", "Total index ST of each node's steady state")
+heatmap("S1", "../RESULTS/GlobalSensitivity_S1.png", "First-order index S1 of each node's steady state")
+)R";
+
+// The number of threads for the nodes: the run's CPUs, no more than the machine's cores.
+unsigned worker_count(std::size_t nodes) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cpus = static_cast<unsigned>(std::max(1, number_of_CPUs));
+  return static_cast<unsigned>(std::min<std::size_t>(nodes, std::min(cores, cpus)));
+}
+
+// The indices of every node; each node's values are its own working space.
+std::vector<NodeIndices> all_node_indices(Grid& grid, const GridCounts& counts) {
+  const std::size_t cells = grid.shape.cells();
+  std::vector<NodeIndices> indices(grid.nodes);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t node; (node = next++) < grid.nodes;)
+      indices[node] = node_indices(grid.shape, counts, grid.values.data() + node * cells);
+  };
+  std::vector<std::thread> workers;
+  for (unsigned w = 1; w < worker_count(grid.nodes); ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  return indices;
+}
+
+std::string number(double value) { return format_significant(value, 9); }
+
+// Writes the text to the path; empty, or why it could not (a full disk, for one).
+std::string write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return out ? "" : path + " could not be written (is the disk full?)";
+}
+
+std::string table_text(const std::vector<GridAxis>& axes, const std::vector<NodeIndices>& indices,
+                       const Effects& effects, std::size_t conditions) {
+  std::string text = "node\tparameter\tconditions\tS1\tST\tS1_ln\tST_ln\tmu_star\tmu\tsigma\n";
+  for (std::size_t node = 0; node < indices.size(); ++node) {
+    const NodeIndices& of = indices[node];
+    for (std::size_t k = 0; k < axes.size(); ++k) {
+      const EffectStatistics& e = effects[k][node];
+      text += NODE_NAME[node] + "\t" + axes[k].name + "\t" + std::to_string(conditions);
+      for (double value :
+           {of.y.S1[k], of.y.ST[k], of.ln.S1[k], of.ln.ST[k], e.mu_star, e.mu, e.sigma})
+        text += "\t" + number(value);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+std::string pairs_text(const std::vector<GridAxis>& axes, const std::vector<NodeIndices>& indices) {
+  std::string text = "node\tparameter_1\tparameter_2\tS2\tS2_ln\n";
+  const auto pairs = axis_pairs(axes.size());
+  for (std::size_t node = 0; node < indices.size(); ++node)
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+      text += NODE_NAME[node] + "\t" + axes[pairs[p].first].name + "\t" +
+              axes[pairs[p].second].name + "\t" + number(indices[node].y.S2[p]) + "\t" +
+              number(indices[node].ln.S2[p]) + "\n";
+  return text;
+}
+
+bool is_png(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, sizeof signature);
+  return in.gcount() == 8 && std::string(signature, 8) == "\x89PNG\r\n\x1a\n";
+}
+
+}  // namespace
+
+std::string runfile_GlobalSensitivity_text(std::size_t nodes, std::size_t parameters) {
+  const bool with_values = nodes <= kMostCellsWithValues && parameters <= kMostCellsWithValues;
+  return expand(kHeatmapTemplate, {{"with_values", with_values ? "TRUE" : "FALSE"}});
+}
+
+GlobalSummary compute_global_sensitivity() {
+  GlobalSummary summary;
+  const std::vector<GridAxis> axes = varied_axes();
+  summary.varied = !axes.empty();
+  if (!summary.varied) {
+    std::cout << "  global sensitivity: no parameter is varied, so there are no indices to compute"
+              << std::endl
+              << std::endl;
+    return summary;
+  }
+  std::cout << "  executing global sensitivity step " << std::endl;
+  Grid grid;
+  summary.shortfall =
+      read_grid("RESULTS/SteadyState.dat", axes, parameter_count(), NODE_NAME.size(), &grid);
+  if (!summary.shortfall.empty()) return summary;
+  std::vector<std::size_t> columns;
+  for (const GridAxis& axis : axes) columns.push_back(axis.column);
+  Effects effects;
+  summary.shortfall = read_effects("RESULTS/Sensitivity.dat", columns, NODE_NAME.size(), &effects);
+  if (!summary.shortfall.empty()) return summary;
+
+  const GridCounts counts = count_conditions(grid.shape, grid.values.data());
+  summary.conditions = grid.shape.cells();
+  summary.left_out = summary.conditions - counts.conditions;
+  const std::vector<NodeIndices> indices = all_node_indices(grid, counts);
+  summary.shortfall = write_text(kTable, table_text(axes, indices, effects, counts.conditions));
+  if (summary.shortfall.empty() && axes.size() >= 2)
+    summary.shortfall = write_text(kPairsTable, pairs_text(axes, indices));
+  return summary;
+}
+
+void plot_global_sensitivity(const GlobalSummary& summary) {
+  if (!summary.varied || !summary.shortfall.empty()) return;
+  std::ofstream script(kScript, std::ios::trunc);
+  script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
+  script.close();
+  run_command("cd module_SENS && R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+}
+
+bool report_global_sensitivity(const GlobalSummary& summary) {
+  if (!summary.varied) return true;
+  std::string shortfall = summary.shortfall;
+  if (shortfall.empty()) {
+    std::string missing;
+    for (const char* plot : kPlots)
+      if (!is_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;
+    if (!missing.empty()) shortfall = "R did not write " + missing + " (see " + kScript + ".Rout)";
+  }
+  std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
+  if (shortfall.empty() && summary.left_out > 0)
+    std::cout << "  -> " << summary.left_out << " of " << summary.conditions
+              << " conditions left out of the global indices (no steady state): the grid is "
+                 "no longer balanced, the indices are approximate"
+              << std::endl;
+  std::cout << std::endl;
+  return shortfall.empty();
+}
