@@ -28,6 +28,9 @@ const std::vector<std::string> kModuleLines = {
     "  executing SENS module ",
     "  -> done",
     "",
+    "  executing global sensitivity step ",
+    "  -> done",
+    "",
     "* Run principal component analysis (PCA) *",
     "  executing PCA module ",
     "  -> done",
@@ -191,10 +194,11 @@ std::vector<std::string> pngs() {
 }
 
 void expect_complete_results() {
-  EXPECT_EQ(
-      list_dir("RESULTS"),
-      (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
-                                "SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
+  EXPECT_EQ(list_dir("RESULTS"),
+            (std::vector<std::string>{"GlobalSensitivity.dat", "GlobalSensitivity_S1.png",
+                                      "GlobalSensitivity_ST.png", "PCA_Sensitivity",
+                                      "PCA_SteadyState", "Sensitivity.dat", "SteadyState.dat",
+                                      "SteadyState_status.dat", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
             join_lines(std::vector<std::string>(7, "settled")));
@@ -226,11 +230,12 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   expect_complete_results();
   // The cleaning found nothing to remove, so its count file went with the
   // sensitivity module's temporary files.
-  EXPECT_EQ(list_dir("module_SENS"),
-            (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
-                                      "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
-                                      "tmp_clean_prev_run", "tmp_sensitivities_par3",
-                                      "varied_params.par"}));
+  EXPECT_EQ(
+      list_dir("module_SENS"),
+      (std::vector<std::string>{
+          "SENS", "SENS.cc", "SENS_parallel_runfile.sh", "runfile_GlobalSensitivity.r",
+          "runfile_GlobalSensitivity.r.Rout", "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
+          "tmp_clean_prev_run", "tmp_sensitivities_par3", "varied_params.par"}));
   EXPECT_EQ(list_dir("module_PCA"),
             (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState",
                                       "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));

@@ -29,7 +29,14 @@ std::string example_input(const std::string& beta_a, int cpus, const std::string
          link + "C - B" + link + "]\nCPUs = " + std::to_string(cpus) + "\n";
 }
 
-const char* const kModules[] = {"SSODE", "SENS", "PCA"};
+// The modules in their order, and the global sensitivity step that ends the sensitivity module.
+const char* const kModules[] = {"SSODE", "SENS", "global sensitivity", "PCA"};
+
+// The line a module (or the step) prints when it starts.
+std::string executing_line(const std::string& module) {
+  if (module == "global sensitivity") return "  executing global sensitivity step \n";
+  return "  executing " + module + " module \n";
+}
 
 class FailingRuns : public ::testing::Test {
  protected:
@@ -63,7 +70,7 @@ void expect_incomplete(const RunResult& run, const std::string& failed, const st
                        int status) {
   EXPECT_EQ(run.status, status) << run.out << run.err;
   for (const char* module : kModules) {
-    const std::string executing = "  executing " + std::string(module) + " module \n";
+    const std::string executing = executing_line(module);
     if (module == failed) {
       EXPECT_NE(run.out.find(executing), std::string::npos) << run.out;
       const std::size_t at = run.out.find(executing);
@@ -99,23 +106,36 @@ TEST_F(FailingRuns, EachSaysWhatIsMissingAndEndsWithItsModulesStatus) {
        },
        example_input("0.001:2:0.1", 1), "", "SSODE",
        "the solver SSODE was not built: see compiler_complains", 60},
-      {"an R that starts but fails in the analysis",
-       [&] { stand_in("R", "[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\nexit 1\n"); },
+      {"an R that fails in the analysis",
+       [&] {
+         stand_in("R", "case \"$*\" in *runfile_PCA.r*) exit 1;; esac\nexec /usr/bin/R \"$@\"\n");
+       },
        example_input("0.001:2:0.1", 1), "", "PCA",
        "the analysis of SteadyState ended with status 1 and did not write " + all_plots +
            " (see module_PCA/PCA_SteadyState/runfile_PCA.r.Rout); the analysis of Sensitivity "
            "ended with status 1 and did not write " +
            all_plots + " (see module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout)",
        62},
-      // The real R, killed (SIGXFSZ) when a plot outgrows its 4 KB limit of file size.
+      // The real R, killed (SIGXFSZ) when a plot outgrows its 4 KB limit of file size; the
+      // heatmaps of the sensitivity module are drawn without the limit.
       {"the real R, unable to write its plots",
        [&] {
          stand_in("R",
-                  "[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\nulimit -f 8\n"
+                  "[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\n"
+                  "case \"$*\" in *runfile_PCA.r*) ulimit -f 8;; esac\n"
                   "exec /usr/bin/R \"$@\"\n");
        },
        example_input("0.001:2:0.1", 1), "", "PCA",
        "the analysis of SteadyState ended with status 153 and did not write biplot.png", 62},
+      {"an R that fails in the heatmaps",
+       [&] {
+         stand_in("R",
+                  "case \"$*\" in *GlobalSensitivity*) exit 1;; esac\nexec /usr/bin/R \"$@\"\n");
+       },
+       example_input("0.001:2:0.1", 1), "", "global sensitivity",
+       "R did not write RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png "
+       "(see module_SENS/runfile_GlobalSensitivity.r.Rout)",
+       61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -106,10 +106,12 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
                                         "SSODE.cc", "SSODE_parallel_runfile.sh",
                                         "WholeParameterBlock", "checked_CPU1", "checked_CPU2",
                                         "make_param_blocks.sh", "results_CPU1", "results_CPU2"}));
-    EXPECT_EQ(list_dir("module_SENS"),
-              (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
-                                        "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
-                                        "tmp_sensitivities_par3", "varied_params.par"}));
+    EXPECT_EQ(
+        list_dir("module_SENS"),
+        (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
+                                  "runfile_GlobalSensitivity.r", "runfile_GlobalSensitivity.r.Rout",
+                                  "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
+                                  "tmp_sensitivities_par3", "varied_params.par"}));
     EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState").size(), 5u);
     std::vector<std::string> expected = {
         "RESULTS",    "SSODE_screen.inp", "graphviz_network.dot", "graphviz_network.svg",
