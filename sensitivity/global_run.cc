@@ -149,13 +149,8 @@ GlobalSummary compute_global_sensitivity() {
   GlobalSummary summary;
   const std::vector<GridAxis> axes = varied_axes();
   summary.varied = !axes.empty();
-  if (!summary.varied) {
-    std::cout << "  global sensitivity: no parameter is varied, so there are no indices to compute"
-              << std::endl
-              << std::endl;
-    return summary;
-  }
   std::cout << "  executing global sensitivity step " << std::endl;
+  if (!summary.varied) return summary;
   Grid grid;
   summary.shortfall =
       read_grid("RESULTS/SteadyState.dat", axes, parameter_count(), NODE_NAME.size(), &grid);
@@ -185,9 +180,10 @@ void plot_global_sensitivity(const GlobalSummary& summary) {
 }
 
 bool report_global_sensitivity(const GlobalSummary& summary) {
-  if (!summary.varied) return true;
+  if (!summary.varied)
+    std::cout << "  -> global indices skipped: no parameter is varied" << std::endl;
   std::string shortfall = summary.shortfall;
-  if (shortfall.empty()) {
+  if (shortfall.empty() && summary.varied) {
     std::string missing;
     for (const char* plot : kPlots)
       if (!is_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;

@@ -21,8 +21,9 @@ GlobalSummary compute_global_sensitivity();
 // Writes module_SENS/runfile_GlobalSensitivity.r and runs it in R: the heatmaps
 // RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png.
 void plot_global_sensitivity(const GlobalSummary& summary);
-// Prints "  -> done" when the tables and the plots are there, otherwise what is missing, and
-// how many conditions the indices left out. Returns whether the step is complete.
+// Prints "  -> done" when the tables and the plots are there (or nothing is varied, which it
+// says), otherwise what is missing, and how many conditions the indices left out. Returns
+// whether the step is complete.
 bool report_global_sensitivity(const GlobalSummary& summary);
 
 // runfile_GlobalSensitivity.r for a grid of `nodes` × `parameters` cells: the values are

@@ -163,7 +163,8 @@ TEST(GlobalRun, NothingVariedWritesNoGlobalFiles) {
   const StepRun run = run_step();
   EXPECT_TRUE(run.complete);
   EXPECT_EQ(run.out,
-            "  global sensitivity: no parameter is varied, so there are no indices to compute\n\n");
+            "  executing global sensitivity step \n  -> global indices skipped: no parameter is "
+            "varied\n  -> done\n\n");
   EXPECT_EQ(list_dir("RESULTS"), (std::vector<std::string>{"Sensitivity.dat", "SteadyState.dat"}));
 }
 
