@@ -1,5 +1,7 @@
 #include "sensitivity/global_run.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -37,6 +39,8 @@ const char kHeatmapTemplate[] = R"R(#!/usr/bin/env Rscript
 table <- read.delim("../RESULTS/GlobalSensitivity.dat", colClasses="character", na.strings=character(0), check.names=FALSE)
 nodes <- unique(table$node)
 parameters <- unique(table$parameter)
+# A name too long for a margin is shortened on the plot.
+label <- function(names) ifelse(nchar(names) > 24, paste0(substr(names, 1, 21), "..."), names)
 with_values <- @with_values@
 colours <- hcl.colors(100, "YlOrRd", rev=TRUE)
 heatmap <- function(column, file, title) {
@@ -46,14 +50,14 @@ heatmap <- function(column, file, title) {
   height <- max(480, 180 + 24 * length(nodes))
   png(filename=file, width=width, height=height, pointsize=12)
   layout(matrix(1:2, nrow=1), widths=c(width - 120, 120))
-  bottom <- max(strwidth(parameters, units="inches")) + 0.5
-  left <- max(strwidth(nodes, units="inches")) + 0.4
+  bottom <- max(strwidth(label(parameters), units="inches")) + 0.5
+  left <- max(strwidth(label(nodes), units="inches")) + 0.4
   par(mai=c(bottom, left, 0.7, 0.1))
   # Rows from the top in the table's order.
   rows <- rev(seq_along(nodes))
   image(x=c(0, seq_along(parameters)) + 0.5, y=c(0, seq_along(nodes)) + 0.5, z=t(shown[rows, , drop=FALSE]), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
-  axis(1, at=seq_along(parameters), labels=parameters, las=2, tick=FALSE)
-  axis(2, at=seq_along(nodes), labels=nodes[rows], las=1, tick=FALSE)
+  axis(1, at=seq_along(parameters), labels=label(parameters), las=2, tick=FALSE)
+  axis(2, at=seq_along(nodes), labels=label(nodes[rows]), las=1, tick=FALSE)
   box()
   title(main=title)
   if (with_values) {
@@ -171,12 +175,14 @@ GlobalSummary compute_global_sensitivity() {
   return summary;
 }
 
-void plot_global_sensitivity(const GlobalSummary& summary) {
+void plot_global_sensitivity(GlobalSummary& summary) {
   if (!summary.varied || !summary.shortfall.empty()) return;
   std::ofstream script(kScript, std::ios::trunc);
   script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
   script.close();
-  run_command("cd module_SENS && R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+  const int status = run_command(
+      "cd module_SENS && R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+  summary.r_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool report_global_sensitivity(const GlobalSummary& summary) {
@@ -187,7 +193,12 @@ bool report_global_sensitivity(const GlobalSummary& summary) {
     std::string missing;
     for (const char* plot : kPlots)
       if (!is_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;
-    if (!missing.empty()) shortfall = "R did not write " + missing + " (see " + kScript + ".Rout)";
+    // A plot that R began before it stopped may be there in part.
+    if (summary.r_status != 0)
+      shortfall = "R ended with status " + std::to_string(summary.r_status);
+    if (!missing.empty())
+      shortfall += (shortfall.empty() ? "R did not write " : " and did not write ") + missing;
+    if (!shortfall.empty()) shortfall += std::string(" (see ") + kScript + ".Rout)";
   }
   std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
   if (shortfall.empty() && summary.left_out > 0)

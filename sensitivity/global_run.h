@@ -12,6 +12,7 @@ struct GlobalSummary {
   std::string shortfall;       // why the tables could not be written, or empty
   std::size_t conditions = 0;  // of the grid
   std::size_t left_out = 0;    // conditions without a steady state or without a row
+  int r_status = 0;            // how R ended drawing the heatmaps
 };
 
 // Reads RESULTS/SteadyState.dat and RESULTS/Sensitivity.dat and writes
@@ -20,7 +21,7 @@ struct GlobalSummary {
 GlobalSummary compute_global_sensitivity();
 // Writes module_SENS/runfile_GlobalSensitivity.r and runs it in R: the heatmaps
 // RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png.
-void plot_global_sensitivity(const GlobalSummary& summary);
+void plot_global_sensitivity(GlobalSummary& summary);
 // Prints "  -> done" when the tables and the plots are there (or nothing is varied, which it
 // says), otherwise what is missing, and how many conditions the indices left out. Returns
 // whether the step is complete.

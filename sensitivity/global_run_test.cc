@@ -59,7 +59,7 @@ struct StepRun {
 
 StepRun run_step() {
   testing::internal::CaptureStdout();
-  const GlobalSummary summary = compute_global_sensitivity();
+  GlobalSummary summary = compute_global_sensitivity();
   plot_global_sensitivity(summary);
   const bool complete = report_global_sensitivity(summary);
   return {complete, testing::internal::GetCapturedStdout()};
@@ -193,7 +193,12 @@ TEST(GlobalRun, FailuresMakeTheStepIncomplete) {
       {"a line cut short", "printf ' 1 2 1' >> RESULTS/SteadyState.dat",
        "line 7 of RESULTS/SteadyState.dat is not a row of 7 parameters and 2 steady states"},
       {"no heatmaps", "rm -r module_SENS",
-       "R did not write RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png"},
+       "R ended with status 2 and did not write RESULTS/GlobalSensitivity_ST.png and "
+       "RESULTS/GlobalSensitivity_S1.png"},
+      // R stops at the second heatmap, which cannot be opened: the first one is there.
+      {"R stopping", "mkdir RESULTS/GlobalSensitivity_S1.png",
+       "R ended with status 1 and did not write RESULTS/GlobalSensitivity_S1.png (see "
+       "module_SENS/runfile_GlobalSensitivity.r.Rout)"},
   };
   for (const Case& c : cases) {
     ScratchDir scratch;

@@ -133,7 +133,8 @@ TEST_F(FailingRuns, EachSaysWhatIsMissingAndEndsWithItsModulesStatus) {
                   "case \"$*\" in *GlobalSensitivity*) exit 1;; esac\nexec /usr/bin/R \"$@\"\n");
        },
        example_input("0.001:2:0.1", 1), "", "global sensitivity",
-       "R did not write RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png "
+       "R ended with status 1 and did not write RESULTS/GlobalSensitivity_ST.png and "
+       "RESULTS/GlobalSensitivity_S1.png "
        "(see module_SENS/runfile_GlobalSensitivity.r.Rout)",
        61},
   };
