@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +22,18 @@
 
 namespace {
 
-// What a finished run leaves that a resumed run must give byte for byte.
-const char* const kResults[] = {"RESULTS/SteadyState.dat", "RESULTS/SteadyState_status.dat",
-                                "RESULTS/Sensitivity.dat", "RESULTS/resultmap.txt",
-                                "uncomplete_runs.par"};
+// What a finished run leaves that a resumed run must give byte for byte: every file under
+// RESULTS, the tables and the plots, and the list of sets without a steady state. The run's
+// page, which shows how long the modules took, is no function of the input alone.
+std::map<std::string, std::string> results() {
+  std::map<std::string, std::string> files;
+  for (const std::string& path :
+       split_lines(run_program("find RESULTS -type f ! -name report.html").out))
+    files[path] = read_file(path);
+  if (file_exists("uncomplete_runs.par"))
+    files["uncomplete_runs.par"] = read_file("uncomplete_runs.par");
+  return files;
+}
 
 // 28,420 conditions on four cores: decay constants of A up to 8, so that a fifth of the sets
 // blow up in the solver's fixed step and are solved again by the check of the rows.
@@ -98,17 +107,23 @@ class Resume : public BinaryTest {
   }
 
   // The screen run to its end, once for every test that compares with it.
-  static const std::vector<std::string>& uninterrupted() {
-    static std::vector<std::string> tables;
-    if (tables.empty()) {
+  struct Finished {
+    std::map<std::string, std::string> results;
+    std::string console;  // from "---> Job launched" on
+  };
+  static const Finished& uninterrupted() {
+    static Finished run;
+    if (run.results.empty()) {
       ScratchDir dir;
       write_file("screen.inp", kScreen);
-      const RunResult run = run_program(std::string("echo E | ") + PELMARIN_BINARY + " screen.inp");
-      EXPECT_EQ(run.status, 0) << run.out << run.err;
-      for (const char* path : kResults) tables.push_back(file_exists(path) ? read_file(path) : "");
-      tables.push_back(run.out.substr(run.out.find("---> Job launched")));
+      const RunResult plain =
+          run_program(std::string("echo E | ") + PELMARIN_BINARY + " screen.inp");
+      EXPECT_EQ(plain.status, 0) << plain.out << plain.err;
+      run.results = results();
+      run.console = plain.out.substr(plain.out.find("---> Job launched"));
+      EXPECT_GE(run.results.size(), 14u);
     }
-    return tables;
+    return run;
   }
 
   // Starts `args` (answered E), stops it when `stop.reached` and waits until no program of it is
@@ -138,10 +153,13 @@ class Resume : public BinaryTest {
   }
 
   void expect_results_of_the_uninterrupted_run() {
-    const std::vector<std::string>& expected = uninterrupted();
-    for (std::size_t i = 0; i < std::size(kResults); ++i)
-      EXPECT_TRUE((file_exists(kResults[i]) ? read_file(kResults[i]) : "") == expected[i])
-          << kResults[i] << " differs";
+    const std::map<std::string, std::string> expected = uninterrupted().results,
+                                             resumed = results();
+    for (const auto& [path, bytes] : expected) {
+      const auto found = resumed.find(path);
+      EXPECT_TRUE(found != resumed.end() && found->second == bytes) << path << " differs";
+    }
+    for (const auto& [path, bytes] : resumed) EXPECT_EQ(expected.count(path), 1u) << path;
     EXPECT_FALSE(file_exists("tmp_interrupted_run"));
     for (const char* left : {"RemainingBlock_CPU1", "SSODE_remaining_runfile.sh",
                              "tmp_unsettled_by_solver.par", "results_CPU1"})
@@ -166,7 +184,7 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
       {"PCA", in_pca, SIGKILL, true},
       {"PCA", in_pca, SIGTERM, false},
   };
-  const std::string expected_console = uninterrupted().back();
+  const std::string expected_console = uninterrupted().console;
   for (const Stop& stop : kStops) {
     SCOPED_TRACE(std::string(stop.stage) + (stop.whole_session ? ", SIGKILL" : ", SIGTERM"));
     const int status = run_and_stop("screen.inp", stop);
