@@ -1,11 +1,14 @@
 #include "run/preflight.h"
 
+#include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -80,6 +83,39 @@ bool mpirun_launches() {
   return runs("mpirun -np 1 true");
 }
 
+// The bytes that removing the entry frees: every file below it (a hard-linked file frees
+// nothing).
+double bytes_freed_by_removing(const char* path) {
+  static double total;
+  total = 0;
+  nftw(
+      path,
+      [](const char*, const struct stat* info, int, FTW*) {
+        if (!S_ISREG(info->st_mode) || info->st_nlink == 1)
+          total += static_cast<double>(info->st_blocks) * 512;
+        return 0;
+      },
+      16, FTW_PHYS);
+  return total;
+}
+
+// What the initial cleaning of this run removes before the screen writes anything: the
+// results and module directories of the run before, when a `module_` entry is there.
+double bytes_the_rerun_frees() {
+  bool earlier_run = false;
+  if (DIR* dir = opendir(".")) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.' && std::strstr(entry->d_name, "module_") != nullptr)
+        earlier_run = true;
+    closedir(dir);
+  }
+  if (!earlier_run) return 0;
+  double bytes = 0;
+  for (const char* path : {"RESULTS", "module_SSODE", "module_SENS", "module_PCA"})
+    bytes += bytes_freed_by_removing(path);
+  return bytes;
+}
+
 std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e5) / 10) + " MB"; }
 
 }  // namespace
@@ -131,11 +167,16 @@ Refused check_screen_fits() {
                    exit_status::kScreenTooLarge};
   struct statvfs fs {};
   if (statvfs(".", &fs) != 0) return {};
-  const double free_bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+  const double freed = bytes_the_rerun_frees();
+  const double free_bytes =
+      static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) + freed;
   if (size.bytes <= free_bytes) return {};
-  return Refusal{
-      {"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
-           ", the file system of the working directory has " + megabytes(free_bytes) + " free.",
-       "Nothing was started.", ""},
-      exit_status::kScreenTooLarge};
+  const std::string counted =
+      freed > 0 ? " (with the " + megabytes(freed) + " of the run before, which it removes first)"
+                : "";
+  return Refusal{{"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
+                      ", the file system of the working directory has " + megabytes(free_bytes) +
+                      " free" + counted + ".",
+                  "Nothing was started.", ""},
+                 exit_status::kScreenTooLarge};
 }

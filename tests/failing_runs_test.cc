@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -335,6 +337,36 @@ TEST_F(FailingRuns, TooLittleDiskSpace) {
   for (const std::string& name : left)
     EXPECT_TRUE(name == "in.inp" || name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)
         << name;
+}
+
+// The rerun removes the tables and module directories of the run before first: their space is
+// counted as free. The same bytes in a file of the user's are not.
+TEST_F(FailingRuns, TheRerunCountsWhatItRemovesFirst) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_EQ(mkdir("fs", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=4m"), 0);
+  write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
+  ASSERT_EQ(mkdir("fs/RESULTS", 0755), 0);
+  ASSERT_EQ(mkdir("fs/module_SSODE", 0755), 0);
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs("fs", &fs), 0);
+  // About 0.2 MB left: less than the screen's estimate of 1 MB, more than what it writes.
+  const std::string filler(fs.f_bavail * fs.f_frsize - 200 * 1024, 'x');
+  write_file("fs/users_table.dat", filler);
+  const RunResult refused = pelmarin("in.inp", "E\n", "cd fs &&");
+  ASSERT_EQ(rename("fs/users_table.dat", "fs/RESULTS/SteadyState.dat"), 0);
+  const RunResult rerun = pelmarin("in.inp", "E\n", "cd fs &&");
+  const std::vector<std::string> results = list_dir("fs/RESULTS");
+  const std::string table = read_file("fs/RESULTS/SteadyState.dat");
+  umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
+  EXPECT_EQ(refused.status, 70) << refused.out;
+  EXPECT_NE(refused.out.find("---> Not enough disk space: the screen writes about 1 MB, the file "
+                             "system of the working directory has 0.2 MB free.\n"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ(rerun.status, 0) << rerun.out << rerun.err;
+  EXPECT_EQ(split_lines(table).size(), 7u);
+  EXPECT_NE(std::find(results.begin(), results.end(), "Sensitivity.dat"), results.end());
 }
 
 // A directory the user may not write to, as a user without root's rights.
