@@ -163,7 +163,12 @@ void calculate_complexity_to(std::ostream& out) {
   out << "Total combination of conditions screened = " << format_double(node_product * link_product)
       << std::endl;
   out << "Distributed on " << number_of_CPUs << " CPU cores" << std::endl;
-  out << "Sensitivity analysis threads using " << counter_sensitivity_threads << " CPU cores"
-      << std::endl;
+  // At most one sensitivity process per CPU core: more varied parameters take turns.
+  if (counter_sensitivity_threads <= number_of_CPUs)
+    out << "Sensitivity analysis threads using " << counter_sensitivity_threads << " CPU cores"
+        << std::endl;
+  else
+    out << "Sensitivity analysis threads using " << number_of_CPUs << " CPU cores for "
+        << counter_sensitivity_threads << " varied parameters" << std::endl;
   out << std::endl;
 }

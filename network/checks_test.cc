@@ -58,6 +58,7 @@ const ComplexityCase kComplexityCases[] = {
     {"node and link products multiply", {1, 2, 10}, {1, 2, 1}, {1, 10, 150}, 3, "12", 2},
     {"a stop below start is skipped", {1, 2, 10}, {2, 2, 1}, {1, 2, 1}, 2, "4", 1},
     {"a million prints as 1e+06", {1, 10, 1e99}, {1, 10, 1e99}, {1, 10, 1e99}, 4, "1e+06", 3},
+    {"more varied parameters than cores", {1, 10, 100}, {1, 10, 100}, {1, 10, 100}, 2, "27", 3},
 };
 
 TEST(Complexity, Cases) {
@@ -66,12 +67,15 @@ TEST(Complexity, Cases) {
     add_test_node("A", {{"beta", c.beta}, {"delta", c.delta}});
     add_test_link("A", '+', "A", {{"alpha", c.alpha}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
     number_of_CPUs = c.cpus;
+    const std::string threads = c.threads <= c.cpus
+                                    ? std::to_string(c.threads) + " CPU cores"
+                                    : std::to_string(c.cpus) + " CPU cores for " +
+                                          std::to_string(c.threads) + " varied parameters";
     EXPECT_EQ(complexity_block(),
               "*** Screening Complexity Calculation ***\n"
               "Total combination of conditions screened = " +
                   std::string(c.total) + "\nDistributed on " + std::to_string(c.cpus) +
-                  " CPU cores\nSensitivity analysis threads using " + std::to_string(c.threads) +
-                  " CPU cores\n\n")
+                  " CPU cores\nSensitivity analysis threads using " + threads + "\n\n")
         << c.label;
     EXPECT_EQ(counter_sensitivity_threads, c.threads) << c.label;
   }

@@ -7,6 +7,9 @@
 // standard output; the launch must then not be started.
 bool launch_can_start(int processes);
 
+// The same without a word.
+bool launch_fits(int processes);
+
 // The open files a launch of `processes` processes may need (measured with
 // OpenMPI: about three per process and some for mpirun itself, with margin).
 long long open_files_needed(int processes);

@@ -1,5 +1,8 @@
 #include "steadystate/solver_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -69,6 +72,15 @@ const char* const kFileScripts[] = {
 
 void write_SSODE_parallel_runfile() {
   run_command("sh make_param_blocks.sh");
+  // With more processes than sets the split leaves the last processes without a block: an
+  // empty one lets them end quietly, where a missing one makes each print a warning.
+  // Only for a launch that will start: the CPU count may be far beyond any.
+  const long long blocks = launch_fits(number_of_CPUs) ? number_of_CPUs : 0;
+  for (long long k = 1; k <= blocks; ++k) {
+    const std::string block = "ParameterBlock_CPU" + std::to_string(k);
+    const int fd = open(block.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd >= 0) close(fd);
+  }
   std::ofstream script(kParallelRunfileName, std::ios::trunc);
   for (const char* line : kParallelRunfile) script << line << "\n";
 }

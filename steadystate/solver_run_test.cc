@@ -210,12 +210,15 @@ TEST(SteadyStateRun, MoreProcessesThanSetsAndCores) {
     ScratchDir dir;
     build_example_network();
     number_of_CPUs = cpus;
+    testing::internal::CaptureStderr();
     const std::string console = run_module([] {
       ASSERT_EQ(std::rename("SSODE", "SSODE_compiled"), 0);
       write_file("SSODE", "#!/bin/sh\n[ -f \"$1\" ] && sleep 1\nexec ./SSODE_compiled \"$@\"\n");
       ASSERT_EQ(chmod("SSODE", 0755), 0);
     });
 
+    // The processes without a block say nothing.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Could not open"), std::string::npos);
     EXPECT_EQ(console, join_lines(kRunLines));
     const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
     ASSERT_EQ(lines.size(), 7u);

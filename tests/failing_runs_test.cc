@@ -401,7 +401,9 @@ TEST_F(FailingRuns, SensitivityStageWithinTheSlotsOfAHostfile) {
                "OMPI_MCA_rmaps_base_oversubscribe=0 OMPI_MCA_orte_default_hostfile=" +
                    shell_quote(run_dir_->path() + "/hosts"));
   ASSERT_EQ(within.status, 0) << within.out << within.err;
-  EXPECT_NE(within.out.find("Sensitivity analysis threads using 5 CPU cores"), std::string::npos);
+  EXPECT_NE(
+      within.out.find("Sensitivity analysis threads using 2 CPU cores for 5 varied parameters\n"),
+      std::string::npos);
   const std::string steady = read_file("RESULTS/SteadyState.dat");
   const std::string sensitivity = read_file("RESULTS/Sensitivity.dat");
   // 7 * 3^4 sets; each parameter of n values gives sets - sets / n pairs.
