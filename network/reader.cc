@@ -8,6 +8,7 @@
 
 #include "network/format.h"
 #include "network/groups.h"
+#include "network/message_text.h"
 #include "network/names.h"
 #include "network/refusal.h"
 #include "network/registry.h"
@@ -48,8 +49,9 @@ Refused check_node_names(const ScannedInput& scanned) {
   for (const auto& block : scanned.node_blocks)
     for (const BlockWord& item : block)
       if (!is_group(item.word) && !is_plain_name(item.word))
-        return refusal_with("The node name \"" + item.word + "\" is not allowed: " + kNameForm,
-                            exit_status::kName);
+        return refusal_with(
+            "The node name \"" + cut_for_message(item.word) + "\" is not allowed: " + kNameForm,
+            exit_status::kName);
   return std::nullopt;
 }
 
@@ -118,8 +120,8 @@ Refused parse_owner_group(const std::string& group, const std::string& owner,
         exit_status::kFormat);
   for (const GroupParameter& parameter : parsed.parameters)
     if (!is_plain_name(parameter.name))
-      return refusal_with("The parameter name \"" + parameter.name + "\" of " + owner +
-                              " is not allowed: " + kNameForm,
+      return refusal_with("The parameter name \"" + cut_for_message(parameter.name) + "\" of " +
+                              cut_for_message(owner) + " is not allowed: " + kNameForm,
                           exit_status::kName);
   parameters = parsed.parameters;
   return std::nullopt;
@@ -146,7 +148,7 @@ Refused check_shape(const std::vector<GroupParameter>& parameters, std::size_t e
 void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
                            const std::vector<std::vector<double>>& ranges) {
   for (std::size_t j = 0; j < names.size() && j < ranges.size(); ++j) {
-    out << " " << names[j];
+    out << " " << cut_for_message(names[j]);
     for (double number : ranges[j]) out << " " << format_double(number);
     out << std::endl;
   }
@@ -235,15 +237,15 @@ Refused load_network(const std::string& input_path) {
 void print_network_listing(std::ostream& out) {
   out << std::endl << "*** Nodes ***" << std::endl;
   for (std::size_t i = 0; i < NODE_NAME.size(); ++i) {
-    out << NODE_NAME[i] << " (N" << i << ")" << std::endl;
+    out << cut_for_message(NODE_NAME[i]) << " (N" << i << ")" << std::endl;
     if (i < v2_NODES_PARNAME.size() && i < v3_NODES_PARAMS.size())
       print_parameter_lines(out, v2_NODES_PARNAME[i], v3_NODES_PARAMS[i]);
     out << std::endl;
   }
   out << std::endl << "*** Links ***" << std::endl;
   for (std::size_t l = 0; l < LINK_NAME.size(); ++l) {
-    out << LINK_NAME[l] << " (L" << l << ") " << (l < LINK_SCHEME.size() ? LINK_SCHEME[l] : "")
-        << std::endl;
+    out << cut_for_message(LINK_NAME[l]) << " (L" << l << ") "
+        << (l < LINK_SCHEME.size() ? cut_for_message(LINK_SCHEME[l]) : "") << std::endl;
     if (l < v2_LINKS_PARNAME.size() && l < v3_LINKS_PARAMS.size())
       print_parameter_lines(out, v2_LINKS_PARNAME[l], v3_LINKS_PARAMS[l]);
     out << std::endl;

@@ -74,6 +74,33 @@ TEST_F(Names, LeadingAndDoubledUnderscoresInsideANameRun) {
   EXPECT_NE(read_file("module_SSODE/SSODE.cc").find("double beta__a1;\n"), std::string::npos);
 }
 
+// A name of ten million characters is listed and refused in a few lines: cut after 40
+// characters, with its length.
+TEST_F(Names, AHugeNameIsCutInTheListingAndTheRefusal) {
+  const std::string huge(10000000, 'A');
+  const std::string cut = huge.substr(0, 40) + "... (10000000 characters)";
+  const std::string cut_beta = "beta_" + huge.substr(0, 35) + "... (10000005 characters)";
+  struct Case {
+    std::string name, expected;
+  };
+  const std::vector<Case> cases = {
+      {huge, "\n" + cut + " (N0)\n " + cut_beta + " 0.001 2 0.1\n"},
+      {huge + "-", "Error ! The node name \"" + huge.substr(0, 40) +
+                       "... (10000001 characters)\" is not allowed: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.substr(0, 60));
+    ScratchDir dir;
+    write_file("in.inp",
+               "{\n" + c.name +
+                   " (beta[0.001:2:0.1];delta[1:2:1])\nB (beta[1:2:1];delta[1:2:1])\n}\n[\nB + B" +
+                   kLink + "]\n");
+    const RunResult run = pelmarin("in.inp", "E\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_LT(run.out.size(), 2000u) << run.out.substr(0, 2000);
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out.substr(0, 2000);
+  }
+}
+
 TEST_F(Names, RefusedBeforeAnythingIsWritten) {
   struct Case {
     std::string label;
