@@ -44,6 +44,7 @@ std::string format_process_progress(int finished, int total) {
 
 bool sensitivity_process_running(const std::string& index_text) {
   const std::string cwd = read_link("/proc/self/cwd");
+  // "./SENS\0varied_params.par\0<table>\0<index>\0" and the thread count after it.
   const std::string wanted = std::string("./SENS") + '\0' + "varied_params.par" + '\0';
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return false;
@@ -53,10 +54,9 @@ bool sensitivity_process_running(const std::string& index_text) {
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string cmdline = read_proc_file("/proc/" + pid + "/cmdline");
     if (cmdline.rfind(wanted, 0) != 0) continue;
-    // The index is the last argument: "... <table>\0<index>\0".
-    const std::string tail = '\0' + index_text + '\0';
-    if (cmdline.size() < tail.size() ||
-        cmdline.compare(cmdline.size() - tail.size(), tail.size(), tail) != 0)
+    const std::size_t table_end = cmdline.find('\0', wanted.size());
+    if (table_end == std::string::npos ||
+        cmdline.compare(table_end + 1, index_text.size() + 1, index_text + '\0') != 0)
       continue;
     if (read_link("/proc/" + pid + "/cwd") == cwd) {
       running = true;

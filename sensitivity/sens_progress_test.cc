@@ -30,13 +30,13 @@ struct KillOnExit {
 
 TEST(Progress, FindsARunningSensitivityProcessOfThisDirectory) {
   ScratchDir dir;
-  // A process whose command line reads as a sensitivity run for index 7.
+  // A process whose command line reads as a sensitivity run for index 7 on 3 threads.
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("bash", "bash", "-c", "exec -a ./SENS yes varied_params.par RESULTS/SteadyState.dat 7",
+    execlp("bash", "bash", "-c", "exec -a ./SENS yes varied_params.par RESULTS/SteadyState.dat 7 3",
            nullptr);
     _exit(127);
   }
@@ -50,6 +50,7 @@ TEST(Progress, FindsARunningSensitivityProcessOfThisDirectory) {
     EXPECT_TRUE(seen);
     EXPECT_FALSE(sensitivity_process_running("17"));
     EXPECT_FALSE(sensitivity_process_running("1"));
+    EXPECT_FALSE(sensitivity_process_running("3"));
   }
   EXPECT_FALSE(sensitivity_process_running("7"));
 }

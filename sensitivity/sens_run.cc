@@ -22,7 +22,8 @@ namespace {
 
 // The script every parallel process runs: the process of rank r takes the varied parameters
 // k = r + 1, r + 1 + size, ... (size the number of processes, at most the CPU count) and runs
-// SENS for each one's parameter index. @varied_parameters@ stands for the lines
+// SENS for each one's parameter index on @threads@ threads, so that the processes together use
+// every CPU whatever the number of varied parameters. @varied_parameters@ stands for the lines
 // "variedParameter_«k»=«p»", @last@ for the number of varied parameters. The one backslash
 // delays the expansion of $variedParameter_«index» to the eval.
 const char kRunScript[] = R"SH(#! /bin/bash
@@ -38,7 +39,7 @@ eval variedParameter=\$variedParameter_$index
 
 inputName=RESULTS/SteadyState.dat
 outputName=tmp_sensitivities_par$variedParameter
-./SENS varied_params.par $inputName $variedParameter  >  $outputName  
+./SENS varied_params.par $inputName $variedParameter @threads@  >  $outputName  
 index=$(($index + $OMPI_COMM_WORLD_SIZE))
 done
 
@@ -73,6 +74,15 @@ std::string range_line(std::size_t element) {
   return line;
 }
 
+// Never more processes at once than CPUs: the allocation may hold no more slots.
+int sensitivity_processes(int varied) { return std::max(1, std::min(number_of_CPUs, varied)); }
+
+// The threads of each process: the CPUs shared out over the processes, rounded up.
+int sensitivity_threads(int varied) {
+  const int processes = sensitivity_processes(varied);
+  return std::max(1, (number_of_CPUs + processes - 1) / processes);
+}
+
 }  // namespace
 
 std::string results_of(std::size_t index) {
@@ -82,9 +92,11 @@ std::string results_of(std::size_t index) {
 void write_SENS_parallel_runfile() { write_SENS_runfile_for(varied_parameter_indexes()); }
 
 void write_SENS_runfile_for(const std::vector<std::size_t>& indexes) {
+  const int varied = static_cast<int>(indexes.size());
   std::ofstream script("SENS_parallel_runfile.sh", std::ios::trunc);
   script << expand(kRunScript, {{"varied_parameters", join(varied_parameter_lines(indexes))},
-                                {"last", std::to_string(indexes.size())}});
+                                {"last", std::to_string(varied)},
+                                {"threads", std::to_string(sensitivity_threads(varied))}});
   script.close();
 
   std::ofstream ranges("varied_params.par", std::ios::trunc);
@@ -101,8 +113,7 @@ void execute_SENS() {
   // With no varied parameter mpirun -np 0 would start one process per slot, each without a
   // parameter, and their greetings would land in the results.
   if (counter_sensitivity_threads <= 0) return;
-  // Never more processes at once than CPUs: the allocation may hold no more slots.
-  const int processes = std::max(1, std::min(number_of_CPUs, counter_sensitivity_threads));
+  const int processes = sensitivity_processes(counter_sensitivity_threads);
   if (!launch_can_start(processes)) return;
   std::vector<std::string> index_texts;
   for (std::size_t p : varied_parameter_indexes()) index_texts.push_back(std::to_string(p));

@@ -22,8 +22,8 @@
 namespace {
 
 // The run script with its "variedParameter_" lines; each process goes through the varied
-// parameters in steps of the number of processes.
-std::string expected_run_script(const std::string& varied_lines, int varied) {
+// parameters in steps of the number of processes, each on `threads` threads.
+std::string expected_run_script(const std::string& varied_lines, int varied, int threads = 1) {
   return std::string(R"(#! /bin/bash
 
 # # #  mpirun -np #CPU sh OpenMPI_run.sh
@@ -37,8 +37,9 @@ eval variedParameter=\$variedParameter_$index
 
 inputName=RESULTS/SteadyState.dat
 outputName=tmp_sensitivities_par$variedParameter
-./SENS varied_params.par $inputName $variedParameter  >  $outputName)"
-         "  \n"
+./SENS varied_params.par $inputName $variedParameter )" +
+         std::to_string(threads) +
+         "  >  $outputName  \n"
          "index=$(($index + $OMPI_COMM_WORLD_SIZE))\n"
          "done\n\n";
 }
@@ -160,8 +161,6 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
   }
   EXPECT_EQ(list_dir("module_SENS"),
             (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
-                                      "tmp_Results_Parameters_SteadyState_sorted_par10.dat",
-                                      "tmp_Results_Parameters_SteadyState_sorted_par2.dat",
                                       "tmp_sensitivities_par10", "tmp_sensitivities_par2",
                                       "varied_params.par"}));
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "SENS_paper.txt", "module_SENS",
@@ -290,7 +289,8 @@ TEST(SensModule, ExampleScreen) {
     x *= 2;
   }
   EXPECT_TRUE(file_exists("module_SENS/tmp_sensitivities_par3"));
-  EXPECT_TRUE(file_exists("module_SENS/tmp_Results_Parameters_SteadyState_sorted_par3.dat"));
+  // The table is a grid of plain numbers: its rows are put in order without a sorted copy.
+  EXPECT_FALSE(file_exists("module_SENS/tmp_Results_Parameters_SteadyState_sorted_par3.dat"));
 }
 
 }  // namespace

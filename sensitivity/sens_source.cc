@@ -10,11 +10,16 @@ namespace {
 // parameters and of nodes from the first line of the steady-state table. A row is complete or
 // not used: reading ends at the end of the file or at the first token that is not a number, so
 // no table can make the program read for ever. An index at or above P would read outside the
-// rows: refused like a negative one. The sort keys: each limited to its own field and compared
-// as a general number (16 after 2, 1e-05 before 0.0001) in the C locale, so the rows come
+// rows: refused like a negative one. The rows go in the order of the sort keys: each key one
+// field, compared as a general number (16 after 2, 1e-05 before 0.0001), so the rows come
 // grouped by the other varied parameters and ascending in this one: consecutive rows are
-// neighbours of the screen. The output separators are TAB bytes, and several lines end in
-// blanks; they belong to the text.
+// neighbours of the screen. A table of whole rows of plain numbers whose keys no two rows share
+// has one such order, which the program finds in memory (ordered_rows); any other table is
+// sorted by sort(1) in the C locale, whose last resort on equal keys is the whole line, into
+// tmp_Results_Parameters_SteadyState_sorted_par«index».dat and read back. An optional fourth
+// argument splits the pairs over that many threads; their lines are written in order, so the
+// table does not depend on it. Each row's two texts are formatted once for both its pairs. The
+// output separators are TAB bytes, and several lines end in blanks; they belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
 #include <fstream>
 #include <stdlib.h>
@@ -24,6 +29,15 @@ const char kSensSource[] = R"SENS(#include <iostream>
 #include <time.h>
 #include<sstream>
 #include <string.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
+#include <string>
 using namespace std;
 
 // Reads the next n numbers into row; false when the file ended or a token was not a number first
@@ -32,6 +46,153 @@ row.clear();
 double value;
 while((int)row.size()<n && in>>value){row.push_back(value);}
 return (int)row.size()==n;}
+
+// Lines end in this byte.
+const char line_end=10;
+
+// A whole token of a plain number: digits, sign, point, exponent, and nothing a stream would
+// stop at or read otherwise (no inf, nan, hexadecimal, no value out of range).
+bool plain_number(const char *from, const char *to, double &value){
+char token[64];
+if(from==to || to-from>=(long)sizeof token){return false;}
+for(const char *c=from;c<to;c++){
+if(!((*c>='0' && *c<='9') || *c=='+' || *c=='-' || *c=='.' || *c=='e' || *c=='E')){return false;}}
+memcpy(token, from, to-from);
+token[to-from]=0;
+char *end;
+errno=0;
+value=strtod(token, &end);
+return end==token+(to-from) && errno==0 && isfinite(value);}
+
+// The rows of the lines from `at` to `size`, n numbers each, when every line is one row of
+// plain numbers; false for any other lines (words, short or split rows, blank lines).
+bool whole_rows(const char *text, size_t at, size_t size, int n, vector <double> &values){
+while(at<size){
+size_t end=at;
+while(end<size && text[end]!=line_end){end++;}
+int fields=0;
+size_t i=at;
+while(true){
+while(i<end && (text[i]==' ' || text[i]=='	')){i++;}
+if(i==end){break;}
+size_t token=i;
+while(i<end && text[i]!=' ' && text[i]!='	'){i++;}
+double value;
+if(fields==n || !plain_number(text+token, text+i, value)){return false;}
+values.push_back(value);
+fields++;}
+if(fields!=n){return false;}
+at=end+1;}
+return true;}
+
+// The same for the whole text, read in `threads` pieces that begin at line starts.
+bool whole_rows_in_pieces(const char *text, size_t size, int n, int threads, vector <double> &values){
+vector <size_t> starts(1, 0);
+for(int t=1;t<threads;t++){
+size_t at=max(starts.back(), size*t/threads);
+while(at<size && at>0 && text[at-1]!=line_end){at++;}
+starts.push_back(at);}
+starts.push_back(size);
+vector <vector <double> > pieces(threads);
+vector <int> whole(threads, 0);
+vector <thread> readers;
+for(int t=0;t<threads;t++){readers.push_back(thread([&, t]{whole[t]=whole_rows(text, starts[t], starts[t+1], n, pieces[t]);}));}
+for(int t=0;t<threads;t++){readers[t].join();}
+for(int t=0;t<threads;t++){
+if(!whole[t]){return false;}
+values.insert(values.end(), pieces[t].begin(), pieces[t].end());}
+return true;}
+
+// The rows of `values` (n numbers each) in the order of the keys, columns compared as numbers
+// in turn; false when two rows have the same keys, where sort(1) would compare whole lines.
+bool ordered_rows(const vector <double> &values, int n, const vector <int> &keys, vector <size_t> &order){
+size_t rows=values.size()/n;
+order.resize(rows);
+for(size_t r=0;r<rows;r++){order[r]=r;}
+auto before=[&](size_t a, size_t b){
+for(unsigned int k=0;k<keys.size();k++){
+double x=values[a*n+keys[k]], y=values[b*n+keys[k]];
+if(x!=y){return x<y;}}
+return false;};
+sort(order.begin(), order.end(), before);
+for(size_t r=1;r<rows;r++){if(!before(order[r-1], order[r])){return false;}}
+return true;}
+
+// " «v»" for each value of `row` from `from` to `to`, as the stream writes it (six digits).
+void append_values(string &text, const double *row, int from, int to){
+char number[64];
+for(int i=from;i<to;i++){snprintf(number, sizeof number, " %g", row[i]);text+=number;}}
+
+// The lines of the pairs (order[k], order[k+1]) for k from `first` to `last` (excluded).
+string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, int number_of_parameters, int number_of_variables, int index_variable_parameter, const string &labels){
+int n=number_of_parameters+number_of_variables;
+string text, curr_parameters, curr_variables, next_parameters, next_variables;
+char number[64];
+for(size_t k=first;k<last;k++){
+const double *curr=&values[order[k]*n];
+const double *next=&values[order[k+1]*n];
+if(k==first){
+curr_parameters.clear();append_values(curr_parameters, curr, 0, number_of_parameters);
+curr_variables.clear();append_values(curr_variables, curr, number_of_parameters, n);}
+next_parameters.clear();append_values(next_parameters, next, 0, number_of_parameters);
+next_variables.clear();append_values(next_variables, next, number_of_parameters, n);
+if(next[index_variable_parameter]>curr[index_variable_parameter]){
+double delta_p = (next[index_variable_parameter]) / (curr[index_variable_parameter]);
+double tmp_max_sensitivity = -1e10;
+string sensitivities;
+for(int iv=number_of_parameters;iv<n;iv++){
+double delta_y = (next[iv]) / (curr[iv]);
+double LogDer = log(delta_y)/log(delta_p);
+snprintf(number, sizeof number, " %g", LogDer);sensitivities+=number;
+if(LogDer>tmp_max_sensitivity){tmp_max_sensitivity=LogDer;}}
+snprintf(number, sizeof number, "	 %g	", tmp_max_sensitivity);
+text+=labels;text+=number;text+=sensitivities;
+text+="	";text+=curr_parameters;text+="	";text+=curr_variables;
+text+="	";text+=next_parameters;text+="	";text+=next_variables;text+=line_end;}
+curr_parameters.swap(next_parameters);
+curr_variables.swap(next_variables);}
+return text;}
+
+// Writes the lines of every pair in order, `threads` threads formatting blocks of pairs ahead
+// of the writer, at most a few blocks each.
+void write_pairs(const vector <double> &values, const vector <size_t> &order, int threads, int number_of_parameters, int number_of_variables, int index_variable_parameter, const string &labels){
+const size_t pairs=order.size()-1, block=4096;
+const size_t blocks=(pairs+block-1)/block;
+vector <string> texts(blocks);
+vector <bool> done(blocks, false);
+size_t written=0;
+mutex m;
+condition_variable changed;
+auto work=[&](size_t start){
+for(size_t b=start;b<blocks;b+=threads){
+{unique_lock<mutex> lock(m);changed.wait(lock, [&]{return b<written+4*(size_t)threads;});}
+string text=pair_lines(values, order, b*block, min(pairs, (b+1)*block), number_of_parameters, number_of_variables, index_variable_parameter, labels);
+{lock_guard<mutex> lock(m);texts[b].swap(text);done[b]=true;}
+changed.notify_all();}};
+vector <thread> workers;
+for(int t=0;t<threads;t++){workers.push_back(thread(work, (size_t)t));}
+while(written<blocks){
+string text;
+{unique_lock<mutex> lock(m);changed.wait(lock, [&]{return done[written];});texts[written].swap(text);}
+cout<<text;
+{lock_guard<mutex> lock(m);written++;}
+changed.notify_all();}
+for(unsigned int t=0;t<workers.size();t++){workers[t].join();}
+cout.flush();}
+
+// The table as whole rows in the order of the keys, when it has one (see above).
+bool rows_in_order(const char *path, int n, int threads, const vector <int> &keys, vector <double> &values, vector <size_t> &order){
+int fd=open(path, O_RDONLY);
+if(fd<0){return false;}
+struct stat about;
+bool whole=false;
+if(fstat(fd, &about)==0 && about.st_size>0){
+void *text=mmap(NULL, about.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+if(text!=MAP_FAILED){
+whole=whole_rows_in_pieces((const char *)text, about.st_size, n, threads, values);
+munmap(text, about.st_size);}}
+close(fd);
+return whole && !values.empty() && ordered_rows(values, n, keys, order);}
 
 int main (int argc, char *argv[]){
 // clock_t tStart = clock();
@@ -94,6 +255,21 @@ infile_param.close();
 vector <int> v_variable_parame_index;
 string str_bash_sort_command;
 for(int i=0;i<number_of_parameters;i++){if(p_start[i]!=p_stop[i]){v_variable_parame_index.push_back(i);}}
+// ---- Rows in order without sort(1) ----
+vector <int> keys;
+for(int i=0;i<v_variable_parame_index.size();i++){if(v_variable_parame_index[i]!=index_variable_parameter){keys.push_back(v_variable_parame_index[i]);}}
+keys.push_back(index_variable_parameter);
+vector <double> values;
+vector <size_t> order;
+int threads = argc > 4 ? atoi(argv[4]) : 1;
+if(threads < 1){threads = 1;}
+if(rows_in_order(argv[2], number_of_cols, threads, keys, values, order)){
+string labels;
+for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
+if(order.size()>1){write_pairs(values, order, threads, number_of_parameters, number_of_variables, index_variable_parameter, labels);}
+return 0;}
+// ---- Rows in order without sort(1) ----END
+
 str_bash_sort_command=" LC_ALL=C sort  ";
 for(int i=0;i<v_variable_parame_index.size();i++){
 if(v_variable_parame_index[i]!=index_variable_parameter){
@@ -177,7 +353,7 @@ void start_SENS() {
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();
-  compiling = start_command("g++ SENS.cc -o SENS");
+  compiling = start_command("g++ -O2 -pthread SENS.cc -o SENS");
 }
 
 void finish_SENS() {

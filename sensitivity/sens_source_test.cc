@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (80, 86, 90) sort on one field per
-// key, as general numbers, in the C locale; line 55 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (251, 256, 258) sort on one field per
+// key, as general numbers, in the C locale; line 211 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {
@@ -60,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 151u);
+  EXPECT_EQ(split_lines(source).size(), 322u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -79,22 +82,19 @@ struct SensCase {
 const SensCase kSensCases[] = {
     {"TwoParametersTwoNodes_EqualSteadyStateGivesZero", " 0.001 1 \t  0.5 2\n 0.002 1 \t  0.5 3\n",
      "0.001 1 2 2 0.002 1\n", "ranges.par table.dat 0", 0,
-     " S[0,0] S[1,0]\t 0.584963\t 0 0.584963\t 0.001 1\t 0.5 2\t 0.002 1\t 0.5 3\n", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+     " S[0,0] S[1,0]\t 0.584963\t 0 0.584963\t 0.001 1\t 0.5 2\t 0.002 1\t 0.5 3\n", "", ""},
     {"ZeroSteadyStates_NanInfinityAndTheFloorOfTheMaximum",
      " 1 \t  0 0 5\n 2 \t  0 3 0\n 4 \t  0 0 0\n", "1 2 4\n", "ranges.par table.dat 0", 0,
      " S[0,0] S[1,0] S[2,0]\t inf\t nan inf -inf\t 1\t 0 0 5\t 2\t 0 3 0\n"
      " S[0,0] S[1,0] S[2,0]\t -1e+10\t nan -inf nan\t 2\t 0 3 0\t 4\t 0 0 0\n",
-     "", "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+     "", ""},
     // Sorted on parameter 1, then 0: the pair (2 1) -> (1 2) decreases and gives no line.
     {"DecreasingPairAtAGroupBoundary", " 2 2 \t  16\n 1 2 \t  2\n 2 1 \t  4\n 1 1 \t  1\n",
      "1 1 2 2 2 2\n", "ranges.par table.dat 0", 0,
-     " S[0,0]\t 2\t 2\t 1 1\t 1\t 2 1\t 4\n S[0,0]\t 3\t 3\t 1 2\t 2\t 2 2\t 16\n", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+     " S[0,0]\t 2\t 2\t 1 1\t 1\t 2 1\t 4\n S[0,0]\t 3\t 3\t 1 2\t 2\t 2 2\t 16\n", "", ""},
     {"EqualPairsOfAConstantParameter", " 2 3 \t  2\n 1 3 \t  1\n", "1 3 2 2 2 3\n",
-     "ranges.par table.dat 1", 0, "", "", "tmp_Results_Parameters_SteadyState_sorted_par1.dat"},
-    {"SingleRow", " 1 \t  2\n", "1 2 2\n", "ranges.par table.dat 0", 0, "", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+     "ranges.par table.dat 1", 0, "", "", ""},
+    {"SingleRow", " 1 \t  2\n", "1 2 2\n", "ranges.par table.dat 0", 0, "", "", ""},
     {"TooFewArguments", " 1 \t  2\n", "1 2 2\n", "ranges.par table.dat", 1,
      "\n Data bello ! \n\n\n ciaociao Dovrel \n", "", ""},
     {"NegativeIndex", " 1 \t  2\n 2 \t  4\n", "1 2 2\n", "ranges.par table.dat -1", 123, "",
@@ -113,11 +113,9 @@ const SensCase kSensCases[] = {
     {"EmptyTable", "", "1 2 2\n", "ranges.par table.dat 0", 123, "",
      " WARNING ! Wrong first line in file : table.dat\n", ""},
     {"IndexTextWithAFraction", " 1 1 1 \t  1\n 1 1 2 \t  2\n", "1 1 1 2 2 2 1 1 2\n",
-     "ranges.par table.dat 2.0", 0, " S[0,2]\t 1\t 1\t 1 1 1\t 1\t 1 1 2\t 2\n", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par2.0.dat"},
+     "ranges.par table.dat 2.0", 0, " S[0,2]\t 1\t 1\t 1 1 1\t 1\t 1 1 2\t 2\n", "", ""},
     {"NegativeFractionTruncatesToZero", " 2 \t  2\n 1 \t  1\n", "1 2 2\n",
-     "ranges.par table.dat -0.5", 0, " S[0,0]\t 1\t 1\t 1\t 1\t 2\t 2\n", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par-0.5.dat"},
+     "ranges.par table.dat -0.5", 0, " S[0,0]\t 1\t 1\t 1\t 1\t 2\t 2\n", "", ""},
     // Reading ends at the first token that is not a number; complete rows are kept. A row of
     // words sorts before every number, a word among numbers stays in its row.
     {"WordInTheLastRow", " 1 \t  2\n 2 \t  4\n 4 \t  notes\n", "1 2 4\n", "ranges.par table.dat 0",
@@ -135,8 +133,7 @@ const SensCase kSensCases[] = {
      "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
     {"ValuesRoundedToSixDigits", " 0.001953125 \t  1.23456789\n 0.00390625 \t  2.46913578\n",
      "0.001953125 2 0.00390625\n", "ranges.par table.dat 0", 0,
-     " S[0,0]\t 1\t 1\t 0.00195312\t 1.23457\t 0.00390625\t 2.46914\n", "",
-     "tmp_Results_Parameters_SteadyState_sorted_par0.dat"},
+     " S[0,0]\t 1\t 1\t 0.00195312\t 1.23457\t 0.00390625\t 2.46914\n", "", ""},
 };
 
 TEST_F(SensProgram, FixtureTables) {
@@ -209,6 +206,106 @@ TEST_F(SensProgram, PairsNeighboursOfTheScreen) {
       starts.insert(start_condition);
     }
     EXPECT_EQ(starts.size(), lines.size());
+  }
+}
+
+// A table of the steady-state format: every combination of the varied parameters' values (P
+// parameters, the varied ones at `varied` with `counts` values each, 1e-05 notation among
+// them), N node values from a random draw, a tenth of the rows all zero so that sensitivities
+// are NaN or infinite; rows in enumeration order, or shuffled.
+std::string grid_table(const std::vector<int>& varied, const std::vector<int>& counts,
+                       bool shuffled, std::mt19937& random) {
+  const int parameters = 6, nodes = 3;
+  std::vector<std::vector<double>> rows(1, std::vector<double>(parameters, 0.5));
+  for (std::size_t v = 0; v < varied.size(); ++v) {
+    std::vector<std::vector<double>> grown;
+    for (const std::vector<double>& row : rows)
+      for (int i = 0; i < counts[v]; ++i) {
+        std::vector<double> next = row;
+        next[varied[v]] = (v == 1 ? 1e-05 : 0.1) * std::pow(1.7, i);
+        grown.push_back(next);
+      }
+    rows = grown;
+  }
+  std::uniform_real_distribution<double> value(0, 3);
+  std::string table;
+  std::vector<std::string> lines;
+  for (const std::vector<double>& row : rows) {
+    std::string line;
+    char number[64];
+    for (double v : row) {
+      std::snprintf(number, sizeof number, " %.9g", v);
+      line += number;
+    }
+    line += " \t ";
+    const bool zero = value(random) < 0.3;
+    for (int k = 0; k < nodes; ++k) {
+      std::snprintf(number, sizeof number, " %.9g", zero ? 0.0 : std::exp(value(random)) - 1);
+      line += number;
+    }
+    lines.push_back(line + "\n");
+  }
+  if (shuffled) std::shuffle(lines.begin(), lines.end(), random);
+  for (const std::string& line : lines) table += line;
+  return table;
+}
+
+// The program writes what the program it replaced wrote, which sorted every table with sort(1)
+// and read the sorted copy back (kept as it was): the same output and messages for every
+// index, on grids in order and shuffled, on tables that are no grid (rows missing, a row
+// twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads.
+TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
+  const std::string before = scratch_->path() + "/before";
+  run_program("mkdir -p " + shell_quote(before));
+  write_file(before + "/SENS.cc", expected_text("sensitivity/testdata/SENS_sorting.cc.reference"));
+  ASSERT_EQ(run_program("cd " + shell_quote(before) + " && g++ SENS.cc -o SENS").status, 0);
+  std::mt19937 random(20261221);
+  const std::string ranges =
+      "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 0.0003 0.5 2\n";
+  std::vector<std::pair<std::string, std::string>> tables = {
+      {"grid in order", grid_table({5, 3, 1}, {20, 21, 19}, false, random)},
+      {"grid shuffled", grid_table({5, 3, 1}, {7, 6, 5}, true, random)},
+  };
+  std::vector<std::string> lines = split_lines(grid_table({5, 3, 1}, {7, 6, 5}, true, random));
+  auto table_of = [](const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+  };
+  tables.push_back({"rows missing", table_of({lines.begin() + 10, lines.end() - 7})});
+  std::vector<std::string> twice = lines;
+  twice.push_back(lines[17]);
+  tables.push_back({"a row twice", table_of(twice)});
+  std::vector<std::string> respelled = lines;
+  respelled[3].replace(0, respelled[3].find(' ', 1), " 5e-1");
+  tables.push_back({"a value spelled otherwise", table_of(respelled)});
+  std::vector<std::string> worded = lines;
+  worded[30] += " notes";
+  tables.push_back({"a word", table_of(worded)});
+  std::vector<std::string> split = lines;
+  split[12].replace(split[12].find('\t'), 1, "\n");
+  tables.push_back({"a split row", table_of(split)});
+  int number = 0;
+  for (const auto& [name, table] : tables) {
+    SCOPED_TRACE(name);
+    for (const char* index : {"5", "3", "1", "0"}) {
+      SCOPED_TRACE(index);
+      const std::string old_dir = before + "/table" + std::to_string(number);
+      run_program("mkdir -p " + shell_quote(old_dir));
+      write_file(old_dir + "/ranges.par", ranges);
+      write_file(old_dir + "/table.dat", table);
+      const RunResult old_run = run_program("cd " + shell_quote(old_dir) +
+                                            " && timeout 60 ../SENS ranges.par table.dat " + index);
+      ASSERT_EQ(old_run.status, 0);
+      for (const char* threads : {"1", "3", "8"}) {
+        const RunResult run = run_in(scratch_->path() + "/table" + std::to_string(number++),
+                                     {{"ranges.par", ranges}, {"table.dat", table}},
+                                     std::string("ranges.par table.dat ") + index + " " + threads);
+        EXPECT_EQ(run.status, 0) << threads;
+        EXPECT_TRUE(run.out == old_run.out) << threads;
+        EXPECT_EQ(run.err, old_run.err) << threads;
+      }
+    }
   }
 }
 

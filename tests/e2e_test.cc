@@ -230,12 +230,11 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   expect_complete_results();
   // The cleaning found nothing to remove, so its count file went with the
   // sensitivity module's temporary files.
-  EXPECT_EQ(
-      list_dir("module_SENS"),
-      (std::vector<std::string>{
-          "SENS", "SENS.cc", "SENS_parallel_runfile.sh", "runfile_GlobalSensitivity.r",
-          "runfile_GlobalSensitivity.r.Rout", "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
-          "tmp_clean_prev_run", "tmp_sensitivities_par3", "varied_params.par"}));
+  EXPECT_EQ(list_dir("module_SENS"),
+            (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
+                                      "runfile_GlobalSensitivity.r",
+                                      "runfile_GlobalSensitivity.r.Rout", "tmp_clean_prev_run",
+                                      "tmp_sensitivities_par3", "varied_params.par"}));
   EXPECT_EQ(list_dir("module_PCA"),
             (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState",
                                       "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));

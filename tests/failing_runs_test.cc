@@ -169,8 +169,9 @@ TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   ASSERT_EQ(mkdir("fs", 0755), 0);
   ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0);
-  stand_in("sort", "case \"$*\" in *SteadyState.dat*) dd if=/dev/zero of=" + run_dir_->path() +
-                       "/fs/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/sort \"$@\"\n");
+  // The disk fills up as the sensitivity processes are launched.
+  stand_in("mpirun", "case \"$*\" in *SENS*) dd if=/dev/zero of=" + run_dir_->path() +
+                         "/fs/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/mpirun \"$@\"\n");
   write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
   const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);

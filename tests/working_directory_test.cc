@@ -110,7 +110,6 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
         list_dir("module_SENS"),
         (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
                                   "runfile_GlobalSensitivity.r", "runfile_GlobalSensitivity.r.Rout",
-                                  "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
                                   "tmp_sensitivities_par3", "varied_params.par"}));
     EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState").size(), 5u);
     std::vector<std::string> expected = {
