@@ -349,7 +349,10 @@ int run_one(long size, int cpus, bool by_hand, const std::string& dir,
   if (chdir("steps") != 0) return 2;
   report["before_prompt.wall"] = run_steps_before_prompt("../input.inp");
   for (const Step& step : kModuleSteps) record(report, step.name, measure_forked(step.run));
-  report["sets"] = count_lines("module_SSODE/WholeParameterBlock");
+  long sets = 0;
+  for (int k = 1; k <= cpus; ++k)
+    sets += count_lines("module_SSODE/ParameterBlock_CPU" + std::to_string(k));
+  report["sets"] = sets;
   report["steady_state_lines"] = count_lines("RESULTS/SteadyState.dat");
   report["sensitivity_lines"] = count_lines("RESULTS/Sensitivity.dat");
   report["plots"] = count_files_ending("RESULTS/PCA_SteadyState", ".png") +

@@ -75,7 +75,7 @@ Figures run_once(int values, bool half_failing, int cpus, const std::string& dir
   f.sets = count_lines("RESULTS/SteadyState.dat");
   f.solved = count_status("solved-again");
   f.failed = f.sets - count_status("settled");
-  run_command("cp module_SSODE/SSCHECK.cc module_SSODE/SSODE module_SSODE/WholeParameterBlock .");
+  run_command("cp module_SSODE/SSCHECK.cc module_SSODE/SSODE . && cat module_SSODE/ParameterBlock_CPU* > WholeParameterBlock");
   f.compile = seconds([] { run_command("g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm"); });
   f.solver = seconds([] { run_command("./SSODE WholeParameterBlock > /dev/null"); });
   f.check_settled =

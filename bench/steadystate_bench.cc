@@ -127,7 +127,10 @@ int run_one(int cpus, int values, int repeats, const std::string& dir) {
   report["collect"] = seconds(cleanup_SSODE);
   // The driver's own high-water mark, taken before the checks below read files.
   report["rss_kib"] = peak_rss_kib();
-  report["sets"] = count_lines("module_SSODE/WholeParameterBlock");
+  long sets = 0;
+  for (int k = 1; k <= cpus; ++k)
+    sets += count_lines("module_SSODE/ParameterBlock_CPU" + std::to_string(k));
+  report["sets"] = sets;
   report["lines"] = count_lines("RESULTS/SteadyState.dat");
   const long unsettled = count_lines("uncomplete_runs.par");
   report["unsettled"] = unsettled > 7 ? unsettled - 7 : 0;

@@ -102,14 +102,12 @@ void undo_pca() {
   run_on_names("rm -rf", existing_files(pca_working_files()), "");
 }
 
-// Whether the enumeration wrote every set and split all of them into the blocks.
+// Whether the enumeration wrote every set into the blocks.
 bool enumerated(long long cpus, std::int64_t sets) {
   const std::size_t parameters = parameter_count();
   const auto whole = [parameters](const std::string& line) {
     return count_fields(line) == parameters;
   };
-  const LineScan all = scan_lines("WholeParameterBlock", whole);
-  if (!all.all_complete() || all.lines != sets) return false;
   std::int64_t split = 0;
   for (const std::string& block : numbered_files("ParameterBlock_CPU", cpus)) {
     const LineScan scan = scan_lines(block, whole);

@@ -18,35 +18,17 @@ using Lines = std::vector<std::string>;
 // its filler below returns (possibly none). Several lines end in blanks; they
 // belong to the text.
 //
-// The split compares whole numbers: block k takes line NR when
-// (k-1)*counterLines < NR*CPU <= k*counterLines. A comparison of fractional
-// products (NR against k*counterLines/CPU) can leave the last line just above
-// the last block boundary, in a block no solver reads. The lines come in
-// order, so k only grows, and a line costs the same whatever the core count.
-// The cleaning removes only this run's blocks, ParameterBlock_CPU1 …
-// ParameterBlock_CPU$CPU: the directory is the user's, and one of his files may
-// begin with the same letters.
-const char kScriptTemplate[] = R"SH(# ---- write ParameterBlocks ---- #
-
-awk 'BEGIN{
-
-# Parameters constant #
-@constants@
-
-# Parameters varied #
-@varied@
-
-@loop_heads@
-
-@printf@
-
-@loop_tails@
-}'
-
-# ---- write ParameterBlocks ----END #
-
-
-# ---- write ParameterBlock_CPU# ---- #
+// The enumeration writes every set straight into its block: it first counts the sets (the
+// product of the loops' lengths, each loop run alone with the same arithmetic), then block k
+// takes set n when (k-1)*sets < n*CPU <= k*sets. The comparison is of whole numbers: one of
+// fractional products (n against k*sets/CPU) can leave the last set just above the last block
+// boundary, in a block no solver reads. The sets come in order, so k only grows, and a set
+// costs the same whatever the core count. With at least as many CPUs as sets, set n goes into
+// block n. The cleaning, before the enumeration, removes only this run's blocks,
+// ParameterBlock_CPU1 … ParameterBlock_CPU$CPU: the directory is the user's, and one of his
+// files may begin with the same letters. The awk variables of the enumeration's own have no
+// underscore, which every parameter name has.
+const char kScriptTemplate[] = R"SH(# ---- write ParameterBlock_CPU# ---- #
 
 @CPU@
 
@@ -65,24 +47,39 @@ echo ' ' | awk '{ system("rm uncomplete_runs.par") }'
 else 
 printf "" 
 fi 
-# Split the whole parameter set in different blocks for each CPU
-awk '{
-# Find number of lines of the file of the whole parameter set 
-while(( getline line<"WholeParameterBlock") > 0 ) {counterLines++;}
 
-# Special case in which there are at least as many CPUs as parameter sets, so one set per CPU
-if('$CPU' - counterLines >= 0){print $0 > ("ParameterBlock_CPU"NR)} 
-else{ # otherwise it splits the jobs the best way on the available CPUs
-# block k takes the lines with (k-1)*counterLines < NR*CPU <= k*counterLines
+# Enumerate the parameter sets, each into the block of its CPU
+awk -v CPU=$CPU 'BEGIN{
+
+# Parameters constant #
+@constants@
+
+# Parameters varied #
+@varied@
+
+# Number of parameter sets #
+sets=1
+@counts@
+
+@loop_heads@
+
+setnumber++
+if(CPU - sets >= 0){block=setnumber}
+else{
 if(k==0){k=1}
-while(NR*'$CPU' > k*counterLines){k++}
-print $0 > ("ParameterBlock_CPU"k)
-}#else END
-}' WholeParameterBlock
+while(setnumber*CPU > k*sets){k++}
+block=k}
+@printf@
+
+@loop_tails@
+}'
 
 # ---- write ParameterBlock_CPU# ----END #
 
 )SH";
+
+// The enumeration's program: the single-quoted word after this.
+const char kProgramStart[] = "awk -v CPU=$CPU '";
 
 // 1 + kStopTolerance, as the loop heads compare with it.
 const std::string kStopFactor = "1.000000001";
@@ -131,7 +128,7 @@ Lines printf_lines() {
   for (std::size_t i = 0; i < columns.size(); ++i) line += "%.9f ";
   line += "\\n\"";
   for (const ColumnParameter& c : columns) line += "," + c.name;
-  line += " > (\"WholeParameterBlock\")";
+  line += " > (\"ParameterBlock_CPU\"block)";
   return {line};
 }
 
@@ -150,15 +147,29 @@ Lines loop_tail_lines() {
   return lines;
 }
 
+// "count=0; value=«p»_start; while(...){count++; value=value*«p»_step}; sets*=count" per varied
+// parameter: the length of its loop, taken as the loop takes its values.
+Lines count_lines() {
+  Lines lines;
+  for (const ColumnParameter& p : only_varied(parameters_in_table_order()))
+    lines.push_back("count=0; value=" + p.name + "_start; while(value<=" + p.name + "_stop*" +
+                    kStopFactor + "){count++; value=value*" + p.name + "_step}; sets*=count");
+  return lines;
+}
+
 Lines cpu_lines() { return {"CPU=" + std::to_string(number_of_CPUs)}; }
 
 }  // namespace
 
 std::string make_param_blocks_text() {
   const Fillers fillers = {
-      {"constants", join(constant_lines())},   {"varied", join(varied_lines())},
-      {"loop_heads", join(loop_head_lines())}, {"printf", join(printf_lines())},
-      {"loop_tails", join(loop_tail_lines())}, {"CPU", join(cpu_lines())},
+      {"constants", join(constant_lines())},
+      {"varied", join(varied_lines())},
+      {"counts", join(count_lines())},
+      {"loop_heads", join(loop_head_lines())},
+      {"printf", join(printf_lines())},
+      {"loop_tails", join(loop_tail_lines())},
+      {"CPU", join(cpu_lines())},
   };
   return expand(kScriptTemplate, fillers);
 }
@@ -169,10 +180,11 @@ void write_runfile_SSODE() {
 }
 
 std::size_t enumeration_program_length() {
-  // The program is the first single-quoted word of the script; names hold no quote.
+  // The program is the single-quoted word after kProgramStart; names hold no quote.
   const std::string text = make_param_blocks_text();
-  const std::size_t open = text.find('\'');
-  const std::size_t close = text.find('\'', open + 1);
+  const std::size_t start = text.find(kProgramStart);
+  const std::size_t open = start == std::string::npos ? start : text.find('\'', start);
+  const std::size_t close = open == std::string::npos ? open : text.find('\'', open + 1);
   return open == std::string::npos || close == std::string::npos ? 0 : close - open - 1;
 }
 

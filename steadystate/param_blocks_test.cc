@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "network/columns.h"
+#include "network/reader.h"
 #include "network/tables.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
@@ -16,27 +19,40 @@
 
 namespace {
 
-// Writes and runs the script; returns the lines of WholeParameterBlock.
-std::vector<std::string> run_block_script() {
-  write_runfile_SSODE();
-  const RunResult run = run_program("sh make_param_blocks.sh");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  return split_lines(read_file("WholeParameterBlock"));
-}
-
 // The block files the script left, as their numbers, in increasing order.
 std::vector<int> block_numbers() {
   const std::string prefix = "ParameterBlock_CPU";
   std::vector<int> numbers;
   for (const std::string& name : list_dir("."))
-    if (name.compare(0, prefix.size(), prefix) == 0)
+    if (name.compare(0, prefix.size(), prefix) == 0 &&
+        name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
       numbers.push_back(std::stoi(name.substr(prefix.size())));
   std::sort(numbers.begin(), numbers.end());
   return numbers;
 }
 
 std::string block(int k) { return read_file("ParameterBlock_CPU" + std::to_string(k)); }
+
+// Writes and runs the script; returns the lines of the blocks, block 1 first: the enumeration.
+// No whole copy of the sets is written.
+std::vector<std::string> run_block_script() {
+  write_runfile_SSODE();
+  const RunResult run = run_program("sh make_param_blocks.sh");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(file_exists("WholeParameterBlock"));
+  std::string sets;
+  for (int k : block_numbers())
+    if (k <= number_of_CPUs) sets += block(k);
+  return split_lines(sets);
+}
+
+// A value as the enumeration writes it ("%.9f").
+std::string format_set_value(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9f", value);
+  return text;
+}
 
 // One node X whose beta takes the values of `range`; delta_X constant.
 void build_one_varied_parameter(const std::vector<double>& range) {
@@ -70,7 +86,6 @@ TEST(ParamBlocksScript, ExampleNetworkEnumeration) {
     EXPECT_EQ(fields[3], beta_a[i]);
   }
   EXPECT_EQ(block_numbers(), std::vector<int>{1});
-  EXPECT_EQ(block(1), read_file("WholeParameterBlock"));
 }
 
 struct ValuesCase {
@@ -116,7 +131,6 @@ TEST(ParamBlocksScript, NothingVariedGivesOneSetInBlockOne) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(split_fields(lines[0]).size(), 15u);
   EXPECT_EQ(block_numbers(), std::vector<int>{1});
-  EXPECT_EQ(block(1), read_file("WholeParameterBlock"));
 }
 
 // The first varied link parameter changes fastest, the last varied node
@@ -180,14 +194,11 @@ TEST(ParamBlocksScript, SplitPutsEverySetInExactlyOneBlock) {
     for (std::size_t k = 1; k <= c.sizes.size(); ++k) expected_numbers.push_back(k);
     EXPECT_EQ(block_numbers(), expected_numbers);
 
-    std::string concatenated;
     std::vector<int> sizes;
-    for (int k : block_numbers()) {
-      concatenated += block(k);
-      sizes.push_back(split_lines(block(k)).size());
-    }
+    for (int k : block_numbers()) sizes.push_back(split_lines(block(k)).size());
     EXPECT_EQ(sizes, c.sizes);
-    EXPECT_EQ(concatenated, read_file("WholeParameterBlock"));
+    for (std::size_t n = 0; n < lines.size(); ++n)
+      EXPECT_EQ(split_fields(lines[n]).at(0), format_set_value(std::ldexp(1.0, n))) << n;
   }
 }
 
@@ -208,7 +219,34 @@ TEST(ParamBlocksScript, RemovesOnlyThisRunsBlocks) {
   for (int k = 1; k <= 4; ++k) write_file("ParameterBlock_CPU" + std::to_string(k), "stale\n");
   ASSERT_EQ(run_block_script().size(), 2u);
   for (const auto& file : kept) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
-  EXPECT_EQ(block(1) + block(2), read_file("WholeParameterBlock"));
+  EXPECT_EQ(split_lines(block(1) + block(2)).size(), 2u);
   EXPECT_FALSE(file_exists("ParameterBlock_CPU3"));
   EXPECT_FALSE(file_exists("ParameterBlock_CPU4"));
+}
+
+// The blocks are those the script it replaced wrote, which enumerated into one whole file and
+// split that in a second pass (kept as it was for each screen: four varied parameters of a node,
+// of another node and of two links, on 1, 3 and 16 CPUs; 15 sets on 8 CPUs): every block byte
+// for byte, and no other.
+TEST(ParamBlocksScript, BlocksOfTheScriptWithASplitPass) {
+  for (const char* screen : {"grid1", "grid3", "grid16", "few8"}) {
+    SCOPED_TRACE(screen);
+    const std::string stem = std::string("steadystate/testdata/blocks/") + screen;
+    ScratchDir before;
+    write_file("make_param_blocks.sh",
+               expected_text(stem + ".make_param_blocks_split.sh.reference"));
+    ASSERT_EQ(run_program("sh make_param_blocks.sh").status, 0);
+    std::vector<std::string> blocks_before;
+    for (int k : block_numbers()) blocks_before.push_back(block(k));
+    ScratchDir now;
+    write_file("screen.inp", expected_text(stem + ".inp"));
+    reset_network_tables();
+    ASSERT_FALSE(load_network("screen.inp").has_value());
+    std::vector<std::string> blocks_now;
+    EXPECT_GT(run_block_script().size(), 10u);
+    for (int k : block_numbers()) blocks_now.push_back(block(k));
+    EXPECT_FALSE(blocks_before.empty());
+    EXPECT_TRUE(blocks_now == blocks_before)
+        << blocks_now.size() << " blocks, " << blocks_before.size() << " before";
+  }
 }

@@ -22,21 +22,39 @@ bool complete_result_line(const std::string& line) {
          count_fields(line) == parameter_count() + NODE_NAME.size();
 }
 
+namespace {
+
+// The enumeration's blocks in module_SSODE, block 1 first, read as one file: opened when block
+// 1 is there (with fewer sets than CPUs the last blocks are never written).
+LineScan enumerated_sets(std::size_t parameters) {
+  LineScan all;
+  for (int k = 1; k <= number_of_CPUs; ++k) {
+    const LineScan block =
+        scan_lines("module_SSODE/ParameterBlock_CPU" + std::to_string(k),
+                   [&](const std::string& line) { return count_fields(line) == parameters; });
+    if (!block.opened) break;
+    all.opened = true;
+    all.lines += block.lines;
+    all.complete += block.complete;
+  }
+  return all;
+}
+
+}  // namespace
+
 std::string steady_state_shortfall() {
   const std::size_t parameters = parameter_count();
   if (!is_executable_file("module_SSODE/SSODE"))
     return "the solver SSODE was not built: see compiler_complains";
 
   const std::int64_t sets = screened_sets();
-  const LineScan enumeration =
-      scan_lines("module_SSODE/WholeParameterBlock",
-                 [&](const std::string& line) { return count_fields(line) == parameters; });
+  const LineScan enumeration = enumerated_sets(parameters);
   if (!enumeration.opened)
-    return "the parameter sets were not enumerated (no module_SSODE/WholeParameterBlock): see "
+    return "the parameter sets were not enumerated (no module_SSODE/ParameterBlock_CPU1): see "
            "the messages above";
   if (!enumeration.all_complete() || enumeration.lines != sets)
     return "the enumeration of the parameter sets stopped early (module_SSODE/"
-           "WholeParameterBlock holds " +
+           "ParameterBlock_CPU* hold " +
            std::to_string(enumeration.complete) + " complete lines for the " +
            std::to_string(sets) + " sets): see the messages above";
 

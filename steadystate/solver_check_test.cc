@@ -56,7 +56,7 @@ void write_products(const Products& products, bool solver_built) {
     write_file("module_SSODE/SSODE", "#!/bin/sh\n");
     chmod("module_SSODE/SSODE", 0755);
   }
-  write_file("module_SSODE/WholeParameterBlock", products.blocks);
+  write_file("module_SSODE/ParameterBlock_CPU1", products.blocks);
   write_file("RESULTS/SteadyState.dat", products.results);
 }
 
@@ -75,8 +75,8 @@ TEST(SteadyStateCheck, CompleteProductsAndEachFault) {
     std::string shortfall;
   };
   const std::string stopped =
-      "the enumeration of the parameter sets stopped early (module_SSODE/WholeParameterBlock "
-      "holds 6 complete lines for the 7 sets): see the messages above";
+      "the enumeration of the parameter sets stopped early (module_SSODE/ParameterBlock_CPU* "
+      "hold 6 complete lines for the 7 sets): see the messages above";
   const std::string results = "RESULTS/SteadyState.dat holds ";
   const std::string look = " parameter sets: see the messages above and module_SSODE/results_CPU*";
   const std::vector<Case> cases = {
@@ -111,9 +111,9 @@ TEST(SteadyStateCheck, CompleteProductsAndEachFault) {
   ScratchDir dir;
   EXPECT_EQ(steady_state_shortfall(), "the solver SSODE was not built: see compiler_complains");
   write_products(whole, true);
-  run_program("rm module_SSODE/WholeParameterBlock");
+  run_program("rm module_SSODE/ParameterBlock_CPU1");
   EXPECT_EQ(steady_state_shortfall(),
-            "the parameter sets were not enumerated (no module_SSODE/WholeParameterBlock): see "
+            "the parameter sets were not enumerated (no module_SSODE/ParameterBlock_CPU1): see "
             "the messages above");
 }
 

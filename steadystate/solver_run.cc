@@ -64,7 +64,6 @@ const char* const kUnsettledWarning[] = {
 // The module's scripts and programs, filed after the numbered blocks and results.
 const char* const kFileScripts[] = {
     "mv make_param_blocks.sh module_SSODE",
-    "mv WholeParameterBlock module_SSODE",
     "mv SSODE SSODE.cc SSODE_parallel_runfile.sh module_SSODE",
 };
 

@@ -70,7 +70,6 @@ std::vector<std::string> steady_state_module_files(int cpus) {
                                     "SSODE",
                                     "SSODE.cc",
                                     "SSODE_parallel_runfile.sh",
-                                    "WholeParameterBlock",
                                     "make_param_blocks.sh"};
   for (int k = 1; k <= cpus; ++k)
     for (const char* stem : {"ParameterBlock_CPU", "checked_CPU", "results_CPU"})

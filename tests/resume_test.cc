@@ -85,7 +85,7 @@ struct Stop {
 };
 
 bool in_enumeration(const std::string&) {
-  return nonempty("WholeParameterBlock") && !file_exists("SSODE_parallel_runfile.sh");
+  return nonempty("ParameterBlock_CPU1") && !file_exists("SSODE_parallel_runfile.sh");
 }
 bool halfway_through_solver(const std::string&) { return solved_lines() >= kSets / 2; }
 bool a_third_through_solver_on_three(const std::string&) { return solved_lines(3) >= kSets / 3; }
