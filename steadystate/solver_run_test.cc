@@ -135,8 +135,8 @@ TEST(SteadyStateRun, ExampleNetworkSteadyStates) {
   EXPECT_EQ(read_file("RESULTS/resultmap.txt"), "column map\n");
   EXPECT_EQ(list_dir("module_SSODE"),
             (std::vector<std::string>{"ParameterBlock_CPU1", "SSODE", "SSODE.cc",
-                                      "SSODE_parallel_runfile.sh", "WholeParameterBlock",
-                                      "make_param_blocks.sh", "results_CPU1"}));
+                                      "SSODE_parallel_runfile.sh", "make_param_blocks.sh",
+                                      "results_CPU1"}));
   EXPECT_EQ(
       read_file("module_SSODE/SSODE_parallel_runfile.sh"),
       join_lines({"#! /bin/bash", "", "# # #  mpirun -np #CPU sh OpenMPI_run.sh",
@@ -268,7 +268,7 @@ TEST(SteadyStateRun, CollectsOnlyTheRunsResultsInTheShellsOrder) {
     in_numeric_order += read_file("module_SSODE/results_CPU" + std::to_string(k));
   EXPECT_NE(expected, in_numeric_order);
   for (const auto& file : kept) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
-  EXPECT_EQ(list_dir("module_SSODE").size(), 11u * 2 + 5);
+  EXPECT_EQ(list_dir("module_SSODE").size(), 11u * 2 + 4);
 }
 
 }  // namespace

@@ -100,12 +100,12 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
     EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
     for (const auto& file : planted) EXPECT_EQ(read_file(file[0]), file[1]) << file[0];
     EXPECT_EQ(read_file("SSODE_screen.inp"), example_input("0.001:2:0.1", 2));
-    EXPECT_EQ(list_dir("module_SSODE"),
-              (std::vector<std::string>{"ParameterBlock_CPU1", "ParameterBlock_CPU2", "SSCHECK",
-                                        "SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSODE",
-                                        "SSODE.cc", "SSODE_parallel_runfile.sh",
-                                        "WholeParameterBlock", "checked_CPU1", "checked_CPU2",
-                                        "make_param_blocks.sh", "results_CPU1", "results_CPU2"}));
+    EXPECT_EQ(
+        list_dir("module_SSODE"),
+        (std::vector<std::string>{"ParameterBlock_CPU1", "ParameterBlock_CPU2", "SSCHECK",
+                                  "SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSODE", "SSODE.cc",
+                                  "SSODE_parallel_runfile.sh", "checked_CPU1", "checked_CPU2",
+                                  "make_param_blocks.sh", "results_CPU1", "results_CPU2"}));
     EXPECT_EQ(
         list_dir("module_SENS"),
         (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
