@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int p = 0; p < 15; ++p) enumeration += " 1";
     enumeration += "\n";
   }
-  write("module_SSODE/WholeParameterBlock", enumeration);
+  write("module_SSODE/ParameterBlock_CPU1", enumeration);
   return 0;
 }
 
