@@ -42,16 +42,22 @@ TEST_F(GlobalSensitivity, ThreeVariedParametersAgreeWithNumPy) {
             std::string::npos)
       << run.out;
   // The rows are out of the enumeration's order.
-  const auto varied_values = [](const std::string& path) {
+  const auto varied_values = [](const std::vector<std::string>& paths) {
     std::vector<std::vector<double>> values;
-    for (const std::string& line : split_lines(read_file(path))) {
+    std::string text;
+    for (const std::string& path : paths) text += read_file(path);
+    for (const std::string& line : split_lines(text)) {
       const std::vector<std::string> fields = split_fields(line);
       values.push_back({std::stod(fields[3]), std::stod(fields[7]), std::stod(fields[13])});
     }
     return values;
   };
-  const auto table = varied_values("RESULTS/SteadyState.dat");
-  const auto enumeration = varied_values("module_SSODE/WholeParameterBlock");
+  const auto table = varied_values({"RESULTS/SteadyState.dat"});
+  // The enumeration's order: the blocks one after the other.
+  std::vector<std::string> blocks;
+  for (int k = 1; k <= 10; ++k)
+    blocks.push_back("module_SSODE/ParameterBlock_CPU" + std::to_string(k));
+  const auto enumeration = varied_values(blocks);
   ASSERT_EQ(table.size(), 18u);
   EXPECT_NE(table, enumeration);
   EXPECT_TRUE(std::is_permutation(table.begin(), table.end(), enumeration.begin()));
