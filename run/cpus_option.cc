@@ -6,33 +6,39 @@
 
 namespace {
 
-const char* const kCpusFlag = "--cpus";
+// A count option: its flag, its range and the words of its messages.
+struct CountFlag {
+  std::string flag;
+  long lowest, highest;
+  std::string what;     // "CPU cores"
+  std::string example;  // "--cpus 4"
+};
 
 // Only plain digits: strtol alone would take " 4", "+4" and "4x".
-std::optional<int> positive_count(const std::string& text) {
+std::optional<int> count_in(const std::string& text, long lowest, long highest) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
   errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (errno == ERANGE || value < 1 || value > INT_MAX) return {};
+  if (errno == ERANGE || value < lowest || value > highest) return {};
   return static_cast<int>(value);
 }
 
-std::string bad_count(const std::string& text) {
-  return "--cpus needs a whole number of CPU cores from 1 to " + std::to_string(INT_MAX) +
-         ", not \"" + text + "\"";
+std::string bad_count(const CountFlag& kind, const std::string& text) {
+  return kind.flag + " needs a whole number of " + kind.what + " from " +
+         std::to_string(kind.lowest) + " to " + std::to_string(kind.highest) + ", not \"" + text +
+         "\"";
 }
 
-}  // namespace
-
-CpusOption take_cpus_option(const std::vector<std::string>& arguments) {
-  CpusOption option;
-  const std::string joined_prefix = std::string(kCpusFlag) + "=";
+CountOption take_count_option(const std::vector<std::string>& arguments, const CountFlag& kind) {
+  CountOption option;
+  const std::string joined_prefix = kind.flag + "=";
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     std::string count;
-    if (argument == kCpusFlag) {
+    if (argument == kind.flag) {
       if (i + 1 == arguments.size()) {
-        option.error = "--cpus needs a number of CPU cores, for example --cpus 4";
+        option.error =
+            kind.flag + " needs a number of " + kind.what + ", for example " + kind.example;
         return option;
       }
       count = arguments[++i];
@@ -42,12 +48,22 @@ CpusOption take_cpus_option(const std::vector<std::string>& arguments) {
       option.rest.push_back(argument);
       continue;
     }
-    option.cpus = positive_count(count);
-    if (!option.cpus) {
-      option.error = bad_count(count);
+    option.count = count_in(count, kind.lowest, kind.highest);
+    if (!option.count) {
+      option.error = bad_count(kind, count);
       return option;
     }
   }
-  if (option.cpus && option.rest.empty()) option.error = "--cpus needs an input file to run";
+  if (option.count && option.rest.empty()) option.error = kind.flag + " needs an input file to run";
   return option;
+}
+
+}  // namespace
+
+CpusOption take_cpus_option(const std::vector<std::string>& arguments) {
+  return take_count_option(arguments, {"--cpus", 1, INT_MAX, "CPU cores", "--cpus 4"});
+}
+
+CountOption take_states_option(const std::vector<std::string>& arguments) {
+  return take_count_option(arguments, {"--states", 0, 65536, "start points", "--states 16"});
 }

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
-struct CpusOption {
-  std::optional<int> cpus;        // the count given; the last one when given twice
+struct CountOption {
+  std::optional<int> count;       // the count given; the last one when given twice
   std::vector<std::string> rest;  // every other argument, in its order
   std::string error;              // why the option cannot be used; empty when it can
 };
+using CpusOption = CountOption;
 
 // Takes `--cpus N` and `--cpus=N` out of the arguments. N must be a whole
 // number from 1 to the largest int; the option needs an input file to act on.
 CpusOption take_cpus_option(const std::vector<std::string>& arguments);
+
+// Takes `--states K` and `--states=K` out of the arguments (K in `count`): the
+// start points of the search for every steady state of every condition, a
+// whole number from 0 (no search) to 65536; it needs an input file too.
+CountOption take_states_option(const std::vector<std::string>& arguments);

@@ -27,7 +27,7 @@ TEST(CpusOption, TakesTheCountAndKeepsTheOtherArguments) {
   for (const Case& c : cases) {
     const CpusOption option = take_cpus_option(c.arguments);
     EXPECT_EQ(option.error, "") << c.arguments[0] << " " << c.arguments[1];
-    EXPECT_EQ(option.cpus, c.cpus) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(option.count, c.cpus) << c.arguments[0] << " " << c.arguments[1];
     EXPECT_EQ(option.rest, c.rest) << c.arguments[0] << " " << c.arguments[1];
   }
 }
@@ -37,7 +37,7 @@ TEST(CpusOption, WithoutTheOptionNothingChanges) {
                                 Args{"--cpu", "4"}, Args{"-cpus"}}) {
     const CpusOption option = take_cpus_option(arguments);
     EXPECT_EQ(option.error, "");
-    EXPECT_FALSE(option.cpus.has_value());
+    EXPECT_FALSE(option.count.has_value());
     EXPECT_EQ(option.rest, arguments);
   }
 }
@@ -62,6 +62,30 @@ TEST(CpusOption, RefusesCountsThatAreNotPositiveWholeNumbers) {
   };
   for (const auto& [arguments, error] : cases) {
     EXPECT_EQ(take_cpus_option(arguments).error, error) << arguments[0] << " " << arguments[1];
+  }
+}
+
+// --states takes 0 (no search) up to 65536 start points, by the same rules.
+TEST(StatesOption, TakesZeroUpAndRefusesOtherWords) {
+  const std::string range = "--states needs a whole number of start points from 0 to 65536, not ";
+  const std::vector<std::pair<Args, std::string>> refused = {
+      {{"screen.inp", "--states"},
+       "--states needs a number of start points, for example --states 16"},
+      {{"--states", "-1", "screen.inp"}, range + "\"-1\""},
+      {{"--states", "65537", "screen.inp"}, range + "\"65537\""},
+      {{"--states", "many", "screen.inp"}, range + "\"many\""},
+      {{"--states", "0"}, "--states needs an input file to run"},
+  };
+  for (const auto& [arguments, error] : refused)
+    EXPECT_EQ(take_states_option(arguments).error, error) << arguments[0] << " " << arguments[1];
+  for (const auto& [arguments, count] :
+       std::vector<std::pair<Args, int>>{{{"--states", "0", "s.inp"}, 0},
+                                         {{"s.inp", "--states=1"}, 1},
+                                         {{"--cpus", "2", "--states", "64", "s.inp"}, 64}}) {
+    const CountOption option = take_states_option(arguments);
+    EXPECT_EQ(option.error, "");
+    EXPECT_EQ(option.count, count);
+    EXPECT_EQ(option.rest.back(), "s.inp");
   }
 }
 

@@ -10,14 +10,24 @@
 #include "run/sbml_command.h"
 #include "run/starter_files.h"
 #include "run/usage.h"
+#include "steadystate/states_run.h"
+
+namespace {
+
+int usage_error(const std::string& error, const std::string& form) {
+  std::cerr << "Pelmarin: " << error << "\n"
+            << "Usage: Pelmarin " << form << " INPUT_FILE (Pelmarin --help tells more)"
+            << std::endl;
+  return exit_status::kUsage;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  const CpusOption option = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
-  if (!option.error.empty()) {
-    std::cerr << "Pelmarin: " << option.error << "\n"
-              << "Usage: Pelmarin --cpus N INPUT_FILE (Pelmarin --help tells more)" << std::endl;
-    return exit_status::kUsage;
-  }
+  const CountOption cpus = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
+  if (!cpus.error.empty()) return usage_error(cpus.error, "--cpus N");
+  const CountOption option = take_states_option(cpus.rest);
+  if (!option.error.empty()) return usage_error(option.error, "--states K");
   if (!option.rest.empty()) {
     const std::string& first = option.rest.front();
     if (first == "--help" || first == "-h") {
@@ -36,7 +46,7 @@ int main(int argc, char* argv[]) {
                   << "Usage: Pelmarin --resume [--cpus N] INPUT_FILE" << std::endl;
         return exit_status::kUsage;
       }
-      return workinghorse(option.rest[1], option.cpus, true);
+      return workinghorse(option.rest[1], cpus.count, true, option.count.value_or(kDefaultStarts));
     }
     // A second input file would be ignored without a word.
     if (option.rest.size() > 1) {
@@ -47,7 +57,7 @@ int main(int argc, char* argv[]) {
                 << std::endl;
       return exit_status::kUsage;
     }
-    return workinghorse(first, option.cpus);
+    return workinghorse(first, cpus.count, false, option.count.value_or(kDefaultStarts));
   }
   write_starter_files();
   return exit_status::kComplete;

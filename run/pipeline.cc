@@ -34,6 +34,8 @@
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
+#include "steadystate/states_run.h"
+#include "steadystate/states_source.h"
 
 namespace {
 
@@ -61,9 +63,11 @@ bool finished(const std::optional<ResumePlan>& resumed, const char* stage) {
 void build_programs() {
   start_SENS();  // compiles while the solver compiles
   start_SSCHECK();
+  start_STATES();
   write_SSODE();
   finish_SENS();
   finish_SSCHECK();
+  finish_STATES();
   mark_stage_finished(kProgramsBuilt);
 }
 
@@ -96,8 +100,10 @@ bool global_sensitivity() {
 
 // Every module runs, also after an incomplete one; the run ends with the status of the first
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
-// for the others, prints what the run printed.
-int run_modules(const std::string& input_path, const std::optional<ResumePlan>& resumed) {
+// for the others, prints what the run printed. `starts`: the start points of the search for
+// every steady state.
+int run_modules(const std::string& input_path, const std::optional<ResumePlan>& resumed,
+                int starts) {
   int status = 0;
   const auto note = [&status](bool complete, int incomplete_status) {
     if (!complete && status == 0) status = incomplete_status;
@@ -109,6 +115,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     note(report_SSODE(), exit_status::kSteadyStateIncomplete);
     const std::string row_check_shortfall = check_steady_states();
     note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
+    find_every_steady_state(starts);
     mark_stage_finished(kSteadyStateDone);
     drop_solver_list();
   } else {
@@ -116,6 +123,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     note(report_SSODE(), exit_status::kSteadyStateIncomplete);
     const std::string row_check_shortfall = report_checked_rows();
     note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
+    report_every_steady_state();
   }
   if (!finished(resumed, kSensitivityDone)) {
     if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();
@@ -164,6 +172,7 @@ void remove_interrupted_run() {
   for (const std::string& name : sensitivity_working_files(run.varied_indexes))
     names.push_back(name);
   for (const std::string& name : row_check_working_files(run.cpus)) names.push_back(name);
+  for (const std::string& name : states_working_files(run.cpus)) names.push_back(name);
   for (const std::string& name : pca_working_files()) names.push_back(name);
   for (const std::string& name : resume_working_files()) names.push_back(name);
   run_on_names("rm -rf", existing_files(names), "");
@@ -190,7 +199,7 @@ void take_working_directory() {
 
 // Goes on with the run stopped in this directory, without asking; nothing is changed when it
 // cannot.
-int resume_run(const std::string& input_path) {
+int resume_run(const std::string& input_path, int starts) {
   const Resumable resumable = check_resumable(input_path);
   if (resumable.refused) refuse(*resumable.refused);
   if (Refused refused = check_programs_and_directory()) refuse(*refused);
@@ -199,7 +208,7 @@ int resume_run(const std::string& input_path) {
   if (!plan.stopped.has_finished(kSteadyStateDone)) write_resultmap();
   std::cout << resume_line(plan) << std::endl << std::endl;
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules(input_path, plan);
+  return run_modules(input_path, plan, starts);
 }
 
 }  // namespace
@@ -219,7 +228,7 @@ void initial_cleaning(const MarkedRun& run) {
   mark_run_begun(run);
 }
 
-int workinghorse(std::string input_path, std::optional<int> cpus, bool resume) {
+int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, int starts) {
   catch_interruptions();
   follow_stdout_to_stderr_when_closed();
   // A refused input is printed here and ends the run before anything is written.
@@ -235,7 +244,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume) {
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
   calculate_complexity();
   take_working_directory();
-  if (resume) return resume_run(input_path);
+  if (resume) return resume_run(input_path, starts);
   write_resultmap();
   print_prompt();
   write_graphviz_file();
@@ -256,5 +265,5 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume) {
   if (Refused refused = check_programs_and_directory()) refuse(*refused);
   if (Refused refused = check_screen_fits()) refuse(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules(input_path, std::nullopt);
+  return run_modules(input_path, std::nullopt, starts);
 }

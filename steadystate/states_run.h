@@ -1,0 +1,26 @@
+// The search for every stable steady state of every condition and the
+// limit cycles of the oscillating ones, run in parallel like the solver
+// after the check of the rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The default number of start points of the search (`--states K`).
+constexpr int kDefaultStarts = 16;
+
+// Writes RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat from
+// RESULTS/SteadyState.dat and its status file: with STATES under mpirun
+// (compiled first unless it is there) when the network has a positive circuit
+// and `starts` is above 0, or when some condition oscillates; otherwise the
+// states file says in one line why no search was made. Files its own files
+// in module_SSODE and prints a line with the counts when STATES ran.
+void find_every_steady_state(int starts);
+
+// For a resumed run whose steady-state stage had ended: prints the line with
+// the counts again, from the files, when STATES ran.
+void report_every_steady_state();
+
+// Everything the search leaves in the working directory until it files it,
+// for a run on `cpus` processes.
+std::vector<std::string> states_working_files(long long cpus);

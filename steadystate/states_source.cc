@@ -1,0 +1,39 @@
+#include "steadystate/states_source.h"
+
+#include <fstream>
+
+#include "network/expand.h"
+#include "runner/shell.h"
+#include "steadystate/circuits.h"
+#include "steadystate/rowcheck_source.h"
+#include "steadystate/rowcheck_template.h"
+#include "steadystate/states_template.h"
+
+namespace {
+
+const char kCompile[] = "g++ -O2 -o STATES STATES.cc -lgsl -lgslcblas -lm";
+
+// The compile start_STATES started, until finish_STATES has waited for it.
+int compiling = -1;
+
+}  // namespace
+
+std::string states_source() {
+  return expand("// Every stable steady state of every set, and the limit cycles.\n" +
+                    steady_state_equations_template() + states_main_template(),
+                steady_state_equations_fillers());
+}
+
+void start_STATES() {
+  const CircuitCensus census = find_circuits();
+  if (!census.can_be_multistable() && !census.can_oscillate()) return;
+  std::ofstream source("STATES.cc", std::ios::trunc);
+  source << states_source();
+  source.close();
+  compiling = start_command(kCompile);
+}
+
+void finish_STATES() {
+  if (compiling >= 0) finish_command(compiling);
+  compiling = -1;
+}

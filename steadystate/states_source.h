@@ -1,0 +1,14 @@
+// The generated search for every steady state, STATES.cc, and its compilation.
+#pragma once
+
+#include <string>
+
+// The whole text of STATES.cc for the network in the tables.
+std::string states_source();
+
+// Writes STATES.cc and starts its compile into STATES (beside the other
+// compiles), when the network can have several steady states or oscillate;
+// otherwise does nothing.
+void start_STATES();
+// Waits for the compile that start_STATES started.
+void finish_STATES();

@@ -1,0 +1,223 @@
+#include "steadystate/states_template.h"
+
+namespace {
+
+// The program takes every row r of the table with r % processes == rank,
+// with its line of the status file. With `starts` K above 0 it starts from K
+// points spread over the box of the steady states (its corners, at most K/2
+// of them, then a Halton sequence inside it), follows each with a loose
+// adaptive stepper and Newton's method until it rests on a stable,
+// non-negative steady state, and writes "r S n" and the n distinct states
+// (relative 1e-6), the row's own state first when it is one of them: TAB
+// before each state, the values as the solver writes them. Equations that
+// contract on the box have one steady state: there the row's state is the
+// only one. For a row whose status is "oscillation" it follows the
+// trajectory from zero onto its limit cycle and writes "r O period" and
+// every node's minimum and maximum over one period, TAB before each number,
+// or "r O -" when no steady period shows.
+const char kStatesMain[] = R"STATES(
+// The radical inverse of `index` in `base`: the Halton sequence's coordinate.
+double radical_inverse(long index, int base){
+double value = 0, digit = 1.0/base;
+for(; index > 0; index /= base, digit /= base) value += digit*(index % base);
+return value;}
+
+// The first n primes, one Halton base per node.
+vector<int> primes(int n){
+vector<int> found;
+for(int candidate = 2; (int)found.size() < n; candidate++){
+bool prime = true;
+for(int p : found){if(p*p > candidate) break; if(candidate % p == 0){prime = false; break;}}
+if(prime) found.push_back(candidate);}
+return found;}
+
+// K start points over [0, high]: the low corner, the high corner, then
+// corners whose nodes are high where a Halton coordinate is, up to K/2 (all
+// of them for a small network); the rest from the Halton sequence.
+vector<vector<double> > start_points(const vector<double>& high, int K){
+vector<vector<double> > points;
+const vector<int> bases = primes(N);
+const long corners = N < 30 && (1L << N) <= K/2 ? (1L << N) : K/2;
+for(long c = 0; c < corners && (int)points.size() < K; c++){
+vector<double> point(N);
+for(int x = 0; x < N; x++){
+const bool up = N < 30 && (1L << N) <= K/2 ? (c >> x) & 1 : (c == 1 || (c > 1 && radical_inverse(c, bases[x]) >= 0.5));
+point[x] = up ? high[x] : 0;}
+points.push_back(point);}
+for(long k = 1; (int)points.size() < K; k++){
+vector<double> point(N);
+for(int x = 0; x < N; x++) point[x] = high[x]*radical_inverse(k, bases[x]);
+points.push_back(point);}
+return points;}
+
+gsl_odeiv2_driver *loose_explicit, *loose_stiff;
+
+// A non-negative root with a small residual and a Jacobian whose
+// eigenvalues all have negative real parts.
+bool accepted(const vector<double>& root){
+for(int x = 0; x < N; x++) if(!(root[x] >= 0)) return false;
+vector<double> f(N), J(N*N);
+evaluate(root.data(), f.data(), J.data());
+return small_residual(root.data(), f.data(), 1e-9) && stable(J.data());}
+
+// Follows the trajectory from y in stretches that double, up to about 2000
+// times the slowest decay time; after each stretch it stops on a state
+// already found (within 1e-3) or polishes with Newton's method. True with
+// the state in `root` when one is accepted.
+bool settle_from(vector<double> y, const vector<vector<double> >& found, double slowest, vector<double>& root){
+gsl_odeiv2_driver *driver = loose_explicit;
+gsl_odeiv2_driver_reset(loose_explicit); gsl_odeiv2_driver_reset_hstart(loose_explicit, 1e-3/slowest);
+gsl_odeiv2_driver_reset(loose_stiff); gsl_odeiv2_driver_reset_hstart(loose_stiff, 1e-3/slowest);
+double t = 0;
+for(double T = 2/slowest; T < 2100/slowest; T *= 2){
+while(t < T){
+if(gsl_odeiv2_driver_apply(driver, &t, T, y.data()) == GSL_SUCCESS) continue;
+if(driver == loose_stiff) return false;
+driver = loose_stiff;}
+if(driver == loose_explicit && loose_explicit->e->count > 3000) driver = loose_stiff;
+for(const vector<double>& state : found) if(near(y, state, 1e-3)){root = state; return true;}
+if(polish(y, root) && accepted(root)) return true;}
+return false;}
+
+// The smallest |real part| of the Jacobian's eigenvalues at y, relative to
+// the slowest decay: near 0 the root is degenerate (a bifurcation point of
+// the screen's grid), and Newton's method fixes it to about 1e-3 only.
+double weakest_rate(const vector<double>& y, double slowest){
+vector<double> f(N), J(N*N);
+evaluate(y.data(), f.data(), J.data());
+gsl_matrix_view A = gsl_matrix_view_array(J.data(), N, N);
+gsl_vector_complex *eigenvalues = gsl_vector_complex_alloc(N);
+double weakest = INFINITY;
+if(gsl_eigen_nonsymm(&A.matrix, eigenvalues, eigen_workspace) == GSL_SUCCESS)
+for(int x = 0; x < N; x++){
+const double rate = fabs(GSL_REAL(gsl_vector_complex_get(eigenvalues, x)));
+if(rate < weakest) weakest = rate;}
+gsl_vector_complex_free(eigenvalues);
+return weakest/slowest;}
+
+// Two roots are one steady state within 1e-6, or within 1e-3 at a degenerate root.
+bool same_state(const vector<double>& a, const vector<double>& b, double slowest){
+return near(a, b, 1e-6) || (near(a, b, 1e-3) && weakest_rate(b, slowest) < 1e-3);}
+
+// The distinct stable steady states of the current set: the row's state
+// first when it is one.
+vector<vector<double> > every_state(const vector<double>& row, int K){
+vector<vector<double> > found;
+if(N == 0) return found;
+if(fault_of(row.data()).empty()) found.push_back(row);
+if(found.size() == 1 && contracting()) return found;
+vector<double> high, root;
+box(high);
+double slowest = *decay[0];
+for(int x = 1; x < N; x++) if(*decay[x] < slowest) slowest = *decay[x];
+for(const vector<double>& start : start_points(high, K)){
+if(!settle_from(start, found, slowest, root)) continue;
+bool known = false;
+for(const vector<double>& state : found) if(same_state(state, root, slowest)) known = true;
+if(!known) found.push_back(root);}
+return found;}
+
+// Upward crossings of node j through `level` between samples, linearly interpolated.
+void crossings(const vector<double>& times, const vector<vector<double> >& samples, int j, double level, vector<double>& at){
+at.clear();
+for(size_t k = 1; k < times.size(); k++){
+const double a = samples[k-1][j], b = samples[k][j];
+if(a < level && b >= level) at.push_back(times[k-1] + (times[k] - times[k-1])*(level - a)/(b - a));}}
+
+// The limit cycle the trajectory from zero reaches: its period (relative
+// 1e-6 between two successive windows of samples) and every node's minimum
+// and maximum over one period, sampled 8192 times. False when no steady
+// period shows.
+bool limit_cycle(double& period, vector<double>& low, vector<double>& high){
+vector<double> y(N, 0);
+double t = 0, slowest = *decay[0];
+for(int x = 1; x < N; x++) if(*decay[x] < slowest) slowest = *decay[x];
+gsl_odeiv2_driver_reset(explicit_driver); gsl_odeiv2_driver_reset_hstart(explicit_driver, 1e-6);
+double window = 64/slowest, previous = 0;
+for(int round = 0; round < 40; round++){
+vector<double> times, at;
+vector<vector<double> > samples;
+const double from = t;
+for(int k = 0; k <= 4096; k++){
+const double target = from + window*k/4096;
+if(k > 0 && gsl_odeiv2_driver_apply(explicit_driver, &t, target, y.data()) != GSL_SUCCESS) return false;
+times.push_back(t); samples.push_back(y);}
+// the node that swings most in this window
+int j = 0; double widest = -1, level = 0;
+for(int x = 0; x < N; x++){
+double lo = samples[0][x], hi = lo;
+for(const vector<double>& s : samples){if(s[x] < lo) lo = s[x]; if(s[x] > hi) hi = s[x];}
+const double width = hi > 0 ? (hi - lo)/hi : 0;
+if(width > widest){widest = width; j = x; level = (lo + hi)/2;}}
+if(widest < 1e-9) return false;
+crossings(times, samples, j, level, at);
+// three periods at least in the window, and 64 samples at least in a period
+if(at.size() < 4){window *= 2; previous = 0; continue;}
+if(at.size() > 65){window /= 2; previous = 0; continue;}
+const double estimate = (at.back() - at.front())/(at.size() - 1);
+if(previous > 0 && fabs(estimate - previous) <= 1e-6*estimate){
+period = estimate;
+low = y; high = y;
+const double start = t;
+for(int k = 1; k <= 8192; k++){
+if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/8192, y.data()) != GSL_SUCCESS) return false;
+for(int x = 0; x < N; x++){if(y[x] < low[x]) low[x] = y[x]; if(y[x] > high[x]) high[x] = y[x];}}
+return true;}
+previous = estimate;}
+return false;}
+
+int run(int argc, char *argv[]){
+if(argc < 6){fprintf(stderr, " WARNING ! Usage: STATES table status rank processes starts\n"); return 1;}
+FILE *table = fopen(argv[1], "r"), *status = fopen(argv[2], "r");
+if(!table || !status){fprintf(stderr, " WARNING ! Could not open file : %s\n", table ? argv[2] : argv[1]); return 123;}
+const long rank = atol(argv[3]), processes = atol(argv[4]);
+const int K = atoi(argv[5]);
+gsl_set_error_handler_off();
+for(size_t l = 0; l < links.size(); l++) if(links[l].inhibits) inhibitions_of[links[l].target].push_back(l);
+eigen_workspace = gsl_eigen_nonsymm_alloc(N > 0 ? N : 1);
+hybrid = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
+newton = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_newton, N > 0 ? N : 1);
+explicit_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-6, 1e-12, 1e-10);
+loose_explicit = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-3, 1e-9, 1e-6);
+loose_stiff = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_msbdf, 1e-3, 1e-9, 1e-6);
+gsl_odeiv2_driver_set_nmax(explicit_driver, 2000000);
+gsl_odeiv2_driver_set_nmax(loose_explicit, 20000);
+gsl_odeiv2_driver_set_nmax(loose_stiff, 20000);
+char *line = NULL, *verdict = NULL;
+size_t capacity = 0, verdict_capacity = 0;
+vector<double> param(Number_of_Parameters), y(N);
+for(long r = 0; getline(&line, &capacity, table) > 0; r++){
+const bool has_verdict = getline(&verdict, &verdict_capacity, status) > 0;
+if(r % processes != rank) continue;
+char *at = line, *end = NULL;
+bool complete = true;
+for(int p = 0; p < Number_of_Parameters && complete; p++){param[p] = strtod(at, &end); complete = end != at; at = end;}
+for(int x = 0; x < N && complete; x++){y[x] = strtod(at, &end); complete = end != at; at = end;}
+if(!complete){if(K > 0) printf("%ld S -\n", r); continue;}
+assign(param.data());
+if(K > 0){
+const vector<vector<double> > found = every_state(y, K);
+printf("%ld S %d", r, (int)found.size());
+// nine significant digits, as the solver writes its states
+for(const vector<double>& state : found){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", state[x]);}
+printf("\n");}
+if(has_verdict && string(verdict).compare(0, 12, "oscillation ") == 0){
+double period = 0;
+vector<double> low, high;
+if(N > 0 && limit_cycle(period, low, high)){
+printf("%ld O\t%.9g", r, period);
+for(int x = 0; x < N; x++) printf("\t%.9g\t%.9g", low[x], high[x]);
+printf("\n");}
+else printf("%ld O -\n", r);}
+fflush(stdout);}
+free(line); free(verdict); fclose(table); fclose(status);
+return 0;}
+
+}  // namespace sscheck
+
+int main(int argc, char *argv[]){return sscheck::run(argc, argv);}
+)STATES";
+
+}  // namespace
+
+std::string states_main_template() { return kStatesMain; }
