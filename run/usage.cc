@@ -11,6 +11,7 @@ const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
        Pelmarin --sbml INPUT_FILE [ROW]
        Pelmarin --cpus N INPUT_FILE
        Pelmarin --resume [--cpus N] INPUT_FILE
+       Pelmarin --states K INPUT_FILE
 
 Without an argument Pelmarin prints a short introduction and writes two
 starter files into the current directory: example_input.inp (a network
@@ -32,6 +33,9 @@ use N. In a batch job, for example: --cpus "$SLURM_NTASKS".
 interrupted or timed out), without asking: it keeps what that run finished
 and runs only what remains; the results are those of a run never stopped.
 It needs the same input file content and CPU count as the stopped run.
+--states K (or --states=K) starts the search for every stable steady
+state of every condition from K points instead of 16 (0: no search); it
+is made for networks with a positive circuit (see README.md).
 
 Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
 @no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
@@ -45,6 +49,7 @@ incomplete (the first one's status); @missing_program@ a program the modules nee
 cannot run or the directory is not writable; @screen_too_large@ not enough disk space
 or more parameter sets than the programs count;
 @usage@ bad command-line usage (--cpus without a whole number from 1 up, or
+without an input file; --states without a whole number of start points, or
 without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
 no row number; --resume without an input file).

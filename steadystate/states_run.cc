@@ -74,6 +74,8 @@ void find_every_steady_state(int starts) {
   const bool oscillations = census.can_oscillate() && some_row_oscillates();
   if (rows == 0 || (!search && !oscillations)) {
     std::ofstream("RESULTS/Oscillations.dat", std::ios::trunc);
+    // compiled in case some set oscillated; none did
+    run_on_names("rm -f", existing_files({"STATES.cc", "STATES"}), "");
     return;
   }
   const int processes = static_cast<int>(std::min<std::int64_t>(std::max(number_of_CPUs, 1), rows));

@@ -172,6 +172,35 @@ TEST_F(EndToEnd, CpusOptionMisusedIsAUsageError) {
   EXPECT_EQ(viewer_log(), "");
 }
 
+// A misused --states stops before anything is read or written, with the same status.
+TEST_F(EndToEnd, StatesOptionMisusedIsAUsageError) {
+  write_example();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"example_input.inp --states",
+       "--states needs a number of start points, for example --states 16"},
+      {"--states -1 example_input.inp", "not \"-1\""},
+      {"--states=some example_input.inp", "not \"some\""},
+      {"--states 65537 example_input.inp", "not \"65537\""},
+      {"--cpus 2 --states 4", "--states needs an input file to run"},
+  };
+  for (const auto& [args, message] : cases) {
+    const RunResult run = pelmarin(args, "E\n");
+    EXPECT_EQ(run.status, 64) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_EQ(run.err.rfind("Pelmarin: --states needs ", 0), 0u) << args << "\n" << run.err;
+    EXPECT_NE(
+        run.err.find(message +
+                     "\nUsage: Pelmarin --states K INPUT_FILE (Pelmarin --help tells more)\n"),
+        std::string::npos)
+        << args << "\n"
+        << run.err;
+  }
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "example_input.inp"}));
+  // a good count is taken and the run asks as always
+  const RunResult asked = pelmarin("--states 0 example_input.inp", "r\n");
+  EXPECT_EQ(asked.status, 103);
+}
+
 // Wherever it stands on the command line, --cpus replaces the file's CPUs line
 // in the listing; an input error is still the input's.
 TEST_F(EndToEnd, CpusOptionChangesTheListing) {
@@ -196,10 +225,16 @@ std::vector<std::string> pngs() {
 void expect_complete_results() {
   EXPECT_EQ(list_dir("RESULTS"),
             (std::vector<std::string>{"GlobalSensitivity.dat", "GlobalSensitivity_S1.png",
-                                      "GlobalSensitivity_ST.png", "PCA_Sensitivity",
-                                      "PCA_SteadyState", "Sensitivity.dat", "SteadyState.dat",
+                                      "GlobalSensitivity_ST.png", "Oscillations.dat",
+                                      "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
+                                      "SteadyState.dat", "SteadyState_states.dat",
                                       "SteadyState_status.dat", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
+  // Without a positive circuit no search is made; no set oscillates.
+  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
+            "No positive circuit: every condition has at most one steady state, the one in "
+            "RESULTS/SteadyState.dat\n");
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
             join_lines(std::vector<std::string>(7, "settled")));
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
