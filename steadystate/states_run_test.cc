@@ -1,6 +1,8 @@
 // Every steady state of every condition, against the real g++ with GSL and
 // mpirun, checked against NumPy and SciPy (testing/steady_states.py): the
 // basin of the rows, the search for all stable states, the oscillations.
+#include "steadystate/states_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +114,213 @@ TEST(Basin, RowsAreTheStatesReachedFromZero) {
       const std::vector<Vector> zero = scipy_reference(c.model, row.set, "zero");
       ASSERT_EQ(zero.size(), 1u);
       expect_same_state(row.state, zero[0], 1e-6);
+    }
+  }
+}
+
+// The steady-state module and the search from `starts` points; the search's console.
+std::string run_module_and_search(int starts) {
+  run_module();
+  testing::internal::CaptureStdout();
+  find_every_steady_state(starts);
+  return testing::internal::GetCapturedStdout();
+}
+
+// A line of SteadyState_states.dat: the count, then the states.
+std::vector<Vector> states_of(const std::string& line) {
+  std::vector<std::string> blocks;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    blocks.push_back(line.substr(from, tab - from));
+  blocks.push_back(line.substr(from));
+  std::vector<Vector> states;
+  for (std::size_t k = 1; k < blocks.size(); ++k) states.push_back(line_numbers(blocks[k]));
+  EXPECT_EQ(std::to_string(states.size()), blocks[0]) << line;
+  return states;
+}
+
+bool same(const Vector& a, const Vector& b, double tolerance) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t x = 0; x < a.size(); ++x)
+    if (!(std::fabs(a[x] - b[x]) <= tolerance * std::fabs(b[x]))) return false;
+  return true;
+}
+
+std::string summary_line(int multistable, int oscillating) {
+  return "Steady states: " + std::to_string(multistable) +
+         " conditions with two or more stable states, " + std::to_string(oscillating) +
+         " oscillating (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)\n\n";
+}
+
+// Every row's states are the stable steady states of the nullclines'
+// intersections, the row's own first when it is settled; returns how many
+// rows have two or more.
+int expect_every_stable_state(const ReferenceModel& model) {
+  const std::vector<Row> rows = table_rows();
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState_states.dat"));
+  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  EXPECT_EQ(lines.size(), rows.size());
+  int multistable = 0;
+  for (std::size_t r = 0; r < rows.size() && r < lines.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1) + ": " + lines[r]);
+    const std::vector<Vector> found = states_of(lines[r]);
+    const std::vector<Vector> reference = scipy_reference(model, rows[r].set, "all");
+    EXPECT_EQ(found.size(), reference.size());
+    for (const Vector& state : reference) {
+      bool listed = false;
+      for (const Vector& f : found) listed = listed || same(f, state, 1e-6);
+      EXPECT_TRUE(listed) << "a stable state missing: " << state[0];
+    }
+    if (status[r] == "settled" && !found.empty()) {
+      EXPECT_TRUE(same(found[0], rows[r].state, 1e-9));
+    }
+    multistable += found.size() >= 2;
+  }
+  return multistable;
+}
+
+// Columns alpha_AiB, alpha_BiA, beta_A, beta_B, delta_A, delta_B, gamma_AiB,
+// gamma_BiA, eta_AiB, eta_BiA.
+void build_toggle_switch() {
+  clear_test_network();
+  for (const char* node : {"A", "B"})
+    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {1, 2, 1}}});
+  add_test_link("A", '-', "B", {{"alpha", {1, 3, 9}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+  add_test_link("B", '-', "A", {{"alpha", {1, 3, 9}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+}
+const ReferenceModel kToggleSwitch{{2, 3}, {4, 5}, {{0, 1, true, 0, 6, 8}, {1, 0, true, 1, 7, 9}}};
+
+// A toggle switch with symmetric and asymmetric strengths: two stable states
+// in the bistable range (also where the trajectory from zero ends on the
+// saddle), one outside; the same files whatever the number of processes.
+TEST(States, ToggleSwitchEveryStableStateOnEveryNumberOfProcesses) {
+  std::string states_file;
+  for (int cpus : {1, 4}) {
+    SCOPED_TRACE(std::to_string(cpus) + " CPUs");
+    ScratchDir dir;
+    build_toggle_switch();
+    number_of_CPUs = cpus;
+    const std::string console = run_module_and_search(kDefaultStarts);
+    const int multistable = expect_every_stable_state(kToggleSwitch);
+    EXPECT_GE(multistable, 2);
+    EXPECT_LT(multistable, 9);
+    EXPECT_EQ(console, summary_line(multistable, 0));
+    EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
+    if (states_file.empty()) states_file = read_file("RESULTS/SteadyState_states.dat");
+    EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"), states_file);
+    EXPECT_TRUE(file_exists("module_SSODE/STATES"));
+    EXPECT_TRUE(file_exists("module_SSODE/states_CPU" + std::to_string(cpus)));
+    EXPECT_FALSE(file_exists("STATES.cc"));
+  }
+}
+
+// One node activating itself with a high (and a non-integer) Hill exponent,
+// and a mutual activation: bistable in part of the screen.
+TEST(States, SelfAndMutualActivation) {
+  struct Case {
+    const char* name;
+    void (*build)();
+    const ReferenceModel& model;
+  };
+  const std::vector<Case> cases = {
+      {"self-activation, eta 4",
+       [] {
+         build_self_activation({1, 2, 8}, kFixedFour);
+       },
+       kSelfActivation},
+      {"self-activation, eta 2.5",
+       [] {
+         build_self_activation({1, 2, 8}, {2.5, 2, 2.5});
+       },
+       kSelfActivation},
+      {"mutual activation",
+       [] {
+         build_mutual_activation({0.3, 2.5, 5.37});
+       },
+       kMutualActivation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    c.build();
+    number_of_CPUs = 3;
+    run_module_and_search(kDefaultStarts);
+    EXPECT_GE(expect_every_stable_state(c.model), 1);
+  }
+}
+
+// --states 0: no search, and the file says so; --states 1: the low corner
+// alone, whose trajectory finds the state from zero or, from a saddle, none.
+TEST(States, OneStartOrNone) {
+  ScratchDir dir;
+  build_toggle_switch();
+  number_of_CPUs = 2;
+  EXPECT_EQ(run_module_and_search(0), "");
+  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
+            "No search for further steady states (--states 0): RESULTS/SteadyState.dat holds the "
+            "state reached from zero\n");
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
+  EXPECT_FALSE(file_exists("STATES"));
+  EXPECT_FALSE(file_exists("module_SSODE/STATES"));
+
+  // one start: a state the full search found too, or none
+  find_every_steady_state(kDefaultStarts);
+  const std::vector<std::string> all = split_lines(read_file("RESULTS/SteadyState_states.dat"));
+  find_every_steady_state(1);
+  const std::vector<std::string> one = split_lines(read_file("RESULTS/SteadyState_states.dat"));
+  ASSERT_EQ(one.size(), all.size());
+  int found_one = 0;
+  for (std::size_t r = 0; r < one.size(); ++r) {
+    SCOPED_TRACE(one[r] + " / " + all[r]);
+    const std::vector<Vector> from_one = states_of(one[r]), from_all = states_of(all[r]);
+    ASSERT_LE(from_one.size(), 1u);
+    found_one += static_cast<int>(from_one.size());
+    for (const Vector& state : from_one) {
+      bool listed = false;
+      for (const Vector& other : from_all) listed = listed || same(state, other, 1e-9);
+      EXPECT_TRUE(listed);
+    }
+  }
+  EXPECT_GT(found_one, 0);
+}
+
+// A ring of three repressions: no positive circuit, so no search; the
+// period and the range of every node on the limit cycle against SciPy.
+TEST(States, RepressionRingPeriodAndAmplitude) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("A", {{"beta", {1, 2, 1}}, {"delta", {0.5, 3, 1.5}}});
+  for (const char* node : {"B", "C"})
+    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {1, 2, 1}}});
+  const std::vector<TestParam> link{
+      {"alpha", {10, 2, 10}}, {"gamma", {1, 2, 1}}, {"eta", {4, 2, 4}}};
+  add_test_link("A", '-', "B", link);
+  add_test_link("B", '-', "C", link);
+  add_test_link("C", '-', "A", link);
+  number_of_CPUs = 2;
+  EXPECT_EQ(run_module_and_search(kDefaultStarts), summary_line(0, 2));
+  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
+            "No positive circuit: every condition has at most one steady state, the one in "
+            "RESULTS/SteadyState.dat\n");
+  // Columns alpha 0-2, beta 3-5, delta 6-8, gamma 9-11, eta 12-14.
+  const ReferenceModel ring{
+      {3, 4, 5},
+      {6, 7, 8},
+      {{0, 1, true, 0, 9, 12}, {1, 2, true, 1, 10, 13}, {2, 0, true, 2, 11, 14}}};
+  const std::vector<Row> rows = table_rows();
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Oscillations.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(lines[k]);
+    const Vector numbers = line_numbers(lines[k]);
+    ASSERT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(numbers[0], k + 1);
+    const std::vector<Vector> reference = scipy_reference(ring, rows[k].set, "period");
+    ASSERT_EQ(reference.size(), 3u);
+    EXPECT_NEAR(numbers[1], reference[0][0], 1e-4 * reference[0][0]);
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_NEAR(numbers[2 + 2 * x], reference[1][x], 1e-3 * reference[1][x]) << "min " << x;
+      EXPECT_NEAR(numbers[3 + 2 * x], reference[2][x], 1e-3 * reference[2][x]) << "max " << x;
     }
   }
 }

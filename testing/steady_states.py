@@ -27,18 +27,22 @@ def rates(model):
     links = model["links"]
 
     def production(y):
-        act = beta.copy()
-        inh = np.ones_like(beta)
+        # y of shape (nodes,) or (nodes, points): every point at once
+        y = np.asarray(y, float)
+        shape = (-1,) + (1,) * (y.ndim - 1)
+        act = np.broadcast_to(beta.reshape(shape), y.shape).copy()
+        inh = np.ones_like(act)
         for s, t, inhibits, a, g, e in links:
-            S = max(y[s], 0.0)
+            S = np.maximum(y[s], 0.0)
             if inhibits:
-                inh[t] *= a * g**e / (S**e + g**e)
+                inh[t] = inh[t] * (a * g**e / (S**e + g**e))
             else:
-                act[t] += a * S**e / (S**e + g**e)
+                act[t] = act[t] + a * S**e / (S**e + g**e)
         return act * inh
 
     def f(_t, y):
-        return -delta * np.asarray(y) + production(y)
+        y = np.asarray(y, float)
+        return -delta.reshape((-1,) + (1,) * (y.ndim - 1)) * y + production(y)
 
     return f, production, delta
 
@@ -81,27 +85,26 @@ def all_stable(model):
             bound_act[t] += a
     high = bound_act * bound_inh / delta
     if n == 1:
-        def reduced(x):
-            return f(0, [x])[0]
-        full = lambda x: [x]
+        def full(x):
+            return np.array([x])
     elif n == 2:
         # B's production depends on A alone: B = production_B(A) / delta_B
         def full(x):
-            b = production(np.array([x, 0.0]))[1] / delta[1]
-            return [x, b]
-
-        def reduced(x):
-            return f(0, full(x))[0]
+            a = np.asarray(x, float)
+            return np.array([a, production(np.array([a, np.zeros_like(a)]))[1] / delta[1]])
     else:
         raise SystemExit("all: one or two nodes only")
-    grid = np.concatenate([np.geomspace(1e-12, high[0], 40000), [high[0]]])
-    values = np.array([reduced(x) for x in grid])
+
+    def reduced(x):
+        return f(0, full(x))[0]
+    grid = np.concatenate([np.geomspace(1e-12, high[0], 200000), [high[0]]])
+    values = reduced(grid)
     found = []
     for k in range(len(grid) - 1):
         if values[k] == 0 or values[k] * values[k + 1] < 0:
             x = grid[k] if values[k] == 0 else brentq(reduced, grid[k], grid[k + 1], xtol=1e-15,
                                                       rtol=1e-14)
-            y = full(x)
+            y = full(float(x))
             if stable(f, y):
                 found.append([float(v) for v in y])
     return found
@@ -110,17 +113,17 @@ def all_stable(model):
 def period(model):
     f, _, delta = rates(model)
     n = len(delta)
-    end = 3000.0 / min(delta)
-    sol = solve_ivp(f, (0, end), np.zeros(n), method="DOP853", rtol=1e-11, atol=1e-13,
+    end = 200.0 / min(delta)
+    sol = solve_ivp(f, (0, end), np.zeros(n), method="DOP853", rtol=1e-10, atol=1e-12,
                     dense_output=True)
-    t = np.linspace(end * 0.8, end, 400001)
+    t = np.linspace(end * 0.75, end, 100001)
     y = sol.sol(t)
     level = 0.5 * (y[0].min() + y[0].max())
     ups = [k for k in range(len(t) - 1) if y[0][k] < level <= y[0][k + 1]]
     crossings = [brentq(lambda s: sol.sol(s)[0] - level, t[k], t[k + 1], xtol=1e-13)
                  for k in ups]
     periods = np.diff(crossings)
-    last = np.linspace(crossings[-2], crossings[-1], 200001)
+    last = np.linspace(crossings[-2], crossings[-1], 100001)
     cycle = sol.sol(last)
     return [[periods[-1]], list(cycle.min(axis=1)), list(cycle.max(axis=1))]
 
