@@ -15,6 +15,7 @@
 #include "sensitivity/sens_run.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_run.h"
+#include "steadystate/states_run.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ RunNames names_a_run_writes_or_removes() {
     for (std::size_t index : earlier.varied_indexes) indexes.push_back(index);
   for (const std::vector<std::string>& list :
        {steady_state_working_files(kAnyCount), row_check_working_files(kAnyCount),
-        sensitivity_working_files(indexes), pca_working_files(), resume_working_files()})
+        states_working_files(kAnyCount), sensitivity_working_files(indexes), pca_working_files(),
+        resume_working_files()})
     names.files.insert(names.files.end(), list.begin(), list.end());
   names.directories = {"RESULTS", "module_SSODE", "module_SENS", "module_PCA"};
   return names;

@@ -62,11 +62,19 @@ vector<double> hill_value(links.size()), hill_slope(links.size());
 vector<double> activation_sum(N), inhibition_product(N);
 vector<vector<int> > inhibitions_of(N);
 
+// gamma^eta of every link, kept while the set's gamma and eta stay.
+vector<double> kept_gamma(links.size(), -1), kept_eta(links.size(), -1), kept_power(links.size());
+double gamma_power(const Link& l){
+const size_t k = &l - links.data();
+if(kept_gamma[k] != *l.gamma || kept_eta[k] != *l.eta){
+kept_gamma[k] = *l.gamma; kept_eta[k] = *l.eta; kept_power[k] = pow(*l.gamma, *l.eta);}
+return kept_power[k];}
+
 // A Hill term and its slope in the source, taken at max(S,0) so that no
 // trial value below zero makes a NaN.
 void hill(const Link& l, const double y[], double& value, double& slope){
 double S = y[l.source] > 0 ? y[l.source] : 0;
-double e = *l.eta, ge = pow(*l.gamma, e), se = pow(S, e), d = se + ge;
+double e = *l.eta, ge = gamma_power(l), se = pow(S, e), d = se + ge;
 double dse = S > 0 ? e*se/S : (y[l.source] == 0 && e == 1 ? 1 : 0);
 if(l.inhibits){value = *l.alpha*ge/d; slope = -*l.alpha*ge*dse/(d*d);}
 else{value = *l.alpha*se/d; slope = *l.alpha*ge*dse/(d*d);}
@@ -179,39 +187,79 @@ double size = fabs(high[x]) > fabs(low[x]) ? fabs(high[x]) : fabs(low[x]);
 if(size > 0 && (high[x] - low[x])/size > largest) largest = (high[x] - low[x])/size;}
 return largest;}
 
-// The steepest slope of a link's Hill term over S >= 0, alpha included:
-// at S^eta = gamma^eta*(eta-1)/(eta+1); unbounded at S = 0 for eta < 1.
-double steepest(const Link& l){
-const double e = *l.eta;
-if(e < 1) return INFINITY;
-const double w = (e + 1)/(2*e);
-return *l.alpha*(e/ *l.gamma)*pow((e - 1)/(e + 1), (e - 1)/e)*w*w;}
+// A link's Hill term at a source value S >= 0.
+double hill_at(const Link& l, double S){
+double e = *l.eta, ge = gamma_power(l), se = pow(S, e);
+return l.inhibits ? *l.alpha*ge/(se + ge) : *l.alpha*se/(se + ge);}
 
-// Every steady state lies in the box 0 <= X <= (beta + sum of the activations'
-// alpha) * product of the inhibitions' alpha / delta, and no trajectory leaves it.
-vector<double> production_bound(N), inhibition_bound(N);
-void box(vector<double>& high){
-for(int x = 0; x < N; x++){production_bound[x] = *basal[x]; inhibition_bound[x] = 1;}
-for(const Link& l : links){
-if(l.inhibits) inhibition_bound[l.target] *= *l.alpha;
-else production_bound[l.target] += *l.alpha;}
-high.resize(N);
-for(int x = 0; x < N; x++) high[x] = production_bound[x]*inhibition_bound[x]/ *decay[x];}
+// The steepest slope of a link's Hill term, alpha included, for S in [a, b]:
+// alpha*eta/gamma * u^(eta-1)/(1 + u^eta)^2 with u = S/gamma peaks at
+// u^eta = (eta-1)/(eta+1) (at 0 for eta <= 1, where it is unbounded for eta < 1).
+double steepest_in(const Link& l, double a, double b){
+const double e = *l.eta, g = *l.gamma;
+const double peak = e > 1 ? g*pow((e - 1)/(e + 1), 1/e) : 0;
+const double u = (peak < a ? a : (peak > b ? b : peak))/g, ue = pow(u, e);
+return *l.alpha*e/g*pow(u, e - 1)/((1 + ue)*(1 + ue));}
 
-// In every state of the box each row of the Jacobian has a negative diagonal
-// that outweighs the row's other terms: the system contracts there in the
-// maximum norm, so it has exactly one steady state and every trajectory goes
-// to it.
-bool contracting(){
-vector<double> high, row(N);
-box(high);
-for(int x = 0; x < N; x++) row[x] = -*decay[x];
+// The box [low, high] of the steady states. Every steady state lies in
+// 0 <= X <= (beta + sum of the activations' alpha) * product of the
+// inhibitions' alpha / delta, and no trajectory leaves that box. A steady
+// state is X = production(X)/delta, and a node's production rises with its
+// activators and falls with its inhibitors, so the production of a box,
+// taken at its corners, bounds every steady state inside: the box is
+// narrowed so until it stops shrinking. True when the set has exactly one
+// steady state: when the box has shrunk to a point (relative 1e-6), or when
+// in the whole box the slopes of the productions, divided by the decay
+// constants, form a matrix of spectral radius below 1 (then the Jacobian of
+// delta*X - production(X) is a P-matrix everywhere in the box, and the map
+// is one-to-one on it).
+vector<double> sum_low, sum_high, product_low, product_high;
+bool one_steady_state(vector<double>& low, vector<double>& high){
+low.assign(N, 0); high.resize(N);
+sum_low.resize(N); sum_high.resize(N); product_low.resize(N); product_high.resize(N);
+for(int x = 0; x < N; x++){sum_high[x] = *basal[x]; product_high[x] = 1;}
 for(const Link& l : links){
-const int t = l.target;
-const double slope = steepest(l);
-row[t] += l.inhibits ? production_bound[t]*inhibition_bound[t]/ *l.alpha*slope : slope*inhibition_bound[t];}
-for(int x = 0; x < N; x++) if(!(row[x] < 0)) return false;
-return true;}
+if(l.inhibits) product_high[l.target] *= *l.alpha;
+else sum_high[l.target] += *l.alpha;}
+for(int x = 0; x < N; x++) high[x] = sum_high[x]*product_high[x]/ *decay[x];
+double previous_width = INFINITY;
+for(int round = 0; round < 400; round++){
+for(int x = 0; x < N; x++){sum_low[x] = sum_high[x] = *basal[x]; product_low[x] = product_high[x] = 1;}
+for(const Link& l : links){
+const double at_low = hill_at(l, low[l.source]), at_high = hill_at(l, high[l.source]);
+if(l.inhibits){product_low[l.target] *= at_high; product_high[l.target] *= at_low;}
+else{sum_low[l.target] += at_low; sum_high[l.target] += at_high;}}
+double width = 0;
+for(int x = 0; x < N; x++){
+low[x] = fmax(low[x], sum_low[x]*product_low[x]/ *decay[x]);
+high[x] = fmin(high[x], sum_high[x]*product_high[x]/ *decay[x]);
+if(high[x] > 0) width = fmax(width, (high[x] - low[x])/high[x]);}
+if(width <= 1e-6) return true;
+// shrinking by less than a thousandth a round: it will not come to a point soon
+if(width > 0.999*previous_width) break;
+previous_width = width;}
+// the bounds of the productions' factors over the box, then of the slopes
+for(int x = 0; x < N; x++){sum_high[x] = *basal[x]; product_high[x] = 1;}
+for(const Link& l : links){
+if(l.inhibits) product_high[l.target] *= hill_at(l, low[l.source]);
+else sum_high[l.target] += hill_at(l, high[l.source]);}
+vector<double> slope(links.size()), v(N, 1), w(N);
+for(size_t k = 0; k < links.size(); k++){
+const Link& l = links[k];
+const double others = l.inhibits ? sum_high[l.target]*product_high[l.target]/hill_at(l, low[l.source]) : product_high[l.target];
+slope[k] = steepest_in(l, low[l.source], high[l.source])*others/ *decay[l.target];}
+// Collatz-Wielandt: the spectral radius is at most max (A v)_x / v_x for any v > 0
+for(int iteration = 0; iteration < 30; iteration++){
+for(int x = 0; x < N; x++) w[x] = 0;
+for(size_t k = 0; k < links.size(); k++) w[links[k].target] += slope[k]*v[links[k].source];
+double ratio = 0, largest = 0;
+for(int x = 0; x < N; x++){ratio = fmax(ratio, w[x]/v[x]); largest = fmax(largest, w[x]);}
+if(!(ratio < INFINITY)) return false;
+if(ratio < 1) return true;
+if(largest == 0) return true;
+for(int x = 0; x < N; x++) v[x] = fmax(w[x], 1e-12*largest);}
+return false;}
+
 
 gsl_odeiv2_system ode = {ode_f, ode_jac, (size_t)N, NULL};
 gsl_odeiv2_driver *explicit_driver, *stiff_driver;
@@ -304,7 +352,8 @@ assign(param.data());
 string fault = N == 0 ? "" : fault_of(y.data());
 // Where several steady states can be, a settled row must be the one the
 // trajectory from zero reaches: the fixed step can jump into another basin.
-if(fault.empty() && basin_check && !contracting() && solve_again(steady) == "solved-again" &&
+vector<double> low, high;
+if(fault.empty() && basin_check && !one_steady_state(low, high) && solve_again(steady) == "solved-again" &&
 !near(y, steady, 1e-6)) fault = "basin";
 else if(fault.empty()){printf("%ld settled -\n", r); continue;}
 string outcome = fault == "basin" ? "solved-again" : solve_again(steady);

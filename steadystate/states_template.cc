@@ -4,17 +4,16 @@ namespace {
 
 // The program takes every row r of the table with r % processes == rank,
 // with its line of the status file. With `starts` K above 0 it starts from K
-// points spread over the box of the steady states (its corners, at most K/2
-// of them, then a Halton sequence inside it), follows each with a loose
+// points spread over the narrowed box of the steady states (its corners, at
+// most K/2 of them, then a Halton sequence inside it), follows each with a loose
 // adaptive stepper and Newton's method until it rests on a stable,
 // non-negative steady state, and writes "r S n" and the n distinct states
 // (relative 1e-6), the row's own state first when it is one of them: TAB
-// before each state, the values as the solver writes them. Equations that
-// contract on the box have one steady state: there the row's state is the
-// only one. For a row whose status is "oscillation" it follows the
-// trajectory from zero onto its limit cycle and writes "r O period" and
-// every node's minimum and maximum over one period, TAB before each number,
-// or "r O -" when no steady period shows.
+// before each state, the values as the solver writes them. Where the box
+// narrows to a point the set has one steady state: the row's state alone. For a row whose status is
+// "oscillation" it follows the trajectory from zero onto its limit cycle and writes "r O period"
+// and every node's minimum and maximum over one period, TAB before each number, or "r O -" when no
+// steady period shows.
 const char kStatesMain[] = R"STATES(
 // The radical inverse of `index` in `base`: the Halton sequence's coordinate.
 double radical_inverse(long index, int base){
@@ -31,10 +30,10 @@ for(int p : found){if(p*p > candidate) break; if(candidate % p == 0){prime = fal
 if(prime) found.push_back(candidate);}
 return found;}
 
-// K start points over [0, high]: the low corner, the high corner, then
+// K start points over [low, high]: the low corner, the high corner, then
 // corners whose nodes are high where a Halton coordinate is, up to K/2 (all
 // of them for a small network); the rest from the Halton sequence.
-vector<vector<double> > start_points(const vector<double>& high, int K){
+vector<vector<double> > start_points(const vector<double>& low, const vector<double>& high, int K){
 vector<vector<double> > points;
 const vector<int> bases = primes(N);
 const long corners = N < 30 && (1L << N) <= K/2 ? (1L << N) : K/2;
@@ -42,11 +41,11 @@ for(long c = 0; c < corners && (int)points.size() < K; c++){
 vector<double> point(N);
 for(int x = 0; x < N; x++){
 const bool up = N < 30 && (1L << N) <= K/2 ? (c >> x) & 1 : (c == 1 || (c > 1 && radical_inverse(c, bases[x]) >= 0.5));
-point[x] = up ? high[x] : 0;}
+point[x] = up ? high[x] : low[x];}
 points.push_back(point);}
 for(long k = 1; (int)points.size() < K; k++){
 vector<double> point(N);
-for(int x = 0; x < N; x++) point[x] = high[x]*radical_inverse(k, bases[x]);
+for(int x = 0; x < N; x++) point[x] = low[x] + (high[x] - low[x])*radical_inverse(k, bases[x]);
 points.push_back(point);}
 return points;}
 
@@ -60,22 +59,23 @@ vector<double> f(N), J(N*N);
 evaluate(root.data(), f.data(), J.data());
 return small_residual(root.data(), f.data(), 1e-9) && stable(J.data());}
 
-// Follows the trajectory from y in stretches that double, up to about 2000
-// times the slowest decay time; after each stretch it stops on a state
-// already found (within 1e-3) or polishes with Newton's method. True with
+// Follows the trajectory from y in stretches that double, from an eighth of
+// the slowest decay time up to about 2000 times it; after each stretch it stops on a state
+// already found (within 1e-2: well inside its basin) or polishes with
+// Newton's method. True with
 // the state in `root` when one is accepted.
 bool settle_from(vector<double> y, const vector<vector<double> >& found, double slowest, vector<double>& root){
 gsl_odeiv2_driver *driver = loose_explicit;
 gsl_odeiv2_driver_reset(loose_explicit); gsl_odeiv2_driver_reset_hstart(loose_explicit, 1e-3/slowest);
 gsl_odeiv2_driver_reset(loose_stiff); gsl_odeiv2_driver_reset_hstart(loose_stiff, 1e-3/slowest);
 double t = 0;
-for(double T = 2/slowest; T < 2100/slowest; T *= 2){
+for(double T = 0.125/slowest; T < 2100/slowest; T *= 2){
 while(t < T){
 if(gsl_odeiv2_driver_apply(driver, &t, T, y.data()) == GSL_SUCCESS) continue;
 if(driver == loose_stiff) return false;
 driver = loose_stiff;}
 if(driver == loose_explicit && loose_explicit->e->count > 3000) driver = loose_stiff;
-for(const vector<double>& state : found) if(near(y, state, 1e-3)){root = state; return true;}
+for(const vector<double>& state : found) if(near(y, state, 1e-2)){root = state; return true;}
 if(polish(y, root) && accepted(root)) return true;}
 return false;}
 
@@ -105,12 +105,11 @@ vector<vector<double> > every_state(const vector<double>& row, int K){
 vector<vector<double> > found;
 if(N == 0) return found;
 if(fault_of(row.data()).empty()) found.push_back(row);
-if(found.size() == 1 && contracting()) return found;
-vector<double> high, root;
-box(high);
+vector<double> low, high, root;
+if(one_steady_state(low, high) && found.size() == 1) return found;
 double slowest = *decay[0];
 for(int x = 1; x < N; x++) if(*decay[x] < slowest) slowest = *decay[x];
-for(const vector<double>& start : start_points(high, K)){
+for(const vector<double>& start : start_points(low, high, K)){
 if(!settle_from(start, found, slowest, root)) continue;
 bool known = false;
 for(const vector<double>& state : found) if(same_state(state, root, slowest)) known = true;

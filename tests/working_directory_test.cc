@@ -330,7 +330,12 @@ TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
   EXPECT_EQ(next.status, 0) << next.out << next.err;
   expect_the_example_screen("RESULTS/SteadyState.dat");
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
-  EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(1));
+  // A+B+C+A is a positive circuit: the search for every steady state ran too.
+  std::vector<std::string> module = steady_state_module_files(1);
+  for (const char* name : {"STATES", "STATES.cc", "STATES_parallel_runfile.sh", "states_CPU1"})
+    module.push_back(name);
+  std::sort(module.begin(), module.end());
+  EXPECT_EQ(list_dir("module_SSODE"), module);
   EXPECT_EQ(list_dir("."),
             (std::vector<std::string>{"RESULTS", "graphviz_network.dot", "graphviz_network.svg",
                                       "killed.err", "killed.out", "long.inp", "module_PCA",
