@@ -161,11 +161,6 @@ Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir)
   return f;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::size_t kShown = 3;
+// A circuit through many nodes is cut to this many characters in the listing.
+constexpr std::size_t kLongest = 60;
 
 struct Edge {
   int target;
@@ -54,12 +56,25 @@ class CircuitSearch {
     std::vector<std::string>& shown = positive ? census.positive : census.negative;
     (positive ? census.positive_count : census.negative_count)++;
     if (!positive && !signs_.empty()) census.long_negative = true;
-    if (shown.size() >= kShown) return;
+    // the shortest few, in the order found among circuits of one length
+    std::vector<std::size_t>& lengths = positive ? positive_lengths_ : negative_lengths_;
+    const std::size_t length = path_.size();
+    if (shown.size() >= kShown && lengths.back() <= length) return;
     std::string text;
     for (std::size_t k = 0; k < path_.size(); ++k)
       text += NODE_NAME[path_[k]] + (k < signs_.size() ? signs_[k] : (last_inhibits ? '-' : '+'));
-    shown.push_back(text + NODE_NAME[start_]);
+    text += NODE_NAME[start_];
+    if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
+    std::size_t at = 0;
+    while (at < lengths.size() && lengths[at] <= length) ++at;
+    shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), text);
+    lengths.insert(lengths.begin() + static_cast<std::ptrdiff_t>(at), length);
+    if (shown.size() > kShown) {
+      shown.pop_back();
+      lengths.pop_back();
+    }
   }
+  std::vector<std::size_t> positive_lengths_, negative_lengths_;
 
   const std::vector<std::vector<Edge>>& out_;
   std::vector<bool> on_path_;

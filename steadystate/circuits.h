@@ -10,7 +10,7 @@
 #include <vector>
 
 struct CircuitCensus {
-  std::vector<std::string> positive;  // the first few, as "A+B+A"
+  std::vector<std::string> positive;  // the shortest few, as "A+B+A" (cut at 60 characters)
   std::vector<std::string> negative;
   std::int64_t positive_count = 0;
   std::int64_t negative_count = 0;
@@ -28,6 +28,6 @@ struct CircuitCensus {
 // `step_bound` steps of its search.
 CircuitCensus find_circuits(std::int64_t step_bound = 2000000);
 
-// "Positive circuits: A+B+A; negative circuits: none": at most three of each
-// sign, then ", ... (7 in all)" or ", ... (at least 7)".
+// "Positive circuits: A+B+A; negative circuits: none": the three shortest of
+// each sign, then ", ... (7 in all)" or ", ... (at least 7)".
 std::string circuits_line(const CircuitCensus& census);

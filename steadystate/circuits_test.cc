@@ -105,7 +105,21 @@ TEST(Circuits, CountsEveryCircuitOnceAndShowsTheFirstFew) {
   EXPECT_EQ(census.positive_count, 20);
   EXPECT_EQ(census.negative_count, 0);
   EXPECT_EQ(circuits_line(census),
-            "Positive circuits: A+B+A, A+B+C+A, A+B+C+D+A, ... (20 in all); "
+            "Positive circuits: A+B+A, A+C+A, A+D+A, ... (20 in all); "
+            "negative circuits: none");
+}
+
+// A ring of forty nodes: its one circuit, cut in the listing.
+TEST(Circuits, ALongCircuitIsCut) {
+  clear_test_network();
+  for (int i = 0; i < 40; ++i)
+    add_test_node("N" + std::to_string(i), {{"beta", kOne}, {"delta", kOne}});
+  for (int i = 0; i < 40; ++i)
+    add_test_link("N" + std::to_string(i), '+', "N" + std::to_string((i + 1) % 40),
+                  {{"alpha", kOne}, {"gamma", kOne}, {"eta", kOne}});
+  const std::string line = circuits_line(find_circuits());
+  EXPECT_EQ(line,
+            "Positive circuits: N0+N1+N2+N3+N4+N5+N6+N7+N8+N9+N10+N11+N12+N13+N14+N15+N16...; "
             "negative circuits: none");
 }
 

@@ -76,6 +76,11 @@ if(driver == loose_stiff) return false;
 driver = loose_stiff;}
 if(driver == loose_explicit && loose_explicit->e->count > 3000) driver = loose_stiff;
 for(const vector<double>& state : found) if(near(y, state, 1e-2)){root = state; return true;}
+// Newton's steps cost N^3 on a large network: tried there only near balance
+if(N > 20){
+vector<double> f(N);
+evaluate(y.data(), f.data(), NULL);
+if(!small_residual(y.data(), f.data(), 1e-2)) continue;}
 if(polish(y, root) && accepted(root)) return true;}
 return false;}
 
