@@ -140,8 +140,8 @@ Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir)
   f.check_basin = seconds([] { run_command("./SSCHECK first_pass.dat 0 1 > /dev/null"); });
   f.check_no_basin =
       seconds([] { run_command("./SSCHECK_without first_pass.dat 0 1 > /dev/null"); });
-  f.solver = seconds(
-      [] { run_command("module_SSODE/SSODE module_SSODE/WholeParameterBlock > /dev/null"); });
+  run_command("cat module_SSODE/ParameterBlock_CPU* > every_set");
+  f.solver = seconds([] { run_command("module_SSODE/SSODE every_set > /dev/null"); });
   if (toggle)
     f.states = seconds([] {
       run_command(
