@@ -349,11 +349,13 @@ int compiling = -1;
 
 }  // namespace
 
+// Without optimisation: the program's time goes to the C library's formatting and parsing, and
+// its compile, beside the solver's, is part of every run's fixed cost.
 void start_SENS() {
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();
-  compiling = start_command("g++ -O2 -pthread SENS.cc -o SENS");
+  compiling = start_command("g++ -pthread SENS.cc -o SENS");
 }
 
 void finish_SENS() {
