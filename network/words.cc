@@ -1,8 +1,11 @@
 #include "network/words.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "network/refusal.h"
 
@@ -155,7 +158,14 @@ Refused read_input_words(const std::string& path, std::vector<std::string>& word
   const bool may_begin_with_mark = in.peek() == 0xEF;
   const std::size_t first = words.size();
   std::string word;
-  while (in >> word) words.push_back(word);
+  // Counted first, so that the list is allocated once: grown by doubling, a list of millions of
+  // words would hold its old and its new storage at once. A pipe is read once only.
+  std::size_t count = 0;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    for (std::ifstream counting(path); counting >> word;) ++count;
+  words.reserve(first + count);
+  while (in >> word) words.push_back(std::move(word));
   if (in.bad())
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
                    exit_status::kUnreadableFile};

@@ -2,6 +2,7 @@
 // launcher, and inputs that are large but valid.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,29 @@ TEST_F(LongScreens, InputWithAVeryLongLine) {
   const RunResult run = pelmarin("long_line.inp", "r\n");
   EXPECT_EQ(run.status, 103);
   EXPECT_NE(run.out.find("Total combination of conditions screened = 7\n"), std::string::npos);
+}
+
+// A 101 MB input of 20 million comment words: its word list (32 bytes a word, 640 MB) is
+// allocated once. Grown by doubling it took about 1.06 GB; the bound leaves a quarter of the
+// list and the file's size for the rest.
+TEST_F(LongScreens, AHundredMegabyteInputTakesLittleMoreThanItsWordList) {
+  {
+    std::ofstream text("huge.inp");
+    text << "#comment_start#\n";
+    const std::string line = [] {
+      std::string words;
+      for (int w = 0; w < 20; ++w) words += "word ";
+      return words + "\n";
+    }();
+    for (int i = 0; i < 1000000; ++i) text << line;
+    text << "#comment_end#\n" << example_input("0.001:2:0.1", 1);
+  }
+  const RunResult run = pelmarin("huge.inp", "r\n");
+  EXPECT_EQ(run.status, 103);
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  const long list_kb = 20000000L * 32 / 1024;
+  EXPECT_LT(children.ru_maxrss, list_kb + list_kb / 4 + 100 * 1024);
 }
 
 }  // namespace
