@@ -247,9 +247,11 @@ TEST_F(Resume, StoppedTwiceInARow) {
       return lines_of(table) == lines && !text.empty() && text.back() == '\n';
     };
     BackgroundPelmarin again(viewer_path_, "--resume --cpus 3 screen.inp", "again", "", true);
+    // Still in the stage: the tables are collected into RESULTS/Sensitivity.dat only after
+    // every process has ended, and the one of beta_A has eta_CiB still to do.
     EXPECT_TRUE(wait_until_often(
         [&] {
-          return whole("tmp_sensitivities_par3", 26390) && !whole("tmp_sensitivities_par14", 27440);
+          return whole("tmp_sensitivities_par3", 26390) && !file_exists("RESULTS/Sensitivity.dat");
         },
         300))
         << again.out();
