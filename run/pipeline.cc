@@ -108,7 +108,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   const auto note = [&status](bool complete, int incomplete_status) {
     if (!complete && status == 0) status = incomplete_status;
   };
-  if (!resumed) initial_cleaning(run_beginning(input_path));
+  if (!resumed) initial_cleaning(run_beginning(input_path, starts));
   if (!finished(resumed, kSteadyStateDone)) {
     solve_steady_states(resumed);
     cleanup_SSODE();
@@ -167,7 +167,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
 void remove_interrupted_run() {
   MarkedRun run;
   if (!read_marker(&run)) return;
-  mark_run_begun({run.cpus, run.varied_indexes, "", {}});
+  mark_run_begun({run.cpus, run.varied_indexes, "", -1, {}});
   std::vector<std::string> names = steady_state_working_files(run.cpus);
   for (const std::string& name : sensitivity_working_files(run.varied_indexes))
     names.push_back(name);
@@ -208,7 +208,8 @@ int resume_run(const std::string& input_path, int starts) {
   if (!plan.stopped.has_finished(kSteadyStateDone)) write_resultmap();
   std::cout << resume_line(plan) << std::endl << std::endl;
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules(input_path, plan, starts);
+  // The search goes on with the start points the stopped run had, whatever this command says.
+  return run_modules(input_path, plan, plan.stopped.starts >= 0 ? plan.stopped.starts : starts);
 }
 
 }  // namespace

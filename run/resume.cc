@@ -153,7 +153,8 @@ void keep_whole_list_lines() {
 // rows may have filed or rewritten them, the sensitivity and PCA stages had not begun.
 void prepare_steady_states(ResumePlan& plan) {
   const long long cpus = plan.stopped.cpus;
-  const std::vector<std::string> programs = {"SSODE", "SSODE.cc", "SSCHECK", "SSCHECK.cc"};
+  const std::vector<std::string> programs = {"SSODE",      "SSODE.cc", "SSCHECK",
+                                             "SSCHECK.cc", "STATES",   "STATES.cc"};
   std::vector<std::string> names = programs;
   for (const char* name : {"make_param_blocks.sh", "WholeParameterBlock",
                            "SSODE_parallel_runfile.sh", "SSCHECK_parallel_runfile.sh"})
@@ -205,8 +206,12 @@ std::string to_do(const ResumePlan& plan) {
 
 std::vector<std::string> resume_working_files() { return {kSolverList, kSolverListPart}; }
 
-MarkedRun run_beginning(const std::string& input_path) {
-  return {number_of_CPUs, varied_parameter_indexes(), sha256_of_file(input_path).value_or(""), {}};
+MarkedRun run_beginning(const std::string& input_path, int starts) {
+  return {number_of_CPUs,
+          varied_parameter_indexes(),
+          sha256_of_file(input_path).value_or(""),
+          starts,
+          {}};
 }
 
 Resumable check_resumable(const std::string& input_path) {
@@ -224,7 +229,7 @@ Resumable check_resumable(const std::string& input_path) {
                     exit_status::kNothingToResume),
             {}};
   }
-  if (stopped.input_digest != run_beginning(input_path).input_digest)
+  if (stopped.input_digest != sha256_of_file(input_path).value_or(""))
     return {refusal("---> The input file changed since the run here was stopped: nothing "
                     "resumed. Run without --resume to start over",
                     exit_status::kInputChanged),

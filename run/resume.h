@@ -21,9 +21,9 @@ extern const char* const kPCADone;
 // that the check of the rows rewrites.
 std::vector<std::string> resume_working_files();
 
-// What the marker of a run beginning now records: the CPU count, the varied parameters and the
-// SHA-256 of the input file's bytes.
-MarkedRun run_beginning(const std::string& input_path);
+// What the marker of a run beginning now records: the CPU count, the varied parameters, the
+// SHA-256 of the input file's bytes and the start points of the search for every steady state.
+MarkedRun run_beginning(const std::string& input_path, int starts);
 
 // The stopped run the directory's marker describes, when it was made from the same input
 // bytes and CPU count as this run; otherwise the refusal, which changes nothing.

@@ -68,6 +68,7 @@ void mark_run_begun(const MarkedRun& run) {
   for (std::size_t index : run.varied_indexes) marker << " " << index;
   marker << "\n";
   if (!run.input_digest.empty()) marker << "input " << run.input_digest << "\n";
+  if (run.starts >= 0) marker << "starts " << run.starts << "\n";
   for (const std::string& stage : run.finished) marker << "finished " << stage << "\n";
 }
 
@@ -98,6 +99,9 @@ bool read_marker(MarkedRun* run) {
       while (fields >> index) run->varied_indexes.push_back(index);
     } else if (key == "input") {
       fields >> run->input_digest;
+    } else if (key == "starts") {
+      int starts = -1;
+      if (fields >> starts && starts >= 0) run->starts = starts;
     } else if (key == "finished") {
       std::string stage;
       if (fields >> stage) run->finished.push_back(stage);

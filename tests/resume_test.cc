@@ -291,6 +291,10 @@ TEST_F(Resume, RefusalsChangeNothing) {
   EXPECT_NE(no_input.err.find("--resume needs the input file"), std::string::npos);
 
   run_and_stop("screen.inp", {"solver", halfway_through_solver, SIGKILL, true});
+  // The marker names the input by the SHA-256 of its bytes, as coreutils computes it.
+  const std::string digest = run_program("sha256sum screen.inp").out.substr(0, 64);
+  EXPECT_NE(read_file("tmp_interrupted_run").find("\ninput " + digest + "\n"), std::string::npos)
+      << read_file("tmp_interrupted_run");
   write_file("screen.inp", std::string(kScreen) + "\n");
   expect_refused("", 73,
                  "---> The input file changed since the run here was stopped: nothing resumed. "
