@@ -24,6 +24,7 @@ int usage_error(const std::string& error, const std::string& form) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  record_command_line(argc, argv);
   const CountOption cpus = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
   if (!cpus.error.empty()) return usage_error(cpus.error, "--cpus N");
   const CountOption option = take_states_option(cpus.rest);

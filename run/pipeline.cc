@@ -1,7 +1,9 @@
 #include "run/pipeline.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +18,8 @@
 #include "network/tables.h"
 #include "pca/analysis.h"
 #include "pca/extract.h"
+#include "pca/pca_check.h"
+#include "report/report.h"
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
 #include "run/input_guard.h"
@@ -26,12 +30,14 @@
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "sensitivity/global_run.h"
+#include "sensitivity/sens_check.h"
 #include "sensitivity/sens_run.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/circuits.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/rowcheck_source.h"
+#include "steadystate/solver_check.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
 #include "steadystate/states_run.h"
@@ -52,6 +58,30 @@ void print_prompt() {
       "",
   };
   for (const char* line : lines) std::cout << line << std::endl;
+}
+
+// What the page of the run shows of it beyond its files: set by workinghorse and main.
+RunRecord the_run;
+
+// The seconds since the previous lap, for the time each module took.
+class ModuleClock {
+ public:
+  double lap() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return seconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// What the steady-state module lacks for the page: the table's shortfall and the check's.
+std::string steady_state_fault(const std::string& row_check_shortfall) {
+  std::string text = steady_state_shortfall();
+  if (!row_check_shortfall.empty()) text += (text.empty() ? "" : "; ") + row_check_shortfall;
+  return text;
 }
 
 // Whether the stopped run a resumed run goes on with finished the stage; never for a fresh run.
@@ -91,39 +121,73 @@ void solve_steady_states(const std::optional<ResumePlan>& resumed) {
 }
 
 // The last step of the sensitivity module. It reads only the module's finished tables, so a
-// resumed run computes it again, to the same files.
-bool global_sensitivity() {
+// resumed run computes it again, to the same files. `fault` says, for the page of the run,
+// what it lacks.
+bool global_sensitivity(std::string* fault) {
   GlobalSummary global = compute_global_sensitivity();
   plot_global_sensitivity(global);
-  return report_global_sensitivity(global);
+  const bool complete = report_global_sensitivity(global);
+  if (!complete)
+    *fault = "the global sensitivity step is incomplete" +
+             (global.shortfall.empty() ? std::string(": see its lines in the run's output")
+                                       : ": " + global.shortfall);
+  return complete;
 }
 
 // Every module runs, also after an incomplete one; the run ends with the status of the first
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
 // for the others, prints what the run printed. `starts`: the start points of the search for
-// every steady state.
+// every steady state. The page of the run is written last, also for an incomplete one.
 int run_modules(const std::string& input_path, const std::optional<ResumePlan>& resumed,
                 int starts) {
   int status = 0;
   const auto note = [&status](bool complete, int incomplete_status) {
     if (!complete && status == 0) status = incomplete_status;
   };
+  ModuleClock clock;
+  // A module's time, whether it is complete, and when not, what it lacks.
+  const auto record = [&clock](const char* name, bool complete,
+                               const std::function<std::string()>& shortfall) {
+    the_run.modules.push_back({name, clock.lap(), complete, complete ? "" : shortfall()});
+    return complete;
+  };
+  // The sensitivity tables, then the global indices computed from them.
+  const auto record_sensitivities = [&record](bool tables) {
+    std::string global_fault;
+    const bool global = global_sensitivity(&global_fault);
+    return record("Sensitivities", tables && global, [&] {
+      const std::string table_fault = tables ? "" : sensitivity_shortfall();
+      return table_fault + (table_fault.empty() || global_fault.empty() ? "" : "; ") + global_fault;
+    });
+  };
+  the_run.input_path = input_path;
+  the_run.date = report_date_now();
+  the_run.cpus = number_of_CPUs;
   if (!resumed) initial_cleaning(run_beginning(input_path, starts));
+  clock.lap();
   if (!finished(resumed, kSteadyStateDone)) {
     solve_steady_states(resumed);
     cleanup_SSODE();
-    note(report_SSODE(), exit_status::kSteadyStateIncomplete);
+    const bool solved = report_SSODE();
+    note(solved, exit_status::kSteadyStateIncomplete);
     const std::string row_check_shortfall = check_steady_states();
-    note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
+    const bool checked = recheck_SSODE(row_check_shortfall);
+    note(checked, exit_status::kSteadyStateIncomplete);
     find_every_steady_state(starts);
+    record("Steady states", checked && solved,
+           [&] { return steady_state_fault(row_check_shortfall); });
     mark_stage_finished(kSteadyStateDone);
     drop_solver_list();
   } else {
     announce_SSODE();
-    note(report_SSODE(), exit_status::kSteadyStateIncomplete);
+    const bool solved = report_SSODE();
+    note(solved, exit_status::kSteadyStateIncomplete);
     const std::string row_check_shortfall = report_checked_rows();
-    note(recheck_SSODE(row_check_shortfall), exit_status::kSteadyStateIncomplete);
+    const bool checked = recheck_SSODE(row_check_shortfall);
+    note(checked, exit_status::kSteadyStateIncomplete);
     report_every_steady_state();
+    record("Steady states", checked && solved,
+           [&] { return steady_state_fault(row_check_shortfall); });
   }
   if (!finished(resumed, kSensitivityDone)) {
     if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();
@@ -139,25 +203,26 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
         execute_SENS();
     }
     cleanup_SENS();
-    note(report_SENS(), exit_status::kSensitivityIncomplete);
-    note(global_sensitivity(), exit_status::kSensitivityIncomplete);
+    note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
     mark_stage_finished(kSensitivityDone);
   } else {
     announce_SENS();
-    note(report_SENS(), exit_status::kSensitivityIncomplete);
-    note(global_sensitivity(), exit_status::kSensitivityIncomplete);
+    note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
   }
   if (!finished(resumed, kPCADone)) {
     extract_PCA_data();
     write_runfile_PCA();
     execute_PCA();
     cleanup_PCA();
-    note(report_PCA(), exit_status::kPCAIncomplete);
+    note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
     mark_stage_finished(kPCADone);
   } else {
     announce_PCA();
-    note(report_PCA(), exit_status::kPCAIncomplete);
+    note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
   }
+  the_run.skipped_steady_state = pca_skipped_plots("SteadyState");
+  the_run.skipped_sensitivity = pca_skipped_plots("Sensitivity");
+  write_report(the_run);
   remove_marker();
   return status;
 }
@@ -267,4 +332,16 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   if (Refused refused = check_screen_fits()) refuse(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
   return run_modules(input_path, std::nullopt, starts);
+}
+
+void record_command_line(int argc, char* argv[]) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = i == 0 ? "Pelmarin" : argv[i];
+    line += (i > 0 ? " " : "") +
+            (word.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~") == std::string::npos && !word.empty()
+                 ? word
+                 : shell_quoted(word));
+  }
+  the_run.command_line = line;
 }

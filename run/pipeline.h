@@ -18,3 +18,6 @@ int workinghorse(std::string input_path, std::optional<int> cpus = std::nullopt,
 
 // Removes the directories of a previous executed run and marks the directory with `run`.
 void initial_cleaning(const MarkedRun& run);
+
+// Keeps the command line for the page of the run (RESULTS/report.html).
+void record_command_line(int argc, char* argv[]);

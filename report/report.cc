@@ -1,0 +1,413 @@
+#include "report/report.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "network/columns.h"
+#include "network/expand.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "report/html.h"
+#include "report/results.h"
+
+namespace {
+
+// How many conditions without a steady state and local sensitivities the page lists, and how
+// many parameters of each node by their total index.
+const std::size_t kListed = 20;
+const std::size_t kLargestPerNode = 3;
+
+// The page. Everything it shows is inside it: the style sheets, the plots as data, the diagram
+// as inline SVG; it needs no script and fetches nothing. "@@" is CSS's own "@".
+const char kPageTemplate[] = R"HTML(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>@title@</title>
+<style>
+body { font-family: sans-serif; line-height: 1.4; color: #222; max-width: 62rem; margin: 0 auto; padding: 1rem 1.5rem; }
+h1 { font-size: 1.6rem; margin-bottom: 0.3rem; }
+h2 { font-size: 1.25rem; border-bottom: 1px solid #ccc; padding-bottom: 0.2rem; margin-top: 2rem; }
+h3 { font-size: 1.05rem; }
+table { border-collapse: collapse; margin: 0.5rem 0; }
+th, td { border: 1px solid #ccc; padding: 0.2rem 0.5rem; text-align: left; vertical-align: top; }
+td.number, th.number { text-align: right; font-variant-numeric: tabular-nums; }
+dl.run { display: grid; grid-template-columns: max-content auto; gap: 0.1rem 1rem; }
+dl.run dt { font-weight: bold; }
+dl.run dd { margin: 0; }
+code { font-size: 0.95em; }
+.diagram svg { max-width: 100%; height: auto; max-height: 32rem; }
+.plots { display: flex; flex-wrap: wrap; gap: 1rem; }
+figure { margin: 0; width: 20rem; }
+figure img { width: 100%; height: auto; border: 1px solid #ddd; }
+figcaption { font-size: 0.9rem; color: #444; }
+.skipped, .missing { color: #8a4b00; }
+.incomplete { color: #a00; font-weight: bold; }
+@@media print {
+  @@page { size: A4; margin: 15mm; }
+  body { max-width: none; padding: 0; font-size: 10pt; }
+  h2 { break-after: avoid; }
+  table, figure, .diagram { break-inside: avoid; }
+  figure { width: 48%; }
+  .diagram svg { max-height: 12cm; }
+}
+</style>
+</head>
+<body>
+<header id="run">
+<h1>@title@</h1>
+@run_facts@
+</header>
+<section id="network">
+<h2>Network</h2>
+@diagram@
+</section>
+<section id="screen">
+<h2>Screen</h2>
+@screen@
+</section>
+<section id="steady-states">
+<h2>Steady states</h2>
+@steady_states@
+</section>
+<section id="global-sensitivity">
+<h2>Global sensitivity</h2>
+@global_sensitivity@
+</section>
+<section id="local-sensitivity">
+<h2>Local sensitivity</h2>
+@local_sensitivity@
+</section>
+<section id="pca">
+<h2>Principal component analysis</h2>
+@pca@
+</section>
+@incomplete@
+</body>
+</html>
+)HTML";
+
+std::string paragraph(const std::string& text) { return "<p>" + text + "</p>"; }
+
+std::string number_text(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return (n < 0 ? "-" : "") + out;
+}
+
+std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
+std::string number_cell(const std::string& text) {
+  return "<td class=\"number\">" + text + "</td>";
+}
+
+std::string title_text() {
+  for (const std::string& comment : NETWORK_COMMENTS)
+    if (!comment.empty()) return comment;
+  return "Pelmarin screen";
+}
+
+// 1. The run: input, date, version, command line, CPUs and the time each module took.
+std::string run_facts(const RunRecord& run) {
+  std::string modules =
+      "<table><tr><th>module</th><th class=\"number\">time</th><th>state</th></tr>";
+  for (const ModuleRecord& m : run.modules) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", m.seconds);
+    modules += "<tr>" + cell(html_escape(m.name)) + number_cell(seconds) +
+               (m.complete ? cell("complete") : "<td class=\"incomplete\">incomplete</td>") +
+               "</tr>";
+  }
+  modules += "</table>";
+  return "<dl class=\"run\">\n<dt>Input file</dt><dd><code>" + html_escape(run.input_path) +
+         "</code></dd>\n<dt>Date</dt><dd>" + html_escape(run.date) +
+         "</dd>\n<dt>Pelmarin</dt><dd>version " + PELMARIN_VERSION +
+         "</dd>\n<dt>Command</dt><dd><code>" + html_escape(run.command_line) +
+         "</code></dd>\n<dt>CPUs</dt><dd>" + std::to_string(run.cpus) +
+         "</dd>\n<dt>Modules</dt><dd>" + modules + "</dd>\n</dl>";
+}
+
+// 2. The network diagram that neato drew before the prompt.
+std::string diagram() {
+  const std::string svg = inline_svg("graphviz_network.svg");
+  if (svg.empty())
+    return paragraph(
+        "<span class=\"missing\">No diagram: <code>graphviz_network.svg</code> is "
+        "missing (neato did not draw it).</span>");
+  return "<div class=\"diagram\">\n" + svg + "\n</div>";
+}
+
+// What each position of a node's and a link's parameter group sets.
+std::string kind_of(bool node, std::size_t position) {
+  static const char* const kNode[] = {"basal level &beta;", "decay &delta;"};
+  static const char* const kLink[] = {"scale &alpha;", "affinity &gamma;", "Hill exponent &eta;"};
+  if (node) return position < 2 ? kNode[position] : "node parameter";
+  return position < 3 ? kLink[position] : "link parameter";
+}
+
+// 3. The screen: every varied parameter a row, the constant ones folded into one row a kind.
+std::string screen() {
+  std::string rows;
+  double conditions = 1;
+  for (const ColumnParameter& p : parameters_in_column_order())
+    if (is_varied(*p.range)) {
+      const std::vector<double>& r = *p.range;
+      const double levels = screened_value_count(r);
+      conditions *= levels;
+      rows += "<tr>" + cell("<code>" + html_escape(p.name) + "</code>") +
+              number_cell(format_double(r[0])) + number_cell(format_double(r[1])) +
+              number_cell(format_double(r[2])) + number_cell(format_double(levels)) + "</tr>\n";
+    }
+  for (int group = 0; group < 2; ++group) {
+    const bool node = group == 0;
+    const std::vector<ColumnParameter> params = node ? node_parameters() : link_parameters();
+    const std::size_t width = node ? 2 : 3;
+    for (std::size_t position = 0; position < width; ++position) {
+      std::vector<const ColumnParameter*> constant;
+      for (std::size_t i = position; i < params.size(); i += width)
+        if (!is_varied(*params[i].range)) constant.push_back(&params[i]);
+      if (constant.empty()) continue;
+      bool alike = true;
+      for (const ColumnParameter* p : constant) alike &= (*p->range)[0] == (*constant[0]->range)[0];
+      std::string names, values;
+      for (const ColumnParameter* p : constant) {
+        names += (names.empty() ? "" : ", ") + ("<code>" + html_escape(p->name) + "</code>");
+        values += (values.empty() ? "" : ", ") + format_double((*p->range)[0]);
+      }
+      rows += "<tr>" + cell("constant " + kind_of(node, position) + ": " + names) +
+              "<td class=\"number\" colspan=\"3\">" +
+              (alike ? format_double((*constant[0]->range)[0]) : values) + "</td>" +
+              number_cell("1") + "</tr>\n";
+    }
+  }
+  return paragraph(number_text(std::llround(conditions)) + " conditions.") +
+         "\n<table>\n<tr><th>parameter</th><th class=\"number\">start</th><th "
+         "class=\"number\">step</th><th class=\"number\">stop</th><th "
+         "class=\"number\">levels</th></tr>\n" +
+         rows + "</table>";
+}
+
+// The varied parameters of a set of fields in column order, as "name = value" pairs.
+std::string varied_values(const std::vector<std::string>& set) {
+  const std::vector<ColumnParameter> params = parameters_in_column_order();
+  std::string text;
+  for (std::size_t index : varied_parameter_indexes()) {
+    if (index >= set.size()) continue;
+    text += (text.empty() ? "" : ", ") +
+            ("<code>" + html_escape(params[index].name) + "</code> = " + html_escape(set[index]));
+  }
+  return text.empty() ? "nothing varied" : text;
+}
+
+// 4. Steady states: the statuses, the first conditions without one, the multistability counts.
+std::string steady_states() {
+  const SteadyStateSummary s = read_steady_states(kListed);
+  if (!s.found)
+    return paragraph(
+        "<span class=\"missing\"><code>RESULTS/SteadyState_status.dat</code> is "
+        "missing: the steady states were not checked.</span>");
+  long long total = 0;
+  for (const auto& entry : s.statuses) total += entry.second;
+  std::string text =
+      "<table>\n<tr><th>status</th><th class=\"number\">conditions</th><th "
+      "class=\"number\">share</th></tr>\n";
+  for (const auto& [status, count] : s.statuses) {
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f %%", total > 0 ? 100.0 * count / total : 0.0);
+    text += "<tr>" + cell("<code>" + html_escape(status) + "</code>") +
+            number_cell(number_text(count)) + number_cell(share) + "</tr>\n";
+  }
+  text += "</table>\n";
+  if (s.without == 0) {
+    text += paragraph("Every condition has a steady state.");
+  } else {
+    text += paragraph(number_text(s.without) + " conditions have no steady state" +
+                      (s.without > static_cast<long long>(s.first_without.size())
+                           ? "; the first " + std::to_string(s.first_without.size()) + ":"
+                           : ":"));
+    text += "<table>\n<tr><th class=\"number\">row</th><th>status</th><th>condition</th></tr>\n";
+    for (const ConditionWithout& c : s.first_without)
+      text += "<tr>" + number_cell(number_text(c.row)) +
+              cell("<code>" + html_escape(c.status) + "</code>") +
+              cell(varied_values(c.parameters)) + "</tr>\n";
+    text += "</table>\n";
+    struct stat info;
+    if (stat("uncomplete_runs.par", &info) == 0)
+      text += paragraph(
+          "<code>uncomplete_runs.par</code> lists every parameter set left without a "
+          "steady state.");
+  }
+  const MultistabilitySummary m = read_multistability();
+  if (m.found) {
+    if (!m.note.empty())
+      text += paragraph("Multistability: " + html_escape(m.note));
+    else
+      text += paragraph("Multistability search: " + number_text(m.multistable) +
+                        " conditions with two or more stable steady states, " +
+                        number_text(m.oscillating) + " oscillating.");
+  }
+  return text;
+}
+
+std::string embedded_or_note(const std::string& path, const std::string& alt) {
+  const std::string image = embedded_png(path, alt);
+  if (!image.empty()) return image;
+  return paragraph("<span class=\"missing\"><code>" + html_escape(path) +
+                   "</code> is missing.</span>");
+}
+
+// 5. Global sensitivity: the heatmaps and each node's largest total indices, when computed.
+std::string global_sensitivity() {
+  const GlobalIndices g = read_global_indices(kLargestPerNode);
+  struct stat info;
+  const bool heatmaps = stat("RESULTS/GlobalSensitivity_ST.png", &info) == 0 ||
+                        stat("RESULTS/GlobalSensitivity_S1.png", &info) == 0;
+  if (!g.found && !heatmaps) return paragraph("No global indices were computed in this run.");
+  std::string text = "<div class=\"plots\">\n";
+  const std::pair<const char*, const char*> maps[] = {
+      {"RESULTS/GlobalSensitivity_ST.png",
+       "Total index ST of every node (rows) to every varied parameter (columns): the share of the "
+       "node's variance over the screen that the parameter causes, alone and with others."},
+      {"RESULTS/GlobalSensitivity_S1.png",
+       "First-order index S1: the share the parameter causes alone."}};
+  for (const auto& [path, caption] : maps)
+    text += "<figure>" + embedded_or_note(path, caption) + "<figcaption>" + caption +
+            "</figcaption></figure>\n";
+  text += "</div>\n";
+  if (g.found) {
+    text +=
+        "<table>\n<tr><th>node</th><th>largest total "
+        "index</th><th>second</th><th>third</th></tr>\n";
+    for (const NodeIndices& n : g.nodes) {
+      text += "<tr>" + cell("<code>" + html_escape(n.node) + "</code>");
+      for (std::size_t k = 0; k < kLargestPerNode; ++k)
+        text += k < n.largest.size() ? cell("<code>" + html_escape(n.largest[k].first) +
+                                            "</code> " + html_escape(n.largest[k].second))
+                                     : cell("");
+      text += "</tr>\n";
+    }
+    text += "</table>";
+  }
+  return text;
+}
+
+// 6. Local sensitivity: the largest |S| with its node, parameter and the two conditions.
+std::string local_sensitivity() {
+  const LocalSummary l = read_largest_sensitivities(kListed);
+  if (!l.found)
+    return paragraph(
+        "<span class=\"missing\"><code>RESULTS/Sensitivity.dat</code> is missing.</span>");
+  if (l.finite == 0 && l.not_finite == 0)
+    return paragraph(
+        "No local sensitivity: nothing was varied, or no two neighbouring conditions "
+        "have steady states.");
+  const std::vector<ColumnParameter> params = parameters_in_column_order();
+  const bool all = l.largest.size() == static_cast<std::size_t>(l.finite);
+  std::string text = paragraph(
+      (all ? "All " + number_text(l.finite) + " finite log-sensitivities"
+           : "The " + std::to_string(l.largest.size()) + " largest |S| of " +
+                 number_text(l.finite) + " finite log-sensitivities") +
+      " S = ln(y&prime;/y) / ln(x&prime;/x), largest |S| first" +
+      (l.not_finite > 0 ? " (" + number_text(l.not_finite) +
+                              " more are infinite or undefined: a steady state of 0 at one end)"
+                        : "") +
+      ".");
+  text +=
+      "<table>\n<tr><th "
+      "class=\"number\">S</th><th>node</th><th>parameter</th><th>from</th><th>to</th></tr>\n";
+  for (const LocalSensitivity& s : l.largest) {
+    const std::string node = s.node < NODE_NAME.size() ? NODE_NAME[s.node] : std::to_string(s.node);
+    const std::string parameter =
+        s.parameter < params.size() ? params[s.parameter].name : std::to_string(s.parameter);
+    text += "<tr>" + number_cell(html_escape(s.text)) +
+            cell("<code>" + html_escape(node) + "</code>") +
+            cell("<code>" + html_escape(parameter) + "</code>") + cell(varied_values(s.start)) +
+            cell(varied_values(s.end)) + "</tr>\n";
+  }
+  return text + "</table>";
+}
+
+// 7. The PCA plots of both tables, a line each on what it shows, or why it was skipped.
+std::string pca(const RunRecord& run) {
+  const std::pair<const char*, const char*> plots[] = {
+      {"histogram.png", "The variance that each principal component explains."},
+      {"scores.png", "Every row of the table on the first two components."},
+      {"biplot.png", "The rows and the direction of every node on the first two components."},
+      {"loadings.png", "Each node's loadings on the first two components."},
+      {"loadings-hc.png", "The nodes clustered by their loadings on the first component."}};
+  const struct {
+    const char* directory;
+    const char* heading;
+    const std::vector<std::string>* skipped;
+  } tables[] = {{"PCA_SteadyState", "Steady states: one row per condition with a steady state",
+                 &run.skipped_steady_state},
+                {"PCA_Sensitivity", "Local sensitivities: one row per finite sensitivity line",
+                 &run.skipped_sensitivity}};
+  std::string text;
+  for (const auto& table : tables) {
+    text += "<h3>" + std::string(table.heading) + "</h3>\n<div class=\"plots\">\n";
+    for (const auto& [plot, caption] : plots) {
+      std::string skip;
+      for (const std::string& line : *table.skipped)
+        if (line.compare(0, std::string(plot).size() + 1, std::string(plot) + " ") == 0)
+          skip = line;
+      const std::string path = std::string("RESULTS/") + table.directory + "/" + plot;
+      const std::string body = !skip.empty() ? "<p class=\"skipped\">" + html_escape(skip) + "</p>"
+                                             : embedded_or_note(path, caption);
+      text += "<figure>" + body + "<figcaption><code>" + plot + "</code>: " + caption +
+              "</figcaption></figure>\n";
+    }
+    text += "</div>\n";
+  }
+  return text;
+}
+
+// 8. The incomplete modules: what is missing and where to look; nothing when all are complete.
+std::string incomplete(const RunRecord& run) {
+  std::string items;
+  for (const ModuleRecord& m : run.modules)
+    if (!m.complete)
+      items += "<li><strong>" + html_escape(m.name) + "</strong>: " + html_escape(m.shortfall) +
+               "</li>\n";
+  if (items.empty()) return "";
+  return "<section id=\"incomplete\">\n<h2>Incomplete modules</h2>\n<ul>\n" + items +
+         "</ul>\n</section>";
+}
+
+}  // namespace
+
+std::string report_html(const RunRecord& run) {
+  return expand(kPageTemplate, {{"title", html_escape(title_text())},
+                                {"run_facts", run_facts(run)},
+                                {"diagram", diagram()},
+                                {"screen", screen()},
+                                {"steady_states", steady_states()},
+                                {"global_sensitivity", global_sensitivity()},
+                                {"local_sensitivity", local_sensitivity()},
+                                {"pca", pca(run)},
+                                {"incomplete", incomplete(run)}});
+}
+
+void write_report(const RunRecord& run) {
+  mkdir("RESULTS", 0755);
+  const std::string page = report_html(run);
+  std::ofstream out("RESULTS/report.html", std::ios::binary | std::ios::trunc);
+  out << page;
+}
+
+std::string report_date_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  return text;
+}

@@ -1,0 +1,34 @@
+// RESULTS/report.html: one self-contained page of an executed run, written from the network
+// tables, the files of RESULTS and what the driver recorded of the run. It knows the result
+// files by their documented names only, not how any module makes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A module of the run as the driver saw it.
+struct ModuleRecord {
+  std::string name;  // "Steady states", "Sensitivities", "PCA"
+  double seconds = 0;
+  bool complete = true;
+  std::string shortfall;  // what is missing and where to look, for an incomplete module
+};
+
+struct RunRecord {
+  std::string input_path;
+  std::string command_line;
+  std::string date;  // when the run began
+  int cpus = 1;
+  std::vector<ModuleRecord> modules;
+  // The plots the analyses skipped, each "biplot.png skipped: why".
+  std::vector<std::string> skipped_steady_state, skipped_sensitivity;
+};
+
+// The page of the run in the working directory.
+std::string report_html(const RunRecord& run);
+
+// Writes report_html into RESULTS/report.html (making RESULTS when a module did not).
+void write_report(const RunRecord& run);
+
+// The local date and time in ISO 8601 with its offset from UTC, as the page shows dates.
+std::string report_date_now();

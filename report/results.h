@@ -1,0 +1,66 @@
+// What the page reads from the result files of RESULTS: each reader returns what it found, and
+// `found` false when its file is missing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One condition without a steady state: its row of RESULTS/SteadyState.dat (from 1), its
+// status and its parameter values, as fields.
+struct ConditionWithout {
+  long long row = 0;
+  std::string status;
+  std::vector<std::string> parameters;
+};
+
+struct SteadyStateSummary {
+  bool found = false;                                       // SteadyState_status.dat
+  std::vector<std::pair<std::string, long long>> statuses;  // every status, in the table's order
+  long long without = 0;  // conditions with no steady state (oscillation, unstable point, …)
+  std::vector<ConditionWithout> first_without;
+};
+
+// The count of each status of RESULTS/SteadyState_status.dat, and the first `first` conditions
+// without a steady state with their parameters from RESULTS/SteadyState.dat.
+SteadyStateSummary read_steady_states(std::size_t first);
+
+// Conditions with two or more stable steady states and oscillating ones, from
+// RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat.
+struct MultistabilitySummary {
+  bool found = false;
+  long long multistable = 0;
+  long long oscillating = 0;
+  std::string note;  // the states file's own one-line explanation, when it holds no counts
+};
+MultistabilitySummary read_multistability();
+
+// One local sensitivity S of a node to a parameter between two neighbouring conditions.
+struct LocalSensitivity {
+  double value = 0;
+  std::string text;  // as the table writes it
+  std::size_t node = 0, parameter = 0;
+  std::vector<std::string> start, end;  // the two parameter sets
+};
+
+struct LocalSummary {
+  bool found = false;
+  long long finite = 0, not_finite = 0;
+  std::vector<LocalSensitivity> largest;  // by |S|, largest first
+};
+
+// The `count` largest finite |S| of RESULTS/Sensitivity.dat.
+LocalSummary read_largest_sensitivities(std::size_t count);
+
+// A node's varied parameters by their total index ST, largest first, from
+// RESULTS/GlobalSensitivity.dat.
+struct NodeIndices {
+  std::string node;
+  std::vector<std::pair<std::string, std::string>> largest;  // parameter, ST as written
+};
+struct GlobalIndices {
+  bool found = false;
+  std::vector<NodeIndices> nodes;  // in the file's order of nodes
+};
+GlobalIndices read_global_indices(std::size_t per_node);
