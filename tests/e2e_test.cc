@@ -228,7 +228,7 @@ void expect_complete_results() {
                                       "GlobalSensitivity_ST.png", "Oscillations.dat",
                                       "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
                                       "SteadyState.dat", "SteadyState_states.dat",
-                                      "SteadyState_status.dat", "resultmap.txt"}));
+                                      "SteadyState_status.dat", "report.html", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
   // Without a positive circuit no search is made; no set oscillates.
   EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
