@@ -151,6 +151,8 @@ TEST_F(ReportPage, OfAScreenWithOscillations) {
   EXPECT_NE(html.find("<code>uncomplete_runs.par</code> lists every parameter set"),
             std::string::npos);
   EXPECT_NE(html.find("more are infinite or undefined"), std::string::npos);
+  // The global indices of the sensitivity module, their heatmaps embedded (checked above).
+  EXPECT_NE(html.find("<tr><th>node</th><th>largest total index</th>"), std::string::npos);
   expect_browser_shows_it();
 }
 

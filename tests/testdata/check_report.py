@@ -9,6 +9,7 @@ computed here independently: prints one line per fault, nothing when the page is
 - the count of conditions (the lines of RESULTS/SteadyState.dat), the count of every status and
   the first 20 conditions without a steady state, with their row numbers and parameters;
 - the 20 largest finite |S| of RESULTS/Sensitivity.dat;
+- each node's three largest total indices of RESULTS/GlobalSensitivity.dat, and the heatmaps;
 - every PCA plot of RESULTS embedded byte for byte, or in its place the skip line or that it is
   missing.
 """
@@ -126,6 +127,29 @@ def main():
         if len(shown) != min(20, len(values)) or any(
                 abs(a - b) > 1e-9 * max(1, b) for a, b in zip(shown, values)):
             fault("largest |S|: page %s, file %s" % (shown[:5], values[:5]))
+
+    glob = section(root, "global-sensitivity")
+    if os.path.exists("RESULTS/GlobalSensitivity.dat"):
+        lines = [l.rstrip("\n").split("\t") for l in open("RESULTS/GlobalSensitivity.dat")]
+        head, rows = lines[0], lines[1:]
+        ranked = {}
+        for row in rows:
+            cells = dict(zip(head, row))
+            st = float(cells["ST"])
+            ranked.setdefault(cells["node"], []).append((st if math.isfinite(st) else -1,
+                                                         cells["parameter"]))
+        tables = list(glob.iter(NS + "table"))
+        shown = {row[0]: [c.split(" ")[0] for c in row[1:] if c] for row in table_rows(tables[0])[1:]} if tables else {}
+        for node, entries in ranked.items():
+            top = [p for _, p in sorted(entries, key=lambda e: -e[0])[:3]]
+            if shown.get(node) != top:
+                fault("largest total indices of %s: page %s, file %s" % (node, shown.get(node), top))
+        for name in ("GlobalSensitivity_ST.png", "GlobalSensitivity_S1.png"):
+            path = "RESULTS/" + name
+            if os.path.exists(path):
+                data = open(path, "rb").read()
+                if not any(i.get("src", "").endswith(base64.b64encode(data).decode()) for i in glob.iter(NS + "img")):
+                    fault("%s is not embedded as it is" % path)
 
     pca = section(root, "pca")
     figures = list(pca.iter(NS + "figure"))
