@@ -181,19 +181,24 @@ TEST_F(ReportPage, OfScreensThePCACannotAnalyseWhole) {
   }
 }
 
-// R fails: the run is incomplete (62) and its page says what is missing and where to look.
+// R fails: the heatmaps of the global step and both analyses are missing, the run ends with the
+// sensitivity module's status (61), and its page says what each module lacks and where to look.
 TEST_F(ReportPage, OfAnIncompleteRun) {
   const std::string r = viewer_dir_.path() + "/bin/R";
   write_file(r, "#!/bin/sh\n[ \"$1\" = --version ] && exec /usr/bin/R \"$@\"\nexit 1\n");
   ASSERT_EQ(run_program("chmod 755 " + shell_quote(r)).status, 0);
   write_file("in.inp", example_input("0.001:2:0.1", 1));
   const RunResult run = pelmarin("in.inp", "E\n");
-  ASSERT_EQ(run.status, 62) << run.out;
+  ASSERT_EQ(run.status, 61) << run.out;
   EXPECT_EQ(page_faults(5 << 20), "");
   const std::string html = page();
   EXPECT_NE(html.find("<section id=\"incomplete\">\n<h2>Incomplete modules</h2>\n<ul>\n"
-                      "<li><strong>PCA</strong>: the analysis of SteadyState ended with status 1 "
-                      "and did not write histogram.png"),
+                      "<li><strong>Sensitivities</strong>: the global sensitivity step is "
+                      "incomplete"),
+            std::string::npos)
+      << html.substr(html.size() > 3000 ? html.size() - 3000 : 0);
+  EXPECT_NE(html.find("</li>\n<li><strong>PCA</strong>: the analysis of SteadyState ended with "
+                      "status 1 and did not write histogram.png"),
             std::string::npos)
       << html.substr(html.size() > 3000 ? html.size() - 3000 : 0);
   EXPECT_NE(html.find("(see module_PCA/PCA_SteadyState/runfile_PCA.r.Rout)"), std::string::npos);
