@@ -156,6 +156,21 @@ TEST_F(ReportPage, OfAScreenWithOscillations) {
   expect_browser_shows_it();
 }
 
+// A toggle switch of two inhibitions: the search finds two stable states for some conditions,
+// and the page counts them as the files do (checked by check_report.py).
+TEST_F(ReportPage, OfABistableToggleSwitch) {
+  write_file("in.inp",
+             "{\nU (beta[1:2:8];delta[1:2:1])\nV (beta[1:2:8];delta[1:2:1])\n}\n[\n"
+             "U - V (alpha[1:2:1];gamma[1:2:1];eta[1:2:4])\n"
+             "V - U (alpha[1:2:1];gamma[1:2:1];eta[1:2:4])\n]\nCPUs = 2\n");
+  const RunResult run = pelmarin("in.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(page_faults(5 << 20), "");
+  EXPECT_TRUE(std::regex_search(
+      page(), std::regex("Multistability search: [1-9][0-9]* conditions with two or more stable "
+                         "steady states")));
+}
+
 TEST_F(ReportPage, OfScreensThePCACannotAnalyseWhole) {
   const struct {
     const char* label;

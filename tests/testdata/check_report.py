@@ -8,6 +8,7 @@ computed here independently: prints one line per fault, nothing when the page is
 - the sections in their order;
 - the count of conditions (the lines of RESULTS/SteadyState.dat), the count of every status and
   the first 20 conditions without a steady state, with their row numbers and parameters;
+- the multistability counts of RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat;
 - the 20 largest finite |S| of RESULTS/Sensitivity.dat;
 - each node's three largest total indices of RESULTS/GlobalSensitivity.dat, and the heatmaps;
 - every PCA plot of RESULTS embedded byte for byte, or in its place the skip line or that it is
@@ -112,6 +113,15 @@ def main():
                     index = int(re.search(r"^%s -> (\d+)$" % re.escape(name), names, re.M).group(1))
                     if values[index] != value:
                         fault("row %d: %s = %s, file %s" % (r, name, value, values[index]))
+
+    if os.path.exists("RESULTS/SteadyState_states.dat"):
+        firsts = [l.split()[0] for l in open("RESULTS/SteadyState_states.dat") if l.split()]
+        if firsts and firsts[0].isdigit():
+            several = sum(1 for f in firsts if f.isdigit() and int(f) >= 2)
+            cycles = sum(1 for l in open("RESULTS/Oscillations.dat") if l.split())
+            said = "Multistability search: {:,} conditions with two or more stable steady states, {:,} oscillating.".format(several, cycles)
+            if said not in text_of(states):
+                fault("the multistability counts are not %r" % said)
 
     local = section(root, "local-sensitivity")
     if os.path.exists("RESULTS/Sensitivity.dat"):
