@@ -164,6 +164,7 @@ TEST(DirectoryLock, ASecondUserOfASharedDirectory) {
   const pid_t program = fork();
   if (program == 0) {
     close(locked[0]);
+    alarm(120);  // never outlives a test that stopped before its kill
     const int fd = open(kLockFile, O_RDONLY);
     if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
     if (write(locked[1], "x", 1) != 1) _exit(2);
