@@ -123,8 +123,8 @@ const char* const kSetUpCommands[] = {
 const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "cp runfile_PCA.r PCA_Sensitivity",
     "rm runfile_PCA.r",
-    "echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH --no-save --no-restore runfile_PCA.r' > "
-    "run_PCA.sh",
+    ("echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH --no-save --no-restore runfile_PCA.r' > "
+     "run_PCA.sh"),
     "cp run_PCA.sh PCA_SteadyState",
     "cp run_PCA.sh PCA_Sensitivity",
     "rm run_PCA.sh",
