@@ -286,7 +286,7 @@ std::string global_sensitivity() {
     text +=
         "<table>\n<tr><th>node</th><th>largest total "
         "index</th><th>second</th><th>third</th></tr>\n";
-    for (const NodeIndices& n : g.nodes) {
+    for (const NodeRanking& n : g.nodes) {
       text += "<tr>" + cell("<code>" + html_escape(n.node) + "</code>");
       for (std::size_t k = 0; k < kLargestPerNode; ++k)
         text += k < n.largest.size() ? cell("<code>" + html_escape(n.largest[k].first) +

@@ -55,12 +55,12 @@ LocalSummary read_largest_sensitivities(std::size_t count);
 
 // A node's varied parameters by their total index ST, largest first, from
 // RESULTS/GlobalSensitivity.dat.
-struct NodeIndices {
+struct NodeRanking {
   std::string node;
   std::vector<std::pair<std::string, std::string>> largest;  // parameter, ST as written
 };
 struct GlobalIndices {
   bool found = false;
-  std::vector<NodeIndices> nodes;  // in the file's order of nodes
+  std::vector<NodeRanking> nodes;  // in the file's order of nodes
 };
 GlobalIndices read_global_indices(std::size_t per_node);
