@@ -183,6 +183,10 @@ TEST_F(LongScreens, InputWithAVeryLongLine) {
 // allocated once. Grown by doubling it took about 1.06 GB; the bound leaves a quarter of the
 // list and the file's size for the rest.
 TEST_F(LongScreens, AHundredMegabyteInputTakesLittleMoreThanItsWordList) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "under AddressSanitizer every allocation carries redzones: the peak says "
+                  "nothing of the word list";
+#endif
   {
     std::ofstream text("huge.inp");
     text << "#comment_start#\n";
