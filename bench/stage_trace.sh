@@ -78,7 +78,7 @@ pending = {}   # pid -> program of an execve not yet returned
 spans = collections.defaultdict(list)
 count = collections.Counter()
 for line in open("trace"):
-    m = re.match(r"(\d+) (\d+\.\d+) (.*)", line)
+    m = re.match(r"(\d+)\s+(\d+\.\d+) (.*)", line)
     if not m:
         continue
     pid, t, what = int(m.group(1)), float(m.group(2)), m.group(3)
