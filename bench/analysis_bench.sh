@@ -6,6 +6,8 @@
 # against the module's steps on their tables, interleaved, and compares every plot and table.
 # Expected time: about 2 minutes for 10^5, 10 for 10^6 (15 shared cores, measured).
 set -eu
+# Every run compiles its programs unless the caller chose a directory of kept ones.
+export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
 sizes=100000,1000000

@@ -20,6 +20,8 @@
 # the same against another hand's script PATH (peer_screen.py: SteadyState.dat in Pelmarin's
 # format, Sensitivity.tsv), into the section "Side by side with the peer script".
 set -eu
+# Every run compiles its programs unless the caller chose a directory of kept ones.
+export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
 if [ ! -x /usr/bin/time ]; then

@@ -7,6 +7,8 @@
 # medians into the section "Resuming a stopped run" of bench/RESULTS.md.
 # Expected time: about 2 minutes on 15 cores (measured).
 set -eu
+# Every run compiles its programs unless the caller chose a directory of kept ones.
+export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null

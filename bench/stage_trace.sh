@@ -9,6 +9,8 @@
 # process, the bytes the run wrote (write_bytes: to the disk, and wchar: through write calls,
 # pipes included) and the sizes of the two result tables.
 set -eu
+# Every run compiles its programs unless the caller chose a directory of kept ones.
+export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 pelmarin=build-bench/Pelmarin
 keep=no

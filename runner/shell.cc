@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "runner/interruption.h"
@@ -97,6 +99,25 @@ int run_command(const std::string& command, const std::function<void()>& while_w
   if (interruption_received() != 0) stop_run(interruption_received());
   if (ended_by_interruption(status)) stop_run(WTERMSIG(status));
   return status;
+}
+
+std::optional<std::string> command_output(const std::string& command) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin_output_XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  const int status = run_command("( " + command + " ) > " + shell_quoted(path));
+  std::optional<std::string> output;
+  if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.good() || in.eof()) output = text.str();
+  }
+  std::remove(path.c_str());
+  return output;
 }
 
 int start_command(const std::string& command) {

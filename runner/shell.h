@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The one quoting of a word for the shell: between single quotes, each single quote of it as
@@ -15,6 +16,10 @@ std::string shell_quoted(const std::string& word);
 // directory and waits for it. Returns the wait status; the module steps do
 // not look at it (their reports read the files), the pre-flight probes do.
 int run_command(const std::string& command);
+
+// Runs the line as run_command does and returns what it wrote to standard output, or nothing
+// when it could not run or ended with a non-zero status.
+std::optional<std::string> command_output(const std::string& command);
 
 // The same, calling `while_waiting` a few times a second until the command ends.
 int run_command(const std::string& command, const std::function<void()>& while_waiting);

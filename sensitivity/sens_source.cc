@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "runner/compile_cache.h"
 #include "runner/shell.h"
 
 namespace {
@@ -355,7 +356,8 @@ void start_SENS() {
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();
-  compiling = start_command("g++ -pthread SENS.cc -o SENS");
+  compiling =
+      start_command(through_compile_cache("g++ -pthread SENS.cc -o SENS", kSensSource, "SENS"));
 }
 
 void finish_SENS() {

@@ -4,10 +4,11 @@
 #include <iostream>
 
 #include "network/tables.h"
+#include "runner/compile_cache.h"
 #include "runner/shell.h"
 
-void compile_and_check_SSODE() {
-  run_command(str_compile_GSL + " 2> compiler_complains");
+void compile_and_check_SSODE(const std::string& key_text) {
+  run_command(through_compile_cache(str_compile_GSL, key_text, "SSODE") + " 2> compiler_complains");
   run_command("wc compiler_complains | awk '{print $1}'>tmp_compiler_complains");
   int complaint_lines = 0;
   std::ifstream count("tmp_compiler_complains");

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/tables.h"
@@ -49,6 +51,49 @@ TEST(CompileCheck, WarnsWheneverTheCompilerWritesAnything) {
     EXPECT_FALSE(file_exists("tmp_compiler_complains")) << c.name;
     EXPECT_EQ(file_exists("SSODE"), c.built) << c.name;
   }
+}
+
+// The solver kept for a network serves every screen of it: the listing of the ranges is all
+// that differs between their sources, and the compiled programs are the same bytes.
+TEST(SolverKeyText, SameForOtherRangesOfTheSameNetworkAndOnlyThen) {
+  const auto screen = [](const std::vector<double>& beta_a, const std::vector<double>& eta) {
+    clear_test_network();
+    const std::vector<double> one{1, 2, 1};
+    add_test_node("A", {{"beta", beta_a}, {"delta", {0.1, 1.5, 20}}});
+    add_test_node("B", {{"beta", {0.001, 2, 0.001}}, {"delta", one}});
+    add_test_link("A", '+', "B", {{"alpha", one}, {"gamma", one}, {"eta", eta}});
+    add_test_link("B", '-', "A", {{"alpha", one}, {"gamma", one}, {"eta", one}});
+    return ssode_source();
+  };
+  const std::string first = screen({0.001, 2, 0.1}, {1, 2, 1});
+  const std::string second = screen({0.5, 1.1, 7.25}, {1.5, 1.3, 3.7});
+  ASSERT_NE(first, second);
+  EXPECT_EQ(solver_key_text(first), solver_key_text(second));
+  const std::string key = solver_key_text(first);
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), std::count(key.begin(), key.end(), '\n'));
+
+  // Each compiled as SSODE.cc, as a run compiles it: the file name is in the program.
+  ScratchDir dir;
+  for (const auto& [name, text] : {std::pair{"first", first}, std::pair{"second", second}}) {
+    const std::string at = std::string(name) + "/";
+    run_program("mkdir " + at);
+    write_file(at + "SSODE.cc", text);
+    const RunResult built = run_program("cd " + at + " && g++ -O2 -fno-math-errno -o SSODE " +
+                                        "SSODE.cc -lgsl -lgslcblas -lm 2>&1");
+    ASSERT_EQ(built.status, 0) << built.out;
+  }
+  EXPECT_TRUE(read_file("first/SSODE") == read_file("second/SSODE"));
+
+  // Another network, another link's sign, another name: another key.
+  build_example_network();
+  const std::string example = ssode_source();
+  EXPECT_NE(solver_key_text(example), solver_key_text(first));
+  clear_test_network();
+  add_test_node("A", {{"beta", {0.001, 2, 0.1}}, {"delta", {0.1, 1.5, 20}}});
+  add_test_node("B", {{"beta", {0.001, 2, 0.001}}, {"delta", {1, 2, 1}}});
+  add_test_link("A", '+', "B", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+  add_test_link("B", '+', "A", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+  EXPECT_NE(solver_key_text(ssode_source()), solver_key_text(first));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "network/expand.h"
 #include "network/incoming_links.h"
 #include "network/tables.h"
+#include "runner/compile_cache.h"
 #include "runner/shell.h"
 #include "steadystate/circuits.h"
 #include "steadystate/rowcheck_template.h"
@@ -76,10 +77,11 @@ std::string sscheck_source() {
 }
 
 void start_SSCHECK() {
+  const std::string text = sscheck_source();
   std::ofstream source("SSCHECK.cc", std::ios::trunc);
-  source << sscheck_source();
+  source << text;
   source.close();
-  compiling = start_command(kCompile);
+  compiling = start_command(through_compile_cache(kCompile, text, "SSCHECK"));
 }
 
 void finish_SSCHECK() {

@@ -293,9 +293,22 @@ std::string ssode_source() {
          ssode_main_program(ssode_assignments() + gamma_power_lines());
 }
 
+std::string solver_key_text(const std::string& source) {
+  static const std::string kFrom = "/* ---- Network Components ---- */\n";
+  static const std::string kTo = "/* ---- Network Components ----END */";
+  const std::size_t from = source.find(kFrom);
+  const std::size_t to = source.find(kTo);
+  if (from == std::string::npos || to == std::string::npos || to < from) return source;
+  const std::size_t inside = from + kFrom.size();
+  const std::string listing = source.substr(inside, to - inside);
+  return source.substr(0, inside) +
+         std::string(std::count(listing.begin(), listing.end(), '\n'), '\n') + source.substr(to);
+}
+
 void write_SSODE() {
+  const std::string text = ssode_source();
   std::ofstream source("SSODE.cc", std::ios::trunc);
-  source << ssode_source();
+  source << text;
   source.close();
-  compile_and_check_SSODE();
+  compile_and_check_SSODE(solver_key_text(text));
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "network/expand.h"
+#include "runner/compile_cache.h"
 #include "runner/shell.h"
 #include "steadystate/circuits.h"
 #include "steadystate/rowcheck_source.h"
@@ -27,10 +28,11 @@ std::string states_source() {
 void start_STATES() {
   const CircuitCensus census = find_circuits();
   if (!census.can_be_multistable() && !census.can_oscillate()) return;
+  const std::string text = states_source();
   std::ofstream source("STATES.cc", std::ios::trunc);
-  source << states_source();
+  source << text;
   source.close();
-  compiling = start_command(kCompile);
+  compiling = start_command(through_compile_cache(kCompile, text, "STATES"));
 }
 
 void finish_STATES() {

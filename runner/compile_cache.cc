@@ -1,0 +1,131 @@
+#include "runner/compile_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "runner/file_digest.h"
+#include "runner/shell.h"
+
+namespace {
+
+// More programs than a user's networks need; past it the least recently used go.
+constexpr std::size_t kMostKept = 200;
+constexpr std::size_t kKeptAfterPruning = 150;
+
+// Only this user may be able to change what is found there.
+bool only_ours(const struct stat& st) {
+  return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool make_private_directories(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+std::string find_cache_directory() {
+  const char* chosen = std::getenv("PELMARIN_COMPILE_CACHE");
+  std::string dir;
+  if (chosen != nullptr) {
+    dir = chosen;
+    if (dir == "off") return "";
+  } else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') {
+    dir = std::string(xdg) + "/pelmarin";
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    dir = std::string(home) + "/.cache/pelmarin";
+  }
+  if (dir.empty() || dir[0] != '/') return "";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (!make_private_directories(dir)) return "";
+  struct stat st;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !only_ours(st)) return "";
+  return dir;
+}
+
+// The compiler, its version and target, and the files it compiles and links with: a change of
+// any of them gives other programs. Empty when g++ cannot say.
+std::string find_toolchain() {
+  const std::optional<std::string> answer = command_output(
+      "command -v g++ && g++ -dumpfullversion -dumpmachine && g++ -print-prog-name=cc1plus && "
+      "g++ -print-file-name=libgsl.so && g++ -print-file-name=libgslcblas.so");
+  if (!answer) return "";
+  std::istringstream lines(*answer);
+  std::string identity;
+  for (std::string line; std::getline(lines, line);) {
+    identity += line + "\n";
+    if (line.empty() || line[0] != '/') continue;
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (realpath(line.c_str(), resolved) == nullptr || stat(resolved, &st) != 0) continue;
+    identity += std::string(resolved) + " " + std::to_string(st.st_size) + " " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                std::to_string(st.st_ino) + "\n";
+  }
+  return identity;
+}
+
+const std::string& toolchain() {
+  static const std::string identity = find_toolchain();
+  return identity;
+}
+
+void prune(const std::string& dir) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::pair<std::time_t, std::string>> kept;
+  const std::time_t day_ago = std::time(nullptr) - 24 * 3600;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (name[0] == '.') {
+      // A copy that a stopped run left half made.
+      if (st.st_mtime < day_ago) unlink(path.c_str());
+      continue;
+    }
+    kept.emplace_back(st.st_mtime, path);
+  }
+  closedir(listing);
+  if (kept.size() <= kMostKept) return;
+  std::sort(kept.begin(), kept.end());
+  for (std::size_t i = 0; i + kKeptAfterPruning < kept.size(); ++i) unlink(kept[i].second.c_str());
+}
+
+}  // namespace
+
+std::string compile_cache_directory() { return find_cache_directory(); }
+
+std::string through_compile_cache(const std::string& compile, const std::string& key_text,
+                                  const std::string& program) {
+  const std::string dir = compile_cache_directory();
+  if (dir.empty() || toolchain().empty()) return compile;
+  const std::string kept = dir + "/" + sha256_hex(toolchain() + '\0' + compile + '\0' + key_text);
+  struct stat st;
+  if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && only_ours(st) && st.st_size > 0) {
+    utimensat(AT_FDCWD, kept.c_str(), nullptr, 0);  // recently used: kept longest
+    return "{ cp " + shell_quoted(kept) + " " + shell_quoted(program) + " 2>/dev/null || { " +
+           compile + "; }; }";
+  }
+  prune(dir);
+  // Kept under its name only once whole; a full disk or a stopped run keeps nothing.
+  const std::string part = dir + "/." + sha256_hex(kept + std::to_string(getpid())).substr(0, 16);
+  return "{ { " + compile + "; } && { cp " + shell_quoted(program) + " " + shell_quoted(part) +
+         " && chmod 0700 " + shell_quoted(part) + " && mv -f " + shell_quoted(part) + " " +
+         shell_quoted(kept) + " || rm -f " + shell_quoted(part) + "; } 2>/dev/null; }";
+}

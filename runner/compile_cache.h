@@ -1,0 +1,21 @@
+// Compiled programs kept between runs. A generated program's bytes follow from its source text,
+// its compile command and the toolchain, and on a small screen the compiles are most of a run's
+// time: a program compiled once for a network is copied, not compiled again, by the next run of
+// that network.
+#pragma once
+
+#include <string>
+
+// Where the programs are kept: $PELMARIN_COMPILE_CACHE, else $XDG_CACHE_HOME/pelmarin, else
+// $HOME/.cache/pelmarin, made (0700) when missing. Empty, so nothing is kept, when the variable
+// is "off" or empty, or when the directory is not one that only this user can write: a program
+// found there is run.
+std::string compile_cache_directory();
+
+// The command line that makes `program` in the working directory: a copy of the kept program
+// when there is one for this compile command, `key_text` and toolchain, else `compile`, whose
+// program is then kept. `key_text` is the source text that decides the program's bytes.
+// Without a cache directory, or when the toolchain cannot be named, it is `compile` itself.
+// Either way its exit status is the compile's, or 0 for a copy.
+std::string through_compile_cache(const std::string& compile, const std::string& key_text,
+                                  const std::string& program);

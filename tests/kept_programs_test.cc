@@ -1,0 +1,81 @@
+// The programs kept from an earlier run of the same network: a second screen with other ranges
+// runs on them without compiling, and its results are the bytes a run that compiles them
+// writes. Against the real g++, GSL, mpirun and R; g++ is reached through a script that notes
+// what it is asked to compile.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+
+namespace {
+
+// A toggle switch, so that every generated program is built: the solver, the check of the
+// rows, the search for every stable state and the sensitivity program.
+std::string toggle_input(const std::string& alpha) {
+  const std::string link = " (alpha[" + alpha + "];gamma[1:2:1];eta[2:1.5:3])\n";
+  return "{\nA (beta[0.01:2:0.01];delta[0.5:2:1])\nB (beta[0.01:2:0.01];delta[1:2:1])\n}\n[\n"
+         "A - B" +
+         link + "B - A" + link + "]\nCPUs = 2\n";
+}
+
+RunResult run_in(const std::string& dir, const std::string& input, const std::string& path,
+                 const std::string& cache) {
+  run_program("mkdir -p " + shell_quote(dir));
+  write_file(dir + "/toggle.inp", input);
+  return run_program("cd " + shell_quote(dir) + " && PELMARIN_COMPILE_CACHE=" + shell_quote(cache) +
+                         " PATH=" + shell_quote(path) + " " + PELMARIN_BINARY + " toggle.inp",
+                     "E\n");
+}
+
+TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
+  ScratchDir root;
+  const std::string viewer_path = install_stand_in_viewer(root.path() + "/tools");
+  const std::string cache = root.path() + "/kept";
+  const std::string tools = root.path() + "/noting";
+  run_program("mkdir -p " + shell_quote(tools));
+  write_file(tools + "/g++", "#!/bin/sh\necho \"$*\" >> " + shell_quote(root.path() + "/compiles") +
+                                 "\nexec /usr/bin/g++ \"$@\"\n");
+  chmod((tools + "/g++").c_str(), 0755);
+  const std::string path = tools + ":" + viewer_path;
+  const auto compiled_programs = [&] {
+    std::vector<std::string> programs;
+    for (const std::string& line : split_lines(read_file(root.path() + "/compiles")))
+      for (const char* program : {"SSODE.cc", "SSCHECK.cc", "STATES.cc", "SENS.cc"})
+        if (line.find(program) != std::string::npos) programs.push_back(program);
+    run_program("rm -f " + shell_quote(root.path() + "/compiles"));
+    return programs.size();
+  };
+
+  const RunResult first = run_in(root.path() + "/first", toggle_input("1:3:9"), path, cache);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(compiled_programs(), 4u);
+  EXPECT_EQ(list_dir(cache).size(), 4u);
+
+  const std::string other = toggle_input("2:2:8");
+  const RunResult kept = run_in(root.path() + "/kept_run", other, path, cache);
+  ASSERT_EQ(kept.status, 0) << kept.out << kept.err;
+  EXPECT_EQ(compiled_programs(), 0u);
+
+  const RunResult compiled = run_in(root.path() + "/compiled", other, path, "off");
+  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+  EXPECT_EQ(compiled_programs(), 4u);
+  EXPECT_EQ(list_dir(cache).size(), 4u);
+
+  const std::vector<std::string> files = split_lines(
+      run_program("cd " + shell_quote(root.path() + "/compiled/RESULTS") + " && find . -type f")
+          .out);
+  ASSERT_GT(files.size(), 10u);
+  for (const std::string& file : files) {
+    if (file == "./report.html") continue;  // dates and times
+    EXPECT_TRUE(read_file(root.path() + "/kept_run/RESULTS/" + file) ==
+                read_file(root.path() + "/compiled/RESULTS/" + file))
+        << file;
+  }
+  EXPECT_NE(read_file(root.path() + "/compiled/RESULTS/SteadyState.dat"),
+            read_file(root.path() + "/first/RESULTS/SteadyState.dat"));
+}
+
+}  // namespace
