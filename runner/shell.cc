@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace {
 // The commands started and not yet finished, by process id (= group id).
 std::vector<pid_t> started;
 
+// The file in memory that holds the error stream of a started command until it is finished.
+std::map<pid_t, int> held_messages;
+
 // Stops the started commands along with the run.
 [[noreturn]] void stop_run(int signal_number) {
   for (pid_t pid : started) kill(-pid, signal_number);
@@ -32,13 +37,15 @@ std::vector<pid_t> started;
 // The command runs in a process group of its own, so that an interruption
 // reaches all of it (mpirun and every process it started) through Pelmarin.
 // A background group must not read the terminal, or it would stop.
-pid_t start_shell(const std::string& command) {
+// `messages`, when not -1, becomes the command's error stream.
+pid_t start_shell(const std::string& command, int messages = -1) {
   std::cout.flush();
   std::fflush(stdout);
   move_stdout_if_closed();
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
+    if (messages >= 0) dup2(messages, STDERR_FILENO);
     restore_signals_for_program();
     if (isatty(STDIN_FILENO)) {
       const int null = open("/dev/null", O_RDONLY);
@@ -122,14 +129,38 @@ std::optional<std::string> command_output(const std::string& command) {
 
 int start_command(const std::string& command) {
   if (interruption_received() != 0) stop_run(interruption_received());
-  const pid_t pid = start_shell(command);
+  // Without the file in memory the command writes to the error stream itself.
+  const int messages = memfd_create("pelmarin-messages", MFD_CLOEXEC);
+  const pid_t pid = start_shell(command, messages);
   if (pid > 0) started.push_back(pid);
+  if (pid > 0 && messages >= 0)
+    held_messages[pid] = messages;
+  else if (messages >= 0)
+    close(messages);
   return pid;
 }
+
+namespace {
+
+// Writes to the error stream what the command wrote there, then forgets it.
+void pass_on_messages(pid_t pid) {
+  const auto held = held_messages.find(pid);
+  if (held == held_messages.end()) return;
+  char buffer[65536];
+  off_t at = 0;
+  for (ssize_t got; (got = pread(held->second, buffer, sizeof buffer, at)) > 0; at += got)
+    std::cerr.write(buffer, got);
+  std::cerr.flush();
+  close(held->second);
+  held_messages.erase(held);
+}
+
+}  // namespace
 
 int finish_command(int pid) {
   if (pid <= 0) return -1;
   const int status = wait_for(pid, {});
+  pass_on_messages(pid);
   for (auto at = started.begin(); at != started.end(); ++at)
     if (*at == pid) {
       started.erase(at);

@@ -26,10 +26,13 @@ int run_command(const std::string& command, const std::function<void()>& while_w
 
 // Starts a command line as run_command runs it, without waiting for it, for a step whose
 // result is needed only a few steps later. Returns its process id, or -1. Until it is
-// finished, an interruption that stops the run stops this command too.
+// finished, an interruption that stops the run stops this command too. What it writes to
+// the error stream is held back until it is finished, so that it cannot cut into the lines
+// the run prints meanwhile.
 int start_command(const std::string& command);
 
-// Waits for a command that start_command started and returns its wait status.
+// Waits for a command that start_command started, writes to the error stream what the command
+// wrote there, and returns its wait status.
 int finish_command(int pid);
 
 // Sets OpenMPI's own environment for a launch: running as root is allowed when

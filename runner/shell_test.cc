@@ -98,6 +98,24 @@ TEST(Runner, AStartedCommandRunsAlongsideTheNextOnes) {
   EXPECT_EQ(read_file("seen"), "saw later\n");
 }
 
+// What a started command writes to the error stream comes when it is finished, after what the
+// run wrote meanwhile, and as the command wrote it (more than one read of the held messages).
+TEST(Runner, AStartedCommandsMessagesComeWhenItIsFinished) {
+  ScratchDir dir;
+  const int status = in_child([] {
+    if (!freopen("child_err", "w", stderr)) _exit(98);
+    const int started = start_command(
+        "echo first >&2; echo out; head -c 100000 /dev/zero | tr '\\0' x >&2; echo last >&2");
+    run_command("sleep 0.2; echo meanwhile >&2");
+    finish_command(started);
+    std::cerr << "after\n";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file("child_out"), "out\n");
+  EXPECT_EQ(read_file("child_err"),
+            "meanwhile\nfirst\n" + std::string(100000, 'x') + "last\nafter\n");
+}
+
 // An interruption during a later command stops a started command as well.
 TEST(Runner, AnInterruptionStopsAStartedCommandToo) {
   ScratchDir dir;
