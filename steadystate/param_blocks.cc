@@ -1,7 +1,9 @@
 #include "steadystate/param_blocks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/columns.h"
@@ -9,6 +11,7 @@
 #include "network/format.h"
 #include "network/refusal.h"
 #include "network/tables.h"
+#include "runner/shell.h"
 
 namespace {
 
@@ -28,6 +31,13 @@ using Lines = std::vector<std::string>;
 // ParameterBlock_CPU1 … ParameterBlock_CPU$CPU: the directory is the user's, and one of his
 // files may begin with the same letters. The awk variables of the enumeration's own have no
 // underscore, which every parameter name has.
+//
+// The script's argument is the number of enumerating processes (1 without one): process PART
+// of PARTS writes the whole blocks firstblock … lastblock. It begins at the first set of its
+// first block, each loop at the value it has there, taken as the loops take it (the start
+// multiplied by the step once per pass before), and ends after the last set of its last
+// block; so every block holds the bytes one process enumerating every set writes. The
+// products of whole numbers are exact: the screen is refused before sets*CPU reaches 2^53.
 const char kScriptTemplate[] = R"SH(# ---- write ParameterBlock_CPU# ---- #
 
 @CPU@
@@ -48,8 +58,12 @@ else
 printf "" 
 fi 
 
-# Enumerate the parameter sets, each into the block of its CPU
-awk -v CPU=$CPU 'BEGIN{
+# Enumerate the parameter sets, each into the block of its CPU: $PARTS processes at once,
+# each writing whole blocks
+PARTS=${1:-1}
+PART=1
+while [ $PART -le $PARTS ]; do
+awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS 'BEGIN{
 
 # Parameters constant #
 @constants@
@@ -61,6 +75,25 @@ awk -v CPU=$CPU 'BEGIN{
 sets=1
 @counts@
 
+# The blocks of this process, and the sets before its first and up to its last #
+blocks=(CPU - sets >= 0) ? sets : CPU
+firstblock=int((PART-1)*blocks/PARTS)+1
+lastblock=int(PART*blocks/PARTS)
+if(firstblock>lastblock){exit}
+if(CPU - sets >= 0){setnumber=firstblock-1; lastset=lastblock}
+else{
+setnumber=int((firstblock-1)*sets/CPU)
+while(setnumber*CPU > (firstblock-1)*sets){setnumber--}
+while((setnumber+1)*CPU <= (firstblock-1)*sets){setnumber++}
+lastset=int(lastblock*sets/CPU)
+while(lastset*CPU > lastblock*sets){lastset--}
+while((lastset+1)*CPU <= lastblock*sets){lastset++}
+k=firstblock}
+
+# Every loop at its value in the first set of the process, the fastest first #
+rest=setnumber
+@skips@
+
 @loop_heads@
 
 setnumber++
@@ -70,16 +103,20 @@ if(k==0){k=1}
 while(setnumber*CPU > k*sets){k++}
 block=k}
 @printf@
+if(setnumber==lastset){exit}
 
 @loop_tails@
-}'
+}' &
+PART=$((PART + 1))
+done
+wait
 
 # ---- write ParameterBlock_CPU# ----END #
 
 )SH";
 
 // The enumeration's program: the single-quoted word after this.
-const char kProgramStart[] = "awk -v CPU=$CPU '";
+const char kProgramStart[] = "awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS '";
 
 // 1 + kStopTolerance, as the loop heads compare with it.
 const std::string kStopFactor = "1.000000001";
@@ -89,6 +126,13 @@ std::vector<ColumnParameter> only_varied(const std::vector<ColumnParameter>& par
   for (const ColumnParameter& p : parameters)
     if (is_varied(*p.range)) varied.push_back(p);
   return varied;
+}
+
+// The loops innermost first, as the tails close them.
+std::vector<ColumnParameter> loops_innermost_first() {
+  std::vector<ColumnParameter> loops = only_varied(link_parameters());
+  for (const ColumnParameter& p : only_varied(node_parameters())) loops.push_back(p);
+  return loops;
 }
 
 Lines constant_lines() {
@@ -136,9 +180,7 @@ Lines printf_lines() {
 // enclosing loop.
 Lines loop_tail_lines() {
   Lines lines;
-  std::vector<ColumnParameter> innermost_first = only_varied(link_parameters());
-  for (const ColumnParameter& p : only_varied(node_parameters())) innermost_first.push_back(p);
-  for (const ColumnParameter& p : innermost_first) {
+  for (const ColumnParameter& p : loops_innermost_first()) {
     lines.push_back(p.name + "=" + p.name + "*" + p.name + "_step");
     lines.push_back("}");
     lines.push_back(p.name + "=" + p.name + "_start");
@@ -147,13 +189,29 @@ Lines loop_tail_lines() {
   return lines;
 }
 
-// "count=0; value=«p»_start; while(...){count++; value=value*«p»_step}; sets*=count" per varied
-// parameter: the length of its loop, taken as the loop takes its values.
+// "count=0; value=«p»_start; while(...){count++; value=value*«p»_step}; sets*=count;
+// counts["«p»"]=count" per varied parameter: the length of its loop, taken as the loop takes its
+// values.
 Lines count_lines() {
   Lines lines;
   for (const ColumnParameter& p : only_varied(parameters_in_table_order()))
     lines.push_back("count=0; value=" + p.name + "_start; while(value<=" + p.name + "_stop*" +
-                    kStopFactor + "){count++; value=value*" + p.name + "_step}; sets*=count");
+                    kStopFactor + "){count++; value=value*" + p.name +
+                    "_step}; sets*=count; counts[\"" + p.name + "\"]=count");
+  return lines;
+}
+
+// Per loop, innermost first: its pass in the set numbered `rest` (the sets before it), as a
+// digit of the loops' lengths, and its value after that many passes. The division is of a
+// multiple: exact.
+Lines skip_lines() {
+  Lines lines;
+  for (const ColumnParameter& p : loops_innermost_first()) {
+    const std::string count = "counts[\"" + p.name + "\"]";
+    lines.push_back("digit=rest%" + count + "; rest=(rest-digit)/" + count +
+                    "; for(pass=0;pass<digit;pass++){" + p.name + "=" + p.name + "*" + p.name +
+                    "_step}");
+  }
   return lines;
 }
 
@@ -163,13 +221,10 @@ Lines cpu_lines() { return {"CPU=" + std::to_string(number_of_CPUs)}; }
 
 std::string make_param_blocks_text() {
   const Fillers fillers = {
-      {"constants", join(constant_lines())},
-      {"varied", join(varied_lines())},
-      {"counts", join(count_lines())},
-      {"loop_heads", join(loop_head_lines())},
-      {"printf", join(printf_lines())},
-      {"loop_tails", join(loop_tail_lines())},
-      {"CPU", join(cpu_lines())},
+      {"constants", join(constant_lines())},   {"varied", join(varied_lines())},
+      {"counts", join(count_lines())},         {"skips", join(skip_lines())},
+      {"loop_heads", join(loop_head_lines())}, {"printf", join(printf_lines())},
+      {"loop_tails", join(loop_tail_lines())}, {"CPU", join(cpu_lines())},
   };
   return expand(kScriptTemplate, fillers);
 }
@@ -177,6 +232,28 @@ std::string make_param_blocks_text() {
 void write_runfile_SSODE() {
   std::ofstream script("make_param_blocks.sh", std::ios::trunc);
   script << make_param_blocks_text();
+}
+
+namespace {
+
+// The enumeration started and not yet waited for, or -1.
+int enumerating = -1;
+
+}  // namespace
+
+int enumeration_processes() {
+  const long long cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(std::max(1LL, std::min<long long>(number_of_CPUs, cores)));
+}
+
+void start_enumeration() {
+  enumerating = start_command("sh make_param_blocks.sh " + std::to_string(enumeration_processes()));
+}
+
+void finish_enumeration() {
+  if (enumerating < 0) start_enumeration();
+  finish_command(enumerating);
+  enumerating = -1;
 }
 
 std::size_t enumeration_program_length() {

@@ -1,4 +1,4 @@
-// The script that enumerates every parameter set and splits them into blocks.
+// The script that enumerates every parameter set into the blocks of the solver's processes.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,14 @@ void write_runfile_SSODE();
 
 // The text of make_param_blocks.sh.
 std::string make_param_blocks_text();
+
+// The processes that enumerate at once: one per CPU of the run, at most one per core.
+int enumeration_processes();
+// Runs make_param_blocks.sh on that many processes, without waiting for it: it needs nothing
+// the programs' compiles make.
+void start_enumeration();
+// Waits for the enumeration start_enumeration started; starts it first when it was not.
+void finish_enumeration();
 
 // Linux passes one command-line argument of at most 32 pages, its final zero included; the
 // enumeration's awk program is one argument.

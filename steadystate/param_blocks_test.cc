@@ -33,11 +33,11 @@ std::vector<int> block_numbers() {
 
 std::string block(int k) { return read_file("ParameterBlock_CPU" + std::to_string(k)); }
 
-// Writes and runs the script; returns the lines of the blocks, block 1 first: the enumeration.
-// No whole copy of the sets is written.
-std::vector<std::string> run_block_script() {
+// Writes and runs the script on `processes` processes; returns the lines of the blocks, block 1
+// first: the enumeration. No whole copy of the sets is written.
+std::vector<std::string> run_block_script(int processes = 3) {
   write_runfile_SSODE();
-  const RunResult run = run_program("sh make_param_blocks.sh");
+  const RunResult run = run_program("sh make_param_blocks.sh " + std::to_string(processes));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(file_exists("WholeParameterBlock"));
@@ -222,6 +222,48 @@ TEST(ParamBlocksScript, RemovesOnlyThisRunsBlocks) {
   EXPECT_EQ(split_lines(block(1) + block(2)).size(), 2u);
   EXPECT_FALSE(file_exists("ParameterBlock_CPU3"));
   EXPECT_FALSE(file_exists("ParameterBlock_CPU4"));
+}
+
+// The blocks of the enumeration in one process: every block, byte for byte, and no other, whatever
+// the number of processes that share the blocks, fewer than the blocks, as many, or more. The
+// one process's script is kept as it was for each screen: four varied parameters of a node, of
+// another node and of two links (1440 sets), with steps whose powers are not exact, on 1, 3, 7
+// and 16 CPUs; five of 3, 5, 7, 11 and 13 values on 13 CPUs; 15 sets on 8 and on 20 CPUs; a
+// single set on 4 CPUs.
+TEST(ParamBlocksScript, BlocksOfTheScriptInOneProcess) {
+  struct Case {
+    const char* screen;
+    int cpus;
+  };
+  const Case cases[] = {{"grid1", 1},  {"grid1", 3}, {"grid1", 7}, {"grid1", 16},
+                        {"odd13", 13}, {"few8", 8},  {"few8", 20}, {"one4", 4}};
+  for (const Case& c : cases) {
+    const std::string stem = std::string("steadystate/testdata/blocks/") + c.screen;
+    const std::string reference =
+        stem + "_cpus" + std::to_string(c.cpus) + ".make_param_blocks_one_process.sh.reference";
+    SCOPED_TRACE(reference);
+    ScratchDir before;
+    write_file("make_param_blocks.sh", expected_text(reference));
+    ASSERT_EQ(run_program("sh make_param_blocks.sh").status, 0);
+    const std::vector<int> numbers_before = block_numbers();
+    std::vector<std::string> blocks_before;
+    for (int k : numbers_before) blocks_before.push_back(block(k));
+    ASSERT_FALSE(blocks_before.empty());
+    for (int processes : {1, 2, 3, 5, c.cpus, c.cpus + 3}) {
+      SCOPED_TRACE(std::to_string(processes) + " processes");
+      ScratchDir now;
+      write_file("screen.inp", expected_text(stem + ".inp"));
+      reset_network_tables();
+      ASSERT_FALSE(load_network("screen.inp").has_value());
+      number_of_CPUs = c.cpus;
+      run_block_script(processes);
+      EXPECT_EQ(block_numbers(), numbers_before);
+      std::vector<std::string> blocks_now;
+      for (int k : block_numbers()) blocks_now.push_back(block(k));
+      for (std::size_t k = 0; k < blocks_now.size() && k < blocks_before.size(); ++k)
+        EXPECT_TRUE(blocks_now[k] == blocks_before[k]) << "block " << k + 1;
+    }
+  }
 }
 
 // The blocks are those the script it replaced wrote, which enumerated into one whole file and

@@ -13,6 +13,7 @@
 #include "runner/progress.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
+#include "steadystate/param_blocks.h"
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_progress.h"
 
@@ -70,7 +71,7 @@ const char* const kFileScripts[] = {
 }  // namespace
 
 void write_SSODE_parallel_runfile() {
-  run_command("sh make_param_blocks.sh");
+  finish_enumeration();
   // With more processes than sets the split leaves the last processes without a block: an
   // empty one lets them end quietly, where a missing one makes each print a warning.
   // Only for a launch that will start: the CPU count may be far beyond any.

@@ -10,7 +10,8 @@ extern const char* const kRemainingRunfileName;
 // «prefix»«k»: the sets of block k that a resumed run still has to solve.
 extern const char* const kRemainingBlockPrefix;
 
-// Runs make_param_blocks.sh, then writes SSODE_parallel_runfile.sh.
+// Waits for the enumeration (runs it when it was not started), then writes
+// SSODE_parallel_runfile.sh.
 void write_SSODE_parallel_runfile();
 // Writes the script that solves, in process k, the sets of RemainingBlock_CPU«k» (when there is
 // one) and appends their lines to results_CPU«k»: the solver's program stays as it is.
