@@ -89,23 +89,40 @@ bool finished(const std::optional<ResumePlan>& resumed, const char* stage) {
   return resumed && resumed->stopped.has_finished(stage);
 }
 
-// The solver, the check of the rows and the sensitivity program, compiled at the same time.
-void build_programs() {
-  start_SENS();  // compiles while the solver compiles
-  start_SSCHECK();
-  start_STATES();
-  write_SSODE();
-  finish_SENS();
-  finish_SSCHECK();
-  finish_STATES();
-  mark_stage_finished(kProgramsBuilt);
+// Whether the stopped run that this run resumes left the program built.
+bool kept(const std::optional<ResumePlan>& resumed, const char* program) {
+  return resumed && resumed->keeps(program);
 }
 
-// The solver on every set, or for a resumed run on the sets its results do not hold yet.
+// The generated programs the run still needs, all compiled at the same time: the check of the
+// rows, the search for every steady state and the sensitivity program are left compiling, and
+// waited for before their first use; the solver is waited for here. Each compile that has
+// ended is recorded for a resumed run.
+void start_programs(const std::optional<ResumePlan>& resumed) {
+  if (!kept(resumed, "SENS")) start_SENS();
+  if (!kept(resumed, "SSCHECK")) start_SSCHECK();
+  if (!kept(resumed, "STATES")) start_STATES();
+  if (kept(resumed, "SSODE")) return;
+  write_SSODE();
+  mark_stage_finished(built_stage("SSODE"));
+}
+
+// Waits for the compile of a program that start_programs left compiling (nothing to wait for
+// when the stopped run built it).
+void finish_program(const std::function<void()>& finish, const char* program) {
+  finish();
+  mark_stage_finished(built_stage(program));
+}
+
+// The solver on every set, or for a resumed run on the sets its results do not hold yet. The
+// enumeration runs while the programs compile: it needs none of them.
 void solve_steady_states(const std::optional<ResumePlan>& resumed) {
   const bool enumerate = !resumed || !resumed->enumerated;
-  if (enumerate) write_runfile_SSODE();
-  if (!resumed || !resumed->programs_kept) build_programs();
+  if (enumerate) {
+    write_runfile_SSODE();
+    start_enumeration();
+  }
+  start_programs(resumed);
   if (enumerate) {
     write_SSODE_parallel_runfile();
     execute_SSODE();
@@ -170,9 +187,11 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     cleanup_SSODE();
     const bool solved = report_SSODE();
     note(solved, exit_status::kSteadyStateIncomplete);
+    finish_program(finish_SSCHECK, "SSCHECK");
     const std::string row_check_shortfall = check_steady_states();
     const bool checked = recheck_SSODE(row_check_shortfall);
     note(checked, exit_status::kSteadyStateIncomplete);
+    finish_program(finish_STATES, "STATES");
     find_every_steady_state(starts);
     record("Steady states", checked && solved,
            [&] { return steady_state_fault(row_check_shortfall); });
@@ -190,7 +209,9 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
            [&] { return steady_state_fault(row_check_shortfall); });
   }
   if (!finished(resumed, kSensitivityDone)) {
-    if (resumed && !resumed->programs_kept && finished(resumed, kSteadyStateDone)) write_SENS();
+    // With the steady states done, the stopped run's SENS or a new one compiled now.
+    if (finished(resumed, kSteadyStateDone) && !kept(resumed, "SENS")) start_SENS();
+    finish_program(finish_SENS, "SENS");
     if (!resumed) {
       write_SENS_parallel_runfile();
       execute_SENS();

@@ -26,7 +26,6 @@
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_run.h"
 
-const char* const kProgramsBuilt = "programs";
 const char* const kSteadyStateDone = "steady-state";
 const char* const kSensitivityDone = "sensitivity";
 const char* const kPCADone = "pca";
@@ -204,6 +203,12 @@ std::string to_do(const ResumePlan& plan) {
 
 }  // namespace
 
+std::string built_stage(const std::string& program) { return program + "-built"; }
+
+bool ResumePlan::keeps(const std::string& program) const {
+  return std::find(programs_kept.begin(), programs_kept.end(), program) != programs_kept.end();
+}
+
 std::vector<std::string> resume_working_files() { return {kSolverList, kSolverListPart}; }
 
 MarkedRun run_beginning(const std::string& input_path, int starts) {
@@ -258,12 +263,10 @@ ResumePlan prepare_resume(const MarkedRun& stopped) {
       plan.sensitivities_to_do = undo_sensitivity(stopped, true);
     if (!stopped.has_finished(kPCADone)) undo_pca();
   }
-  plan.programs_kept = stopped.has_finished(kProgramsBuilt);
-  if (!stopped.has_finished(kSteadyStateDone))
-    for (const char* program : {"SSODE", "SSCHECK"})
-      plan.programs_kept = plan.programs_kept && is_program(program);
-  if (!stopped.has_finished(kSensitivityDone))
-    plan.programs_kept = plan.programs_kept && is_program("SENS");
+  // A program whose compile the run did not record as ended may be cut short: it is built again.
+  for (const char* program : {"SSODE", "SSCHECK", "STATES", "SENS"})
+    if (stopped.has_finished(built_stage(program)) && is_program(program))
+      plan.programs_kept.push_back(program);
   return plan;
 }
 

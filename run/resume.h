@@ -12,10 +12,14 @@
 #include "runner/interruption.h"
 
 // The stages a run records in its marker once they are finished, in their order.
-extern const char* const kProgramsBuilt;
 extern const char* const kSteadyStateDone;
 extern const char* const kSensitivityDone;
 extern const char* const kPCADone;
+
+// The stage a run records once the compile of a generated program (SSODE, SSCHECK, STATES,
+// SENS) has ended: "«program»-built". Each program is compiled beside the others and waited for
+// before its first use, so a stopped run may have built some of them only.
+std::string built_stage(const std::string& program);
 
 // The working files of the resume itself: the copy of the solver's list of unsettled sets
 // that the check of the rows rewrites.
@@ -36,10 +40,11 @@ Resumable check_resumable(const std::string& input_path);
 // What the stopped run left and what remains.
 struct ResumePlan {
   MarkedRun stopped;
-  bool enumerated = false;     // every parameter block is whole
-  std::int64_t sets = 0;       // of the screen
-  std::int64_t solved = 0;     // steady states kept
-  bool programs_kept = false;  // SSODE, SSCHECK and SENS built by the stopped run are there
+  bool enumerated = false;                 // every parameter block is whole
+  std::int64_t sets = 0;                   // of the screen
+  std::int64_t solved = 0;                 // steady states kept
+  std::vector<std::string> programs_kept;  // built by the stopped run and still there
+  bool keeps(const std::string& program) const;
   std::vector<std::size_t> sensitivities_to_do;  // column indexes whose table is not finished
 };
 

@@ -191,10 +191,23 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
     EXPECT_EQ(status, 128 + stop.signal_number);
     ASSERT_TRUE(file_exists("tmp_interrupted_run"));
     const long solved_when_stopped = solved_lines() + lines_of("module_SSODE/results_CPU1");
-    // The programs were built before the enumeration: the resumed run uses them as they are.
+    // The programs compile while the enumeration runs, the solver first; the resumed run uses
+    // those whose compile the stopped run recorded as ended as they are, and builds the others.
+    const std::string marker = read_file("tmp_interrupted_run");
+    const bool solver_recorded = marker.find("\nfinished SSODE-built\n") != std::string::npos;
+    const bool sens_recorded = marker.find("\nfinished SENS-built\n") != std::string::npos;
     const long long solver_built = built_at("SSODE", "module_SSODE");
     const long long sens_built = built_at("SENS", "module_SENS");
-    EXPECT_NE(solver_built, 0);
+    // The solver ran: it was built. The sensitivity program ran: it was built.
+    if (std::string(stop.stage) != "enumeration") {
+      EXPECT_TRUE(solver_recorded) << marker;
+    }
+    if (std::string(stop.stage) == "sensitivity" || std::string(stop.stage) == "PCA") {
+      EXPECT_TRUE(sens_recorded) << marker;
+    }
+    if (solver_recorded) {
+      EXPECT_NE(solver_built, 0);
+    }
 
     const RunResult resumed = resume();
     EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
@@ -225,8 +238,16 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
           << resumed.out.substr(line, 200);
     }
     expect_results_of_the_uninterrupted_run();
-    EXPECT_EQ(built_at("SSODE", "module_SSODE"), solver_built);
-    EXPECT_EQ(built_at("SENS", "module_SENS"), sens_built);
+    if (solver_recorded) {
+      EXPECT_EQ(built_at("SSODE", "module_SSODE"), solver_built);
+    } else {
+      EXPECT_NE(built_at("SSODE", "module_SSODE"), solver_built);
+    }
+    if (sens_recorded) {
+      EXPECT_EQ(built_at("SENS", "module_SENS"), sens_built);
+    } else {
+      EXPECT_NE(built_at("SENS", "module_SENS"), sens_built);
+    }
     ASSERT_EQ(std::system("rm -rf ./* ./.pelmarin.lock"), 0);
     write_file("screen.inp", kScreen);
   }
