@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "network/columns.h"
 #include "network/exit_status.h"
@@ -46,9 +48,21 @@ std::string gsl_probe_command(const std::string& dir) {
   return "cd " + shell_quoted(dir) + " && " + compile + " && ./probe";
 }
 
-bool runs(const std::string& command) {
-  return run_command("( " + command + " ) >/dev/null 2>&1 </dev/null") == 0;
-}
+// A probe started at once: output discarded, no input.
+class StartedProbe {
+ public:
+  explicit StartedProbe(const std::string& command)
+      : pid_(start_command("( " + command + " ) >/dev/null 2>&1 </dev/null")) {}
+  // Whether the command succeeded; waits for it the first time.
+  bool succeeded() {
+    if (!status_) status_ = finish_command(pid_);
+    return *status_ == 0;
+  }
+
+ private:
+  int pid_;
+  std::optional<int> status_;
+};
 
 // TMPDIR when it is set, else empty.
 std::string tmpdir_value() {
@@ -65,23 +79,32 @@ bool tmpdir_usable() {
 }
 
 // The probe is built where the compiler builds, in TMPDIR, or in /tmp as the compiler does
-// when TMPDIR is no use (which is then said of TMPDIR, not of the compiler).
-bool gsl_builds() {
-  const std::string tmp = tmpdir_usable() && !tmpdir_value().empty() ? tmpdir_value() : "/tmp";
-  std::string dir = tmp + "/pelmarin_probe_XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) return runs(gsl_probe_command("/nonexistent"));
-  std::ofstream(dir + "/probe.cc") << kGslProbe;
-  const bool built = runs(gsl_probe_command(dir));
-  run_command("rm -rf " + shell_quoted(dir));
-  return built;
-}
+// when TMPDIR is no use (which is then said of TMPDIR, not of the compiler). Its directory is
+// removed once it has run.
+class GslProbe {
+ public:
+  GslProbe() {
+    const std::string tmp = tmpdir_usable() && !tmpdir_value().empty() ? tmpdir_value() : "/tmp";
+    dir_ = tmp + "/pelmarin_probe_XXXXXX";
+    if (mkdtemp(dir_.data()) == nullptr) {
+      dir_.clear();
+      probe_.emplace(gsl_probe_command("/nonexistent"));
+      return;
+    }
+    std::ofstream(dir_ + "/probe.cc") << kGslProbe;
+    probe_.emplace(gsl_probe_command(dir_));
+  }
+  bool builds() {
+    const bool built = probe_->succeeded();
+    if (!dir_.empty()) run_command("rm -rf " + shell_quoted(dir_));
+    dir_.clear();
+    return built;
+  }
 
-// mpirun starts a process here: without a loopback interface, for example, it runs but
-// launches nothing.
-bool mpirun_launches() {
-  prepare_launch_environment();
-  return runs("mpirun -np 1 true");
-}
+ private:
+  std::string dir_;
+  std::optional<StartedProbe> probe_;
+};
 
 // The bytes that removing the entry frees: every file below it (a hard-linked file frees
 // nothing).
@@ -128,17 +151,30 @@ Refused check_programs_and_directory() {
       {"R --version", "R cannot run (Debian package r-base-core)"},
   };
   std::vector<std::string> missing;
+  // Every probe runs at the same time: they are independent, and each waits mostly on a
+  // program starting (the compiler, mpirun's daemon).
+  GslProbe gsl;
+  std::vector<StartedProbe> started;
+  for (const ProgramProbe& probe : probes) started.emplace_back(probe.command);
+  // mpirun starts a process here: without a loopback interface, for example, it runs but
+  // launches nothing. It keeps its session in TMPDIR: with TMPDIR at fault, that is said alone.
+  std::optional<StartedProbe> launch;
+  if (tmpdir_usable()) {
+    prepare_launch_environment();
+    launch.emplace("mpirun -np 1 true");
+  }
   // sort keeps the parts of a large table there, and fails without it.
   if (!tmpdir_usable())
     missing.push_back("TMPDIR (" + cut_for_message(tmpdir_value()) +
                       ") is not a writable directory: set it to one, or unset it");
-  if (!gsl_builds())
+  if (!gsl.builds())
     missing.push_back(
         "g++ cannot build and run a program with GSL (Debian packages g++ and libgsl-dev)");
-  for (const ProgramProbe& probe : probes)
-    if (!runs(probe.command)) missing.push_back(probe.missing);
-  // mpirun keeps its session in TMPDIR: with TMPDIR at fault, that is said alone.
-  if (tmpdir_usable() && runs("mpirun --version") && !mpirun_launches())
+  for (std::size_t i = 0; i < started.size(); ++i)
+    if (!started[i].succeeded()) missing.push_back(probes[i].missing);
+  // started[0] is mpirun --version; every probe is waited for.
+  const bool launches = launch && launch->succeeded();
+  if (launch && started[0].succeeded() && !launches)
     missing.push_back(
         "mpirun cannot start a process here: `mpirun -np 1 true` fails (run it to see why; "
         "for example the machine has no loopback interface)");
