@@ -189,15 +189,25 @@ Lines loop_tail_lines() {
   return lines;
 }
 
+// The position of a loop, innermost 1, and the awk element that holds its length: by number, so
+// that a long name, which the program holds many times already, does not appear once more.
+std::size_t loop_number(const std::vector<ColumnParameter>& loops, const ColumnParameter& p) {
+  std::size_t number = 1;
+  while (number <= loops.size() && loops[number - 1].name != p.name) ++number;
+  return number;
+}
+std::string loop_count(std::size_t number) { return "counts[" + std::to_string(number) + "]"; }
+
 // "count=0; value=«p»_start; while(...){count++; value=value*«p»_step}; sets*=count;
-// counts["«p»"]=count" per varied parameter: the length of its loop, taken as the loop takes its
-// values.
+// counts[«loop»]=count" per varied parameter: the length of its loop, taken as the loop takes
+// its values.
 Lines count_lines() {
+  const std::vector<ColumnParameter> loops = loops_innermost_first();
   Lines lines;
   for (const ColumnParameter& p : only_varied(parameters_in_table_order()))
     lines.push_back("count=0; value=" + p.name + "_start; while(value<=" + p.name + "_stop*" +
-                    kStopFactor + "){count++; value=value*" + p.name +
-                    "_step}; sets*=count; counts[\"" + p.name + "\"]=count");
+                    kStopFactor + "){count++; value=value*" + p.name + "_step}; sets*=count; " +
+                    loop_count(loop_number(loops, p)) + "=count");
   return lines;
 }
 
@@ -206,8 +216,9 @@ Lines count_lines() {
 // multiple: exact.
 Lines skip_lines() {
   Lines lines;
-  for (const ColumnParameter& p : loops_innermost_first()) {
-    const std::string count = "counts[\"" + p.name + "\"]";
+  const std::vector<ColumnParameter> loops = loops_innermost_first();
+  for (const ColumnParameter& p : loops) {
+    const std::string count = loop_count(loop_number(loops, p));
     lines.push_back("digit=rest%" + count + "; rest=(rest-digit)/" + count +
                     "; for(pass=0;pass<digit;pass++){" + p.name + "=" + p.name + "*" + p.name +
                     "_step}");

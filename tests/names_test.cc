@@ -115,11 +115,11 @@ TEST_F(Names, RefusedBeforeAnythingIsWritten) {
       {"R on node OK", "OK (R[1:2:1];delta[1:2:1])",
        "Error ! The parameter name \"R_OK\" is reserved: a header that the generated programs "
        "include declares it."},
-      // Its 30 appearances in the enumeration's program (16 of the varied beta) exceed one
+      // Its 33 appearances in the enumeration's program (19 of the varied beta) exceed one
       // command-line argument.
       {"a node name of 10,000 characters", long_name + " (beta[0.001:2:0.1];delta[1:2:1])",
        "Error ! The names are too long for the command line of the enumeration: its awk program "
-       "would take 300"},
+       "would take 331"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
