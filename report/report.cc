@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "network/tables.h"
 #include "report/html.h"
 #include "report/results.h"
+#include "runner/replacing_file.h"
 
 namespace {
 
@@ -399,8 +401,12 @@ std::string report_html(const RunRecord& run) {
 void write_report(const RunRecord& run) {
   mkdir("RESULTS", 0755);
   const std::string page = report_html(run);
-  std::ofstream out("RESULTS/report.html", std::ios::binary | std::ios::trunc);
-  out << page;
+  // A full disk leaves no page cut short: the page of the run before, or none, and a line that
+  // says so; the tables it shows are whole either way.
+  const std::string fault = write_replacing("RESULTS/report.html", page);
+  if (!fault.empty())
+    std::cout << "---> The page of the run: " << fault << "; the tables in RESULTS are not affected"
+              << std::endl;
 }
 
 std::string report_date_now() {

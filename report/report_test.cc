@@ -1,0 +1,42 @@
+// Writing the page: a full disk leaves the page that was there, and says so.
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "testing/helpers.h"
+#include "testing/network_builder.h"
+#include "testing/small_filesystem.h"
+
+namespace {
+
+TEST(ReportPage, AFullDiskLeavesThePageBeforeAndSaysSo) {
+  ScratchDir dir;
+  SmallFileSystem small(dir.path() + "/small", "256k");
+  if (!small.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << small.error();
+  build_example_network();
+  RunRecord run;
+  run.input_path = "example.inp";
+  run.modules.push_back({"Steady states", 1.5, true, ""});
+
+  testing::internal::CaptureStdout();
+  write_report(run);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string page = read_file("RESULTS/report.html");
+  EXPECT_EQ(page, report_html(run));
+  EXPECT_NE(page.find("</html>"), std::string::npos);
+
+  write_file("RESULTS/report.html", "the page of the run before\n");
+  small.leave_free(0);
+  testing::internal::CaptureStdout();
+  write_report(run);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "---> The page of the run: RESULTS/report.html cannot be written (No space left on "
+            "device); the tables in RESULTS are not affected\n");
+  EXPECT_EQ(read_file("RESULTS/report.html"), "the page of the run before\n");
+  EXPECT_FALSE(file_exists("RESULTS/report.html.part"));
+}
+
+}  // namespace
