@@ -257,11 +257,12 @@ TEST(Slurm, JobScriptRunsTheExampleLikeARunWithoutSlurm) {
   EXPECT_EQ(cluster.stop(), std::vector<std::string>{});
 }
 
-// A repressilator whose steep inhibitions make about a thousand of its 13,824 sets oscillate:
-// the check of the rows integrates each of them to its time limit, so the screen outlasts a
-// job limit of one minute.
+// A repressilator whose steep inhibitions make about 1,500 of its 27,648 sets oscillate: the
+// check of the rows integrates each of them to its time limit, so the screen outlasts a job
+// limit of one minute, and the minute or so Slurm may take to end a job past it, also on an
+// idle machine (about 150 s on four CPUs).
 const char kLongScreen[] =
-    "{\nA (beta[0.5:2:1];delta[1:2:8])\nB (beta[1:2:1];delta[1:2:1])\n"
+    "{\nA (beta[0.5:2:1];delta[1:2:8])\nB (beta[1:2:2];delta[1:2:1])\n"
     "C (beta[1:2:1];delta[1:2:1])\n}\n[\n"
     "A - B (alpha[1:2:1];gamma[0.1:3:2.7];eta[2:2:8])\n"
     "B - C (alpha[1:2:1];gamma[0.1:3:2.7];eta[2:2:8])\n"
