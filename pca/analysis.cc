@@ -20,13 +20,13 @@ const std::size_t kMostRowsNamed = 1000;
 
 // runfile_PCA.r. @loadings_on_first_component@ and @dendrogram_plot@ stand for the lines that
 // depend on the network, @scores_plot@ and @biplot@ for the lines that depend on the table's size;
-// @columns@, @rows@ and @table@ tell R the table's shape and name. The script reads PCA.dat and
-// writes its five plots in the directory R runs in. A plot the data cannot give (a PCA of one
-// row, a second component of one node) is not drawn: its line in skipped_plots says why. The
-// column classes and the row count spare R a guessing pass over a table of millions of rows.
+// @read_data@ for the read, which depends on the table's size too, @table@ for the table's name.
+// The script reads PCA.dat and writes its five plots in the directory R runs in. A plot the data
+// cannot give (a PCA of one row, a second component of one node) is not drawn: its line in
+// skipped_plots says why.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  Read in the data and perform PCA
-data <- read.table (file="PCA.dat", sep="", header=TRUE, row.names=1, colClasses=c("character", rep("numeric", @columns@)), comment.char="", nrows=@rows@)
+@read_data@
 ##  Each plot is drawn into its PNG, or when `why` says why it cannot be, noted as skipped
 plot_png <- function (filename, why, width, draw) {
   if (why != "") {
@@ -75,27 +75,79 @@ plot_png ("loadings-hc.png", tree_why, 480, {
 })
 )R";
 
+// The read of PCA.dat. The column classes and the row count spare R a guessing pass over a
+// table of millions of rows. A large table's rows are drawn without their names, so the names
+// are not read: R then keeps no millions of strings, and the PCA works on a bare matrix.
+// one_per_pixel picks the points a plot of a large table draws: a "." is a square of one pixel
+// that R fills without antialiasing, so of all points inside one pixel (clear of its edges) any
+// one blackens what they all blacken, and the one drawn in place of millions costs a millionth.
+// The frame is that of all the points: their extremes are kept, and the frame they are placed in
+// is drawn by the same call on a device of the same size.
+std::string read_data(std::size_t rows) {
+  const std::string shape = "comment.char=\"\", nrows=" + std::to_string(rows) + ")";
+  const std::string numeric = "rep(\"numeric\", " + std::to_string(NODE_NAME.size()) + ")";
+  if (rows <= kMostRowsNamed)
+    return "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=1, "
+           "colClasses=c(\"character\", " +
+           numeric + "), " + shape;
+  return "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=NULL, "
+         "colClasses=c(\"NULL\", " +
+         numeric + "), " + shape +
+         "\n"
+         "##  Of the points inside one pixel one, drawn as a one-pixel square without "
+         "antialiasing, "
+         "makes the same pixel\n"
+         "one_per_pixel <- function (x, y, width, frame) {\n"
+         "  png (filename=tempfile (fileext=\".png\"), width=width, height=width, pointsize=12)\n"
+         "  frame ()\n"
+         "  dx <- grconvertX (x, \"user\", \"device\")\n"
+         "  dy <- grconvertY (y, \"user\", \"device\")\n"
+         "  dev.off ()\n"
+         "  fx <- dx - floor (dx)\n"
+         "  fy <- dy - floor (dy)\n"
+         "  inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99\n"
+         "  keep <- !inside\n"
+         "  keep[inside] <- !duplicated (floor (dx[inside]) * 1e6 + floor (dy[inside]))\n"
+         "  keep[c(which.min (x), which.max (x), which.min (y), which.max (y))] <- TRUE\n"
+         "  keep\n"
+         "}";
+}
+
 // Every row a circle with its name beside it, or for a large table a point.
 std::string scores_plot(std::size_t rows) {
   if (rows <= kMostRowsNamed)
     return "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
            "text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)";
-  return "plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")";
+  return "keep <- one_per_pixel (scores[,1], scores[,2], 480, function () plot (scores[,1], "
+         "scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", type=\"n\"))\n"
+         "plot (scores[keep,1], scores[keep,2], xlab=\"Scores 1\", ylab=\"Scores 2\", "
+         "pch=\".\")";
 }
 
 // The rows by name, or for a large table as points; the node arrows keep their names. biplot
 // writes every row label as text, which costs about as much for a "." as for a name, so the
 // points are drawn first in the frame biplot gives the rows (the scores over sdev * sqrt(n),
 // a square plot with the same limits on both axes), and biplot draws on top of them with
-// empty row labels.
+// empty row labels. Its frame depends on the rows only through each column's extremes, so it
+// is given those rows alone, scaled as it scales them, with the arrows of the node loadings.
 std::string biplot(std::size_t rows) {
   if (rows <= kMostRowsNamed) return "biplot(data.prc)";
-  return "rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
+  return "scale <- data.prc$sdev[1:2] * sqrt(nrow(scores))\n"
+         "rows <- t(t(scores[,1:2]) / scale)\n"
          "lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
+         "biplot_frame <- function () {\n"
+         "  par(pty=\"s\")\n"
+         "  plot(rows, axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim, type=\"n\")\n"
+         "}\n"
+         "keep <- one_per_pixel (rows[,1], rows[,2], 480, biplot_frame)\n"
          "par(pty=\"s\")\n"
-         "plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
+         "plot(rows[keep, , drop=FALSE], pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", "
+         "xlim=lim, ylim=lim)\n"
          "par(new=TRUE)\n"
-         "biplot(data.prc, xlabs=rep(\"\", nrow(scores)))";
+         "ends <- unique(c(which.min(rows[,1]), which.max(rows[,1]), which.min(rows[,2]), "
+         "which.max(rows[,2])))\n"
+         "biplot(rows[ends, , drop=FALSE], t(t(data.prc$rotation[, 1:2]) * scale), "
+         "xlabs=rep(\"\", length(ends)))";
 }
 
 // The rotation matrix has one row per node, so its first N elements in column order are the
@@ -179,8 +231,7 @@ std::string runfile_PCA_text(const std::string& table, std::size_t rows) {
                                   {"dendrogram_plot", dendrogram_plot()},
                                   {"scores_plot", scores_plot(rows)},
                                   {"biplot", biplot(rows)},
-                                  {"columns", std::to_string(NODE_NAME.size())},
-                                  {"rows", std::to_string(rows)},
+                                  {"read_data", read_data(rows)},
                                   {"table", table}});
 }
 

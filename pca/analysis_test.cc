@@ -40,22 +40,56 @@ std::string expected_script(const std::string& loadings2_line, std::size_t colum
   return script;
 }
 
-// The same script for a table of more than 1,000 rows: its rows are points in the scores plot
-// and the biplot, and nothing else changes.
+// The same script for a table of more than 1,000 rows: the row names are not read, its rows are
+// points in the scores plot and the biplot, one for each pixel they blacken, and nothing else
+// changes.
 std::string expected_script_of_points(const std::string& loadings2_line, std::size_t columns,
                                       const std::string& table, std::size_t rows) {
   std::string script = expected_script(loadings2_line, columns, table, rows);
   const std::vector<std::pair<std::string, std::string>> changes = {
+      {"header=TRUE, row.names=1, colClasses=c(\"character\",",
+       "header=TRUE, row.names=NULL, colClasses=c(\"NULL\","},
+      {"##  Each plot is drawn",
+       "##  Of the points inside one pixel one, drawn as a one-pixel square without antialiasing, "
+       "makes the same pixel\n"
+       "one_per_pixel <- function (x, y, width, frame) {\n"
+       "  png (filename=tempfile (fileext=\".png\"), width=width, height=width, pointsize=12)\n"
+       "  frame ()\n"
+       "  dx <- grconvertX (x, \"user\", \"device\")\n"
+       "  dy <- grconvertY (y, \"user\", \"device\")\n"
+       "  dev.off ()\n"
+       "  fx <- dx - floor (dx)\n"
+       "  fy <- dy - floor (dy)\n"
+       "  inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99\n"
+       "  keep <- !inside\n"
+       "  keep[inside] <- !duplicated (floor (dx[inside]) * 1e6 + floor (dy[inside]))\n"
+       "  keep[c(which.min (x), which.max (x), which.min (y), which.max (y))] <- TRUE\n"
+       "  keep\n"
+       "}\n"
+       "##  Each plot is drawn"},
       {"  plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
        "  text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
-       "  plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", pch=\".\")\n"},
+       "  keep <- one_per_pixel (scores[,1], scores[,2], 480, function () plot (scores[,1], "
+       "scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\", type=\"n\"))\n"
+       "  plot (scores[keep,1], scores[keep,2], xlab=\"Scores 1\", ylab=\"Scores 2\", "
+       "pch=\".\")\n"},
       {"  biplot(data.prc)\n",
-       "  rows <- t(t(scores[,1:2]) / (data.prc$sdev[1:2] * sqrt(nrow(scores))))\n"
+       "  scale <- data.prc$sdev[1:2] * sqrt(nrow(scores))\n"
+       "  rows <- t(t(scores[,1:2]) / scale)\n"
        "  lim <- range(-abs(apply(rows, 2, min)), abs(apply(rows, 2, max)))\n"
+       "  biplot_frame <- function () {\n"
+       "    par(pty=\"s\")\n"
+       "    plot(rows, axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim, type=\"n\")\n"
+       "  }\n"
+       "  keep <- one_per_pixel (rows[,1], rows[,2], 480, biplot_frame)\n"
        "  par(pty=\"s\")\n"
-       "  plot(rows, pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, ylim=lim)\n"
+       "  plot(rows[keep, , drop=FALSE], pch=\".\", axes=FALSE, xlab=\"\", ylab=\"\", xlim=lim, "
+       "ylim=lim)\n"
        "  par(new=TRUE)\n"
-       "  biplot(data.prc, xlabs=rep(\"\", nrow(scores)))\n"},
+       "  ends <- unique(c(which.min(rows[,1]), which.max(rows[,1]), which.min(rows[,2]), "
+       "which.max(rows[,2])))\n"
+       "  biplot(rows[ends, , drop=FALSE], t(t(data.prc$rotation[, 1:2]) * scale), "
+       "xlabs=rep(\"\", length(ends)))\n"},
   };
   for (const auto& [named, points] : changes) {
     const std::size_t at = script.find(named);
@@ -326,6 +360,31 @@ TEST(PCAModule, DrawsWhatTheDataAllowAndSaysWhyOfTheRest) {
                  return std::vector<double>{0.1 * (r + 1), 2, 3};
                }),
        rows_of(5,
+               [](int) {
+                 return std::vector<double>{1, 0.5, 0.25};
+               }),
+       {"biplot.png skipped: the rows of the steady-state table vary along one direction or none",
+        "biplot.png skipped: the rows of the sensitivity table vary along one direction or none"},
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"},
+       {"histogram.png", "loadings-hc.png", "loadings.png", "scores.png"}},
+      // Beyond 1,000 rows the row names are not read and the rows are points.
+      {"one node, 1,200 rows",
+       one_node,
+       rows_of(1200, [](int r) { return std::vector<double>{0.1 * (r + 1)}; }),
+       rows_of(1100, [](int r) { return std::vector<double>{1 - 0.001 * r}; }),
+       {"scores.png skipped: a PCA of one node has one component",
+        "biplot.png skipped: a PCA of one node has one component",
+        "loadings.png skipped: a PCA of one node has one component",
+        "loadings-hc.png skipped: a clustering of one node has no branches"},
+       {"histogram.png"},
+       {"histogram.png"}},
+      {"1,500 rows along one line, 1,100 rows all alike",
+       build_example_network,
+       rows_of(1500,
+               [](int r) {
+                 return std::vector<double>{0.1 * (r + 1), 2, 3};
+               }),
+       rows_of(1100,
                [](int) {
                  return std::vector<double>{1, 0.5, 0.25};
                }),
