@@ -1,13 +1,15 @@
 #include "sensitivity/sens_check.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/columns.h"
@@ -29,14 +31,32 @@ std::vector<Varied> varied_parameters() {
   return varied;
 }
 
+// The words of a line one after the other, split at white space as a stream's >> splits them.
+class Words {
+ public:
+  explicit Words(const std::string& line) : at_(line.data()), end_(line.data() + line.size()) {}
+  bool next(std::string* word) {
+    while (at_ < end_ && std::isspace(static_cast<unsigned char>(*at_))) ++at_;
+    if (at_ == end_) return false;
+    const char* begin = at_;
+    while (at_ < end_ && !std::isspace(static_cast<unsigned char>(*at_))) ++at_;
+    word->assign(begin, at_);
+    return true;
+  }
+
+ private:
+  const char* at_;
+  const char* end_;
+};
+
 // Counts the rows of the steady-state table and collects the values of every varied column.
 std::int64_t read_steady_states(std::vector<Varied>& varied) {
+  std::string value;
   const LineScan scan = scan_lines("RESULTS/SteadyState.dat", [&](const std::string& line) {
-    std::istringstream fields(line);
-    std::string value;
+    Words fields(line);
     std::size_t column = 0;
     for (Varied& parameter : varied) {
-      while (column <= parameter.index && fields >> value) ++column;
+      while (column <= parameter.index && fields.next(&value)) ++column;
       if (column == parameter.index + 1) parameter.values.insert(value);
     }
     return true;
@@ -77,6 +97,21 @@ LineScan scan_table(const std::string& path) {
   });
 }
 
+// Every table scanned, by as many threads as there are tables and cores.
+std::vector<LineScan> scan_tables(const std::vector<std::string>& paths) {
+  std::vector<LineScan> scans(paths.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t k; (k = next++) < paths.size();) scans[k] = scan_table(paths[k]);
+  };
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (std::size_t w = 1; w < std::min(cores, paths.size()); ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  return scans;
+}
+
 // RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index.
 bool collected_completely(const std::vector<Varied>& varied) {
   std::ifstream collected("RESULTS/Sensitivity.dat", std::ios::binary);
@@ -109,9 +144,18 @@ std::string sensitivity_shortfall() {
   // completeness of the lines is known.
   const bool grid = is_full_grid(rows, varied);
 
-  for (const Varied& parameter : varied) {
-    const std::string path = table_path(parameter);
-    const LineScan table = scan_table(path);
+  // The tables of large screens take seconds each to read: they are read at the same time, and
+  // the collected table compared with them meanwhile.
+  bool collected = false;
+  std::thread comparing([&] { collected = collected_completely(varied); });
+  std::vector<std::string> paths;
+  for (const Varied& parameter : varied) paths.push_back(table_path(parameter));
+  const std::vector<LineScan> tables = scan_tables(paths);
+  comparing.join();
+  for (std::size_t k = 0; k < varied.size(); ++k) {
+    const Varied& parameter = varied[k];
+    const std::string& path = paths[k];
+    const LineScan& table = tables[k];
     if (!table.opened)
       return "no table of " + parameter.name + " (" + path +
              "): its process did not run, see the messages above";
@@ -120,7 +164,7 @@ std::string sensitivity_shortfall() {
       return path + " holds " + std::to_string(table.complete) + " complete lines of the " +
              std::to_string(expected) + " of " + parameter.name + ": see the messages above";
   }
-  if (!collected_completely(varied))
+  if (!collected)
     return "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS";
   return "";
 }
@@ -130,10 +174,11 @@ std::vector<std::size_t> finished_sensitivity_tables() {
   std::vector<Varied> varied = varied_parameters();
   const std::int64_t rows = read_steady_states(varied);
   if (rows == 0 || !is_full_grid(rows, varied)) return finished;
-  for (const Varied& parameter : varied) {
-    const LineScan table = scan_table(table_path(parameter, ""));
-    if (table.all_complete() && table.lines == expected_lines(rows, parameter))
-      finished.push_back(parameter.index);
-  }
+  std::vector<std::string> paths;
+  for (const Varied& parameter : varied) paths.push_back(table_path(parameter, ""));
+  const std::vector<LineScan> tables = scan_tables(paths);
+  for (std::size_t k = 0; k < varied.size(); ++k)
+    if (tables[k].all_complete() && tables[k].lines == expected_lines(rows, varied[k]))
+      finished.push_back(varied[k].index);
   return finished;
 }
