@@ -27,11 +27,6 @@ namespace {
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 const char* const kTables[] = {"SteadyState", "Sensitivity"};
 const char* const kPlots[] = {"histogram.png", "scores.png", "biplot.png", "loadings.png",
                               "loadings-hc.png"};
@@ -69,7 +64,7 @@ void after(const std::string& dir, double* extract, double* r) {
 }
 
 // Whether every table and plot of the earlier stage in `old_dir` equals the module's in `dir`.
-bool same_files(const std::string& old_dir, const std::string& dir) {
+bool same_stage_files(const std::string& old_dir, const std::string& dir) {
   bool same = true;
   for (const char* table : kTables) {
     const std::string t = table;
@@ -129,7 +124,7 @@ int main(int argc, char** argv) {
           r_new.push_back(r);
         }
       }
-      same &= same_files(old_dir, new_dir);
+      same &= same_stage_files(old_dir, new_dir);
     }
     const double old_stage = median(extract_old) + median(r_old);
     const double new_stage = median(extract_new) + median(r_new);

@@ -247,9 +247,24 @@ void announce_PCA() {
   std::cout << "  executing PCA module " << std::endl;
 }
 
+namespace {
+
+// The analyses start_PCA_analyses started, until finish_PCA_analyses has waited for them.
+int analysing = -1;
+
+}  // namespace
+
 void execute_PCA() {
+  start_PCA_analyses();
+  finish_PCA_analyses();
+}
+
+void start_PCA_analyses() { analysing = start_command(kRunBothAnalyses); }
+
+void finish_PCA_analyses() {
   announce_PCA();
-  run_command(kRunBothAnalyses);
+  finish_command(analysing);
+  analysing = -1;
 }
 
 void cleanup_PCA() {

@@ -9,6 +9,10 @@
 void write_runfile_PCA();
 // Runs both analyses at the same time and waits for both.
 void execute_PCA();
+// The same in two halves, for a run that does other work meanwhile: start_PCA_analyses starts
+// both, finish_PCA_analyses prints the module's heading and waits for both.
+void start_PCA_analyses();
+void finish_PCA_analyses();
 // Prints the module's heading, as execute_PCA does.
 void announce_PCA();
 // Moves the plots into RESULTS.

@@ -68,11 +68,28 @@ std::string extract_PCA_data_sens_text() {
          " RESULTS/Sensitivity.dat >> PCA_Sensitivity.dat" + "\n\n";
 }
 
-void extract_PCA_data() {
+namespace {
+
+// The extraction start_PCA_extraction started, until finish_PCA_extraction has waited for it.
+int extracting = -1;
+
+}  // namespace
+
+// Both passes at once, each over its own table into its own file.
+void start_PCA_extraction() {
   write_text("PCA_SteadyState.dat", PCA_data_header_text());
   write_text("extract_PCA_data_ss.sh", extract_PCA_data_ss_text());
-  run_command("sh extract_PCA_data_ss.sh");
   write_text("PCA_Sensitivity.dat", PCA_data_header_text());
   write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
-  run_command("sh extract_PCA_data_sens.sh");
+  extracting = start_command("sh extract_PCA_data_ss.sh & sh extract_PCA_data_sens.sh; wait");
+}
+
+void finish_PCA_extraction() {
+  finish_command(extracting);
+  extracting = -1;
+}
+
+void extract_PCA_data() {
+  start_PCA_extraction();
+  finish_PCA_extraction();
 }

@@ -3,9 +3,13 @@
 
 #include <string>
 
-// Writes and runs the extraction scripts, one pass over each result table; leaves
+// Writes and runs the extraction scripts, one pass over each result table, both at once; leaves
 // PCA_SteadyState.dat and PCA_Sensitivity.dat.
 void extract_PCA_data();
+// The same in two halves, for a run that does other work meanwhile: start_PCA_extraction
+// writes the scripts and starts them, finish_PCA_extraction waits for both.
+void start_PCA_extraction();
+void finish_PCA_extraction();
 
 // The generated files, as extract_PCA_data writes them.
 // The header line of both tables: the node names, each after one blank.

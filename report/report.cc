@@ -302,8 +302,9 @@ std::string global_sensitivity() {
 }
 
 // 6. Local sensitivity: the largest |S| with its node, parameter and the two conditions.
-std::string local_sensitivity() {
-  const LocalSummary l = read_largest_sensitivities(kListed);
+std::string local_sensitivity(const RunRecord& run) {
+  const LocalSummary l =
+      run.local_sensitivities ? *run.local_sensitivities : read_local_sensitivities();
   if (!l.found)
     return paragraph(
         "<span class=\"missing\"><code>RESULTS/Sensitivity.dat</code> is missing.</span>");
@@ -386,6 +387,8 @@ std::string incomplete(const RunRecord& run) {
 
 }  // namespace
 
+LocalSummary read_local_sensitivities() { return read_largest_sensitivities(kListed); }
+
 std::string report_html(const RunRecord& run) {
   return expand(kPageTemplate, {{"title", html_escape(title_text())},
                                 {"run_facts", run_facts(run)},
@@ -393,7 +396,7 @@ std::string report_html(const RunRecord& run) {
                                 {"screen", screen()},
                                 {"steady_states", steady_states()},
                                 {"global_sensitivity", global_sensitivity()},
-                                {"local_sensitivity", local_sensitivity()},
+                                {"local_sensitivity", local_sensitivity(run)},
                                 {"pca", pca(run)},
                                 {"incomplete", incomplete(run)}});
 }

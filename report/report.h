@@ -3,8 +3,11 @@
 // files by their documented names only, not how any module makes them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "report/results.h"
 
 // A module of the run as the driver saw it.
 struct ModuleRecord {
@@ -22,7 +25,13 @@ struct RunRecord {
   std::vector<ModuleRecord> modules;
   // The plots the analyses skipped, each "biplot.png skipped: why".
   std::vector<std::string> skipped_steady_state, skipped_sensitivity;
+  // What the page shows of RESULTS/Sensitivity.dat, when the driver has read it already; of a
+  // large screen the reading takes seconds, which the driver spends while the analyses run.
+  std::optional<LocalSummary> local_sensitivities;
 };
+
+// What the page shows of RESULTS/Sensitivity.dat: its largest |S| and its counts.
+LocalSummary read_local_sensitivities();
 
 // The page of the run in the working directory.
 std::string report_html(const RunRecord& run);

@@ -137,19 +137,50 @@ void solve_steady_states(const std::optional<ResumePlan>& resumed) {
   keep_solver_list();
 }
 
-// The last step of the sensitivity module. It reads only the module's finished tables, so a
-// resumed run computes it again, to the same files. `fault` says, for the page of the run,
-// what it lacks.
-bool global_sensitivity(std::string* fault) {
-  GlobalSummary global = compute_global_sensitivity();
-  plot_global_sensitivity(global);
-  const bool complete = report_global_sensitivity(global);
-  if (!complete)
-    *fault = "the global sensitivity step is incomplete" +
-             (global.shortfall.empty() ? std::string(": see its lines in the run's output")
-                                       : ": " + global.shortfall);
-  return complete;
-}
+// The last step of the sensitivity module and the PCA module, at the same time: both read only
+// the finished result tables. A resumed run computes the global step again, to the same files,
+// and the PCA unless the stopped run finished it. The lines are those of one step after the
+// other: the global step's, then the PCA's. `global_fault` says, for the page of the run, what
+// the global step lacks.
+class Analyses {
+ public:
+  explicit Analyses(bool pca) : pca_(pca) {}
+
+  // While the PCA's extraction runs: the global indices, the start of their heatmaps and the
+  // reading of the sensitivity table for the page; then the PCA's analyses start.
+  bool global_sensitivity(std::string* global_fault) {
+    if (pca_) {
+      since_ = std::chrono::steady_clock::now();
+      start_PCA_extraction();
+    }
+    GlobalSummary global = compute_global_sensitivity();
+    start_global_plots(global);
+    the_run.local_sensitivities = read_local_sensitivities();
+    if (pca_) {
+      finish_PCA_extraction();
+      write_runfile_PCA();
+      start_PCA_analyses();
+    }
+    finish_global_plots(global);
+    const bool complete = report_global_sensitivity(global);
+    if (!complete)
+      *global_fault = "the global sensitivity step is incomplete" +
+                      (global.shortfall.empty() ? std::string(": see its lines in the run's output")
+                                                : ": " + global.shortfall);
+    return complete;
+  }
+
+  // The PCA's seconds from the start of its extraction.
+  double finish_pca() {
+    finish_PCA_analyses();
+    cleanup_PCA();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
+  }
+
+ private:
+  bool pca_;
+  std::chrono::steady_clock::time_point since_;
+};
 
 // Every module runs, also after an incomplete one; the run ends with the status of the first
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
@@ -164,14 +195,17 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   ModuleClock clock;
   // A module's time, whether it is complete, and when not, what it lacks.
   const auto record = [&clock](const char* name, bool complete,
-                               const std::function<std::string()>& shortfall) {
-    the_run.modules.push_back({name, clock.lap(), complete, complete ? "" : shortfall()});
+                               const std::function<std::string()>& shortfall,
+                               std::optional<double> seconds = std::nullopt) {
+    const double lap = clock.lap();
+    the_run.modules.push_back({name, seconds.value_or(lap), complete, complete ? "" : shortfall()});
     return complete;
   };
+  Analyses analyses(!finished(resumed, kPCADone));
   // The sensitivity tables, then the global indices computed from them.
-  const auto record_sensitivities = [&record](bool tables) {
+  const auto record_sensitivities = [&record, &analyses](bool tables) {
     std::string global_fault;
-    const bool global = global_sensitivity(&global_fault);
+    const bool global = analyses.global_sensitivity(&global_fault);
     return record("Sensitivities", tables && global, [&] {
       const std::string table_fault = tables ? "" : sensitivity_shortfall();
       return table_fault + (table_fault.empty() || global_fault.empty() ? "" : "; ") + global_fault;
@@ -231,11 +265,8 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
   }
   if (!finished(resumed, kPCADone)) {
-    extract_PCA_data();
-    write_runfile_PCA();
-    execute_PCA();
-    cleanup_PCA();
-    note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
+    const double seconds = analyses.finish_pca();
+    note(record("PCA", report_PCA(), pca_shortfall, seconds), exit_status::kPCAIncomplete);
     mark_stage_finished(kPCADone);
   } else {
     announce_PCA();

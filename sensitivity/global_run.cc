@@ -176,12 +176,24 @@ GlobalSummary compute_global_sensitivity() {
 }
 
 void plot_global_sensitivity(GlobalSummary& summary) {
+  start_global_plots(summary);
+  finish_global_plots(summary);
+}
+
+void start_global_plots(GlobalSummary& summary) {
   if (!summary.varied || !summary.shortfall.empty()) return;
   std::ofstream script(kScript, std::ios::trunc);
   script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
   script.close();
-  const int status = run_command(
+  summary.plotting = start_command(
       "cd module_SENS && R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+  if (summary.plotting < 0) summary.r_status = 127;  // no shell to run R in
+}
+
+void finish_global_plots(GlobalSummary& summary) {
+  if (summary.plotting < 0) return;
+  const int status = finish_command(summary.plotting);
+  summary.plotting = -1;
   summary.r_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
