@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "network/columns.h"
@@ -21,25 +20,29 @@ namespace {
 struct Varied {
   std::size_t index;  // parameter column
   std::string name;
-  std::set<std::string> values;  // the values the steady-state table holds for it
+  std::unordered_set<std::string> values;  // the values the steady-state table holds for it
+  std::string last;  // the value of the row before, which the grid's outer parameters repeat
 };
 
 std::vector<Varied> varied_parameters() {
   std::vector<Varied> varied;
   const std::vector<ColumnParameter> columns = parameters_in_column_order();
-  for (std::size_t p : varied_parameter_indexes()) varied.push_back({p, columns[p].name, {}});
+  for (std::size_t p : varied_parameter_indexes()) varied.push_back({p, columns[p].name, {}, {}});
   return varied;
 }
 
 // The words of a line one after the other, split at white space as a stream's >> splits them.
 class Words {
  public:
+  // The white space of the C locale: blank, \t, \n, \v, \f, \r.
+  static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
   explicit Words(const std::string& line) : at_(line.data()), end_(line.data() + line.size()) {}
   bool next(std::string* word) {
-    while (at_ < end_ && std::isspace(static_cast<unsigned char>(*at_))) ++at_;
+    while (at_ < end_ && is_space(*at_)) ++at_;
     if (at_ == end_) return false;
     const char* begin = at_;
-    while (at_ < end_ && !std::isspace(static_cast<unsigned char>(*at_))) ++at_;
+    while (at_ < end_ && !is_space(*at_)) ++at_;
     word->assign(begin, at_);
     return true;
   }
@@ -57,7 +60,10 @@ std::int64_t read_steady_states(std::vector<Varied>& varied) {
     std::size_t column = 0;
     for (Varied& parameter : varied) {
       while (column <= parameter.index && fields.next(&value)) ++column;
-      if (column == parameter.index + 1) parameter.values.insert(value);
+      if (column == parameter.index + 1 && value != parameter.last) {
+        parameter.values.insert(value);
+        parameter.last = value;
+      }
     }
     return true;
   });
