@@ -211,11 +211,21 @@ const char* const kFilingCommands[] = {
     "RESULTS/PCA_Sensitivity; fi; done",
 };
 
-// The data rows of a table of PCA.dat's form: its lines less the header.
+// The data rows of a table of PCA.dat's form: its lines less the header. A last line without
+// its line end counts.
 std::size_t table_rows(const char* path) {
-  std::ifstream table(path);
+  std::ifstream table(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
   std::size_t lines = 0;
-  for (std::string line; std::getline(table, line);) ++lines;
+  char last = '\n';
+  while (table) {
+    table.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto n = static_cast<std::size_t>(table.gcount());
+    if (n == 0) break;
+    lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+    last = buffer[n - 1];
+  }
+  if (last != '\n') ++lines;
   return lines > 0 ? lines - 1 : 0;
 }
 

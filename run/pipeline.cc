@@ -146,8 +146,8 @@ class Analyses {
  public:
   explicit Analyses(bool pca) : pca_(pca) {}
 
-  // While the PCA's extraction runs: the global indices, the start of their heatmaps and the
-  // reading of the sensitivity table for the page; then the PCA's analyses start.
+  // While the PCA's extraction runs: the global indices and the start of their heatmaps; then,
+  // while the PCA's analyses run, the reading of the sensitivity table for the page.
   bool global_sensitivity(std::string* global_fault) {
     if (pca_) {
       since_ = std::chrono::steady_clock::now();
@@ -155,12 +155,12 @@ class Analyses {
     }
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
-    the_run.local_sensitivities = read_local_sensitivities();
     if (pca_) {
       finish_PCA_extraction();
       write_runfile_PCA();
       start_PCA_analyses();
     }
+    the_run.local_sensitivities = read_local_sensitivities();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
     if (!complete)
