@@ -1,7 +1,7 @@
 // Benchmark of the search for every steady state against the solver's first
 // pass on the same screen.
 //
-//   states_bench [--conditions N] [--cpus 8] [--repeat R]
+//   states_bench [--conditions N] [--cpus 8] [--repeat R] [--keep]
 //
 // Two screens of about N conditions: a toggle switch (a positive circuit: the
 // check of every settled row's basin and the search from 16 points run) and
@@ -10,7 +10,8 @@
 // search step, as the pipeline runs them; then by hand on one process the
 // check with and without the basin check, and the peak memory of a search
 // process on an eighth and on an eightieth of the rows. Runs interleaved;
-// medians.
+// medians. With --keep the last toggle run's directory stays (its path on
+// standard error), for timing the search programs on its tables by hand.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,7 +106,7 @@ long peak_kib(const std::string& command) {
   return usage.ru_maxrss;
 }
 
-Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir) {
+Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir, bool keep) {
   Figures f;
   run_command("rm -rf " + dir);
   mkdir(dir.c_str(), 0755);
@@ -157,7 +158,10 @@ Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir)
         "/dev/null");
   }
   if (chdir("/") != 0) std::exit(1);
-  run_command("rm -rf " + dir);
+  if (keep)
+    std::cerr << "kept " << dir << "\n";
+  else
+    run_command("rm -rf " + dir);
   return f;
 }
 
@@ -166,6 +170,7 @@ Figures run_once(bool toggle, long conditions, int cpus, const std::string& dir)
 int main(int argc, char* argv[]) {
   long conditions = 100000;
   int cpus = 8, repeats = 3;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--conditions" && i + 1 < argc)
@@ -174,8 +179,10 @@ int main(int argc, char* argv[]) {
       cpus = std::atoi(argv[++i]);
     else if (arg == "--repeat" && i + 1 < argc)
       repeats = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--keep")
+      keep = true;
     else {
-      std::cerr << "usage: " << argv[0] << " [--conditions N] [--cpus 8] [--repeat R]\n";
+      std::cerr << "usage: " << argv[0] << " [--conditions N] [--cpus 8] [--repeat R] [--keep]\n";
       return 64;
     }
   }
@@ -187,7 +194,9 @@ int main(int argc, char* argv[]) {
   std::map<bool, std::vector<Figures>> runs;
   for (int r = 0; r < repeats; ++r)
     for (bool toggle : {true, false})
-      runs[toggle].push_back(run_once(toggle, conditions, cpus, base));
+      runs[toggle].push_back(run_once(toggle, conditions, cpus,
+                                      base + (toggle ? "_toggle" : "_example"),
+                                      keep && toggle && r + 1 == repeats));
 
   std::fprintf(report, "%d CPUs; medians of %d runs; %ld cores online.\n\n", cpus, repeats,
                sysconf(_SC_NPROCESSORS_ONLN));

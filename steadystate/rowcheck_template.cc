@@ -70,11 +70,14 @@ if(kept_gamma[k] != *l.gamma || kept_eta[k] != *l.eta){
 kept_gamma[k] = *l.gamma; kept_eta[k] = *l.eta; kept_power[k] = pow(*l.gamma, *l.eta);}
 return kept_power[k];}
 
+// S^e in the Hill terms: each program says how (below its main program).
+double source_power(double S, double e);
+
 // A Hill term and its slope in the source, taken at max(S,0) so that no
 // trial value below zero makes a NaN.
 void hill(const Link& l, const double y[], double& value, double& slope){
 double S = y[l.source] > 0 ? y[l.source] : 0;
-double e = *l.eta, ge = gamma_power(l), se = pow(S, e), d = se + ge;
+double e = *l.eta, ge = gamma_power(l), se = source_power(S, e), d = se + ge;
 double dse = S > 0 ? e*se/S : (y[l.source] == 0 && e == 1 ? 1 : 0);
 if(l.inhibits){value = *l.alpha*ge/d; slope = -*l.alpha*ge*dse/(d*d);}
 else{value = *l.alpha*se/d; slope = *l.alpha*ge*dse/(d*d);}
@@ -214,7 +217,8 @@ return *l.alpha*e/g*pow(u, e - 1)/((1 + ue)*(1 + ue));}
 // delta*X - production(X) is a P-matrix everywhere in the box, and the map
 // is one-to-one on it).
 vector<double> sum_low, sum_high, product_low, product_high;
-bool one_steady_state(vector<double>& low, vector<double>& high){
+bool slopes_contract(const vector<double>& low, const vector<double>& high, bool shifted);
+bool one_steady_state(vector<double>& low, vector<double>& high, bool shifted = false){
 low.assign(N, 0); high.resize(N);
 sum_low.resize(N); sum_high.resize(N); product_low.resize(N); product_high.resize(N);
 for(int x = 0; x < N; x++){sum_high[x] = *basal[x]; product_high[x] = 1;}
@@ -238,6 +242,18 @@ if(width <= 1e-6) return true;
 // shrinking by less than a thousandth a round: it will not come to a point soon
 if(width > 0.999*previous_width) break;
 previous_width = width;}
+return slopes_contract(low, high, shifted);}
+
+// In the box [low, high] the slopes of the productions, divided by the
+// decay constants, form a matrix of spectral radius below 1: the box holds
+// one steady state at most. The bound holds for any positive vector v; v
+// is iterated as A v, or `shifted` as (A + I) v. The plain iteration
+// swings for ever between two vectors when every circuit of the links is of
+// even length (a toggle switch) and then proves nothing; the shifted one
+// settles on the Perron vector. The check program keeps the plain one: its
+// outcome decides which of its rows are solved again.
+bool slopes_contract(const vector<double>& low, const vector<double>& high, bool shifted){
+sum_high.resize(N); product_high.resize(N);
 // the bounds of the productions' factors over the box, then of the slopes
 for(int x = 0; x < N; x++){sum_high[x] = *basal[x]; product_high[x] = 1;}
 for(const Link& l : links){
@@ -257,7 +273,10 @@ for(int x = 0; x < N; x++){ratio = fmax(ratio, w[x]/v[x]); largest = fmax(larges
 if(!(ratio < INFINITY)) return false;
 if(ratio < 1) return true;
 if(largest == 0) return true;
-for(int x = 0; x < N; x++) v[x] = fmax(w[x], 1e-12*largest);}
+if(!shifted){for(int x = 0; x < N; x++) v[x] = fmax(w[x], 1e-12*largest); continue;}
+double scale = 0;
+for(int x = 0; x < N; x++){v[x] += w[x]; scale = fmax(scale, v[x]);}
+for(int x = 0; x < N; x++) v[x] = fmax(v[x]/scale, 1e-12);}
 return false;}
 
 
@@ -323,6 +342,9 @@ return "not-converged";}
 const char kCheckMain[] =
     R"SSCHECK(// A network with a positive circuit: settled rows are checked for their basin.
 const bool basin_check = @basin_check@;
+
+// The check's verdicts rest on the solver's own power.
+double source_power(double S, double e){return pow(S, e);}
 
 int run(int argc, char *argv[]){
 if(argc < 4){fprintf(stderr, " WARNING ! Usage: SSCHECK table rank processes\n"); return 1;}

@@ -179,14 +179,6 @@ TEST_F(Solver, ThresholdFixtureEndedNoLineWithTheStrictTest) {
   EXPECT_FALSE(file_exists("uncomplete_runs.par"));
 }
 
-// Replaces the one `piece` of `text` by `by`; a piece not found once fails the test.
-void replace_once(std::string& text, const std::string& piece, const std::string& by) {
-  const std::size_t at = text.find(piece);
-  ASSERT_NE(at, std::string::npos) << piece;
-  ASSERT_EQ(text.find(piece, at + 1), std::string::npos) << piece;
-  text.replace(at, piece.size(), by);
-}
-
 // The solver as it was before it stopped stepping at an unchanged state: the early stop's
 // lines taken out again.
 std::string solver_stepping_to_the_end() {

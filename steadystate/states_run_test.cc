@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,45 @@ int expect_every_stable_state(const ReferenceModel& model) {
   return multistable;
 }
 
+// The number of trajectories the search followed for every row, as the
+// program tells it in its "trace" mode (one process, every row).
+std::vector<int> trajectories_followed(int starts) {
+  const RunResult run = run_program(
+      "module_SSODE/STATES RESULTS/SteadyState.dat RESULTS/SteadyState_status.dat 0 1 " +
+      std::to_string(starts) + " trace");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<int> followed;
+  for (const std::string& line : split_lines(run.err)) {
+    const std::string row = std::to_string(followed.size()) + " followed ";
+    EXPECT_EQ(line.rfind(row, 0), 0u) << line;
+    followed.push_back(std::atoi(line.c_str() + row.size()));
+  }
+  return followed;
+}
+
+// Where the links split the nodes in two groups (a cooperative system once
+// the second group is counted downwards), a set with one stable state
+// follows at most the trajectories from the box's least and greatest
+// corners; a set with several follows every start. Returns the rows that
+// stopped after the two corners.
+int expect_monostable_sets_stop_after_the_corners(bool ordered) {
+  const std::vector<int> followed = trajectories_followed(kDefaultStarts);
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState_states.dat"));
+  EXPECT_EQ(followed.size(), lines.size());
+  int after_corners = 0;
+  for (std::size_t r = 0; r < followed.size() && r < lines.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1) + ": " + lines[r]);
+    if (states_of(lines[r]).size() >= 2)
+      EXPECT_EQ(followed[r], kDefaultStarts);
+    else if (ordered)
+      EXPECT_LE(followed[r], 2);
+    else
+      EXPECT_TRUE(followed[r] == 0 || followed[r] == kDefaultStarts) << followed[r];
+    after_corners += followed[r] == 2;
+  }
+  return after_corners;
+}
+
 // Columns alpha_AiB, alpha_BiA, beta_A, beta_B, delta_A, delta_B, gamma_AiB,
 // gamma_BiA, eta_AiB, eta_BiA.
 void build_toggle_switch() {
@@ -211,7 +251,91 @@ TEST(States, ToggleSwitchEveryStableStateOnEveryNumberOfProcesses) {
     EXPECT_TRUE(file_exists("module_SSODE/STATES"));
     EXPECT_TRUE(file_exists("module_SSODE/states_CPU" + std::to_string(cpus)));
     EXPECT_FALSE(file_exists("STATES.cc"));
+    if (cpus == 1) {
+      EXPECT_GT(expect_monostable_sets_stop_after_the_corners(true), 0);
+    }
   }
+}
+
+// A toggle switch whose two nodes also activate themselves: up to three
+// stable states, the middle one (both low) between the two the corners'
+// trajectories reach, which the other starts must still find. Columns
+// alpha_AiB, alpha_BiA, alpha_AaA, alpha_BaB, beta_A, beta_B, delta_A,
+// delta_B, then gamma and eta in the order of the alphas.
+TEST(States, ToggleSwitchWithSelfActivationsKeepsItsMiddleState) {
+  ScratchDir dir;
+  clear_test_network();
+  for (const char* node : {"A", "B"})
+    add_test_node(node, {{"beta", {0.2, 2, 0.2}}, {"delta", {1, 2, 1}}});
+  const std::vector<TestParam> inhibition{
+      {"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}};
+  add_test_link("A", '-', "B", inhibition);
+  add_test_link("B", '-', "A", inhibition);
+  for (const char* node : {"A", "B"})
+    add_test_link(node, '+', node,
+                  {{"alpha", {0.25, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {4, 2, 4}}});
+  number_of_CPUs = 2;
+  run_module_and_search(kDefaultStarts);
+  const ReferenceModel model{{4, 5},
+                             {6, 7},
+                             {{0, 1, true, 0, 8, 12},
+                              {1, 0, true, 1, 9, 13},
+                              {0, 0, false, 2, 10, 14},
+                              {1, 1, false, 3, 11, 15}}};
+  EXPECT_GE(expect_every_stable_state(model), 4);
+  int tristable = 0;
+  for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_states.dat")))
+    tristable += states_of(line).size() == 3;
+  EXPECT_GE(tristable, 4);
+  expect_monostable_sets_stop_after_the_corners(true);
+
+  // The same sets with no state in their rows (as the solver writes a set it
+  // gave up on): the starts alone find every stable state, the middle one too.
+  std::string zeroed;
+  for (const std::string& line : split_lines(read_file("RESULTS/SteadyState.dat")))
+    zeroed += line.substr(0, line.find('\t')) + "\t 0 0\n";
+  write_file("zeroed.dat", zeroed);
+  const RunResult run =
+      run_program("module_SSODE/STATES zeroed.dat RESULTS/SteadyState_status.dat 0 1 " +
+                  std::to_string(kDefaultStarts));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Row> rows = table_rows();
+  const std::vector<std::string> lines = split_lines(run.out);
+  ASSERT_EQ(lines.size(), rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(lines[r]);
+    const std::string prefix = std::to_string(r) + " S ";
+    ASSERT_EQ(lines[r].rfind(prefix, 0), 0u);
+    const std::vector<Vector> found = states_of(lines[r].substr(prefix.size()));
+    const std::vector<Vector> reference = scipy_reference(model, rows[r].set, "all");
+    EXPECT_EQ(found.size(), reference.size());
+    for (const Vector& state : reference) {
+      bool listed = false;
+      for (const Vector& f : found) listed = listed || same(f, state, 1e-6);
+      EXPECT_TRUE(listed) << "a stable state missing: " << state[0] << " " << state[1];
+    }
+  }
+}
+
+// A node activating itself and another that represses it: a positive and a
+// negative circuit, no split of the nodes into two groups. No set is
+// proven to have one state by the corners' trajectories.
+TEST(States, WithoutTwoGroupsEveryStartIsFollowed) {
+  ScratchDir dir;
+  clear_test_network();
+  for (const char* node : {"A", "B"})
+    add_test_node(node, {{"beta", {0.05, 2, 0.05}}, {"delta", {1, 2, 1}}});
+  add_test_link("A", '+', "A", {{"alpha", {1, 4, 16}}, {"gamma", {1, 2, 1}}, {"eta", {4, 2, 4}}});
+  add_test_link("A", '+', "B", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+  add_test_link("B", '-', "A", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+  number_of_CPUs = 1;
+  run_module_and_search(kDefaultStarts);
+  // Columns alpha_AaA, alpha_AaB, alpha_BiA, beta_A, beta_B, delta_A, delta_B, gamma and eta
+  // in the order of the alphas.
+  const ReferenceModel model{
+      {3, 4}, {5, 6}, {{0, 0, false, 0, 7, 10}, {0, 1, false, 1, 8, 11}, {1, 0, true, 2, 9, 12}}};
+  EXPECT_EQ(expect_every_stable_state(model), 2);
+  EXPECT_EQ(expect_monostable_sets_stop_after_the_corners(false), 0);
 }
 
 // One node activating itself with a high (and a non-integer) Hill exponent,

@@ -9,12 +9,30 @@ namespace {
 // adaptive stepper and Newton's method until it rests on a stable,
 // non-negative steady state, and writes "r S n" and the n distinct states
 // (relative 1e-6), the row's own state first when it is one of them: TAB
-// before each state, the values as the solver writes them. Where the box
-// narrows to a point the set has one steady state: the row's state alone. For a row whose status is
-// "oscillation" it follows the trajectory from zero onto its limit cycle and writes "r O period"
-// and every node's minimum and maximum over one period, TAB before each number, or "r O -" when no
-// steady period shows.
+// before each state, the values as the solver writes them. Where the set
+// is proven to have one steady state (the box narrows to a point or its
+// slopes contract) that is the row's state alone. Where the links split the
+// nodes in two groups (a cooperative system), the trajectories from the
+// box's least and greatest corners come first, as two of the K: where they
+// reach the same state and the slopes contract over the box they span, no
+// other start is followed; otherwise the others are spread over that
+// smaller box. For a row whose status is "oscillation" it follows the
+// trajectory from zero onto its limit cycle and writes "r O period" and
+// every node's minimum and maximum over one period, TAB before each number,
+// or "r O -" when no steady period shows. With a sixth argument "trace" it
+// tells on standard error, for every row, how many trajectories it
+// followed: "r followed n".
 const char kStatesMain[] = R"STATES(
+// S^e by repeated multiplication where e is a whole number up to 16, as
+// Hill exponents mostly are: pow was a third of the search's time, and the
+// few more roundings lie far below the 1e-9 the states are kept to.
+double source_power(double S, double e){
+if(e >= 1 && e <= 16 && e == (int)e){
+double power = S;
+for(int k = (int)e; k > 1; k--) power *= S;
+return power;}
+return pow(S, e);}
+
 // The radical inverse of `index` in `base`: the Halton sequence's coordinate.
 double radical_inverse(long index, int base){
 double value = 0, digit = 1.0/base;
@@ -62,9 +80,11 @@ return small_residual(root.data(), f.data(), 1e-9) && stable(J.data());}
 // Follows the trajectory from y in stretches that double, from an eighth of
 // the slowest decay time up to about 2000 times it; after each stretch it stops on a state
 // already found (within 1e-2: well inside its basin) or polishes with
-// Newton's method. True with
-// the state in `root` when one is accepted.
-bool settle_from(vector<double> y, const vector<vector<double> >& found, double slowest, vector<double>& root){
+// Newton's method. With `close` above 0 the trajectory stops only within
+// `close` of a state, found before or polished from it (polished once its
+// residual is that small). True with the state in `root` when one is
+// accepted; y is left at the trajectory's last point.
+bool settle_from(vector<double>& y, const vector<vector<double> >& found, double slowest, vector<double>& root, double close = 0){
 gsl_odeiv2_driver *driver = loose_explicit;
 gsl_odeiv2_driver_reset(loose_explicit); gsl_odeiv2_driver_reset_hstart(loose_explicit, 1e-3/slowest);
 gsl_odeiv2_driver_reset(loose_stiff); gsl_odeiv2_driver_reset_hstart(loose_stiff, 1e-3/slowest);
@@ -75,13 +95,13 @@ if(gsl_odeiv2_driver_apply(driver, &t, T, y.data()) == GSL_SUCCESS) continue;
 if(driver == loose_stiff) return false;
 driver = loose_stiff;}
 if(driver == loose_explicit && loose_explicit->e->count > 3000) driver = loose_stiff;
-for(const vector<double>& state : found) if(near(y, state, 1e-2)){root = state; return true;}
+for(const vector<double>& state : found) if(near(y, state, close > 0 ? close : 1e-2)){root = state; return true;}
 // Newton's steps cost N^3 on a large network: tried there only near balance
-if(N > 20){
+if(N > 20 || close > 0){
 vector<double> f(N);
 evaluate(y.data(), f.data(), NULL);
-if(!small_residual(y.data(), f.data(), 1e-2)) continue;}
-if(polish(y, root) && accepted(root)) return true;}
+if(!small_residual(y.data(), f.data(), close > 0 ? close : 1e-2)) continue;}
+if(polish(y, root) && accepted(root) && (close == 0 || near(y, root, close))) return true;}
 return false;}
 
 // The smallest |real part| of the Jacobian's eigenvalues at y, relative to
@@ -104,21 +124,89 @@ return weakest/slowest;}
 bool same_state(const vector<double>& a, const vector<double>& b, double slowest){
 return near(a, b, 1e-6) || (near(a, b, 1e-3) && weakest_rate(b, slowest) < 1e-3);}
 
+// The two groups of the nodes (0 and 1) when every link between two nodes
+// joins the same group by an activation and the two groups by an
+// inhibition (self-links only touch the diagonal of the Jacobian); empty
+// when no such split exists. With the second group's values counted
+// downwards the system is then cooperative: its flow keeps that order
+// (Hirsch, Smith).
+vector<int> order_groups(){
+vector<int> group(N, -1);
+for(int first = 0; first < N; first++){
+if(group[first] >= 0) continue;
+group[first] = 0;
+vector<int> queue(1, first);
+for(size_t q = 0; q < queue.size(); q++){
+const int x = queue[q];
+for(const Link& l : links){
+if(l.source == l.target || (l.source != x && l.target != x)) continue;
+const int other = l.source == x ? l.target : l.source, wanted = group[x] ^ (l.inhibits ? 1 : 0);
+if(group[other] < 0){group[other] = wanted; queue.push_back(other);}
+else if(group[other] != wanted) return vector<int>();}}}
+return group;}
+vector<int> groups;
+
+// The corner of [low, high] least in the order of the groups (the first
+// group low, the second high), or the greatest.
+vector<double> order_corner(const vector<double>& low, const vector<double>& high, bool greatest){
+vector<double> corner(N);
+for(int x = 0; x < N; x++) corner[x] = (groups[x] == 1) == greatest ? low[x] : high[x];
+return corner;}
+
+// Adds root to the states found unless it is one of them.
+void add_state(vector<vector<double> >& found, const vector<double>& root, double slowest){
+for(const vector<double>& state : found) if(same_state(state, root, slowest)) return;
+found.push_back(root);}
+
+// Trajectories followed for the current set (reported with "trace").
+int followed = 0;
+
 // The distinct stable steady states of the current set: the row's state
 // first when it is one.
 vector<vector<double> > every_state(const vector<double>& row, int K){
 vector<vector<double> > found;
+followed = 0;
 if(N == 0) return found;
 if(fault_of(row.data()).empty()) found.push_back(row);
 vector<double> low, high, root;
-if(one_steady_state(low, high) && found.size() == 1) return found;
+if(one_steady_state(low, high, true) && found.size() == 1) return found;
 double slowest = *decay[0];
 for(int x = 1; x < N; x++) if(*decay[x] < slowest) slowest = *decay[x];
-for(const vector<double>& start : start_points(low, high, K)){
-if(!settle_from(start, found, slowest, root)) continue;
-bool known = false;
-for(const vector<double>& state : found) if(same_state(state, root, slowest)) known = true;
-if(!known) found.push_back(root);}
+const bool ordered = !groups.empty() && K >= 2;
+if(ordered){
+// The narrowed box is one no trajectory leaves, so in a cooperative
+// system the trajectory from its least corner rises monotonically towards
+// the least steady state and the one from its greatest corner falls
+// towards the greatest: every steady state lies, at any time, in the box
+// their two points span. Where both reach the same state and the slopes
+// over that box (with the state) contract, it is the only one.
+vector<double> ends[2], points[2] = {order_corner(low, high, false), order_corner(low, high, true)};
+bool rested[2] = {true, true};
+// followed until within 1e-2 of their state, then on to 1e-4 where the slopes do not yet contract
+for(double close = 1e-2; close >= 1e-4 && rested[0] && rested[1]; close *= 1e-2){
+for(int k = 0; k < 2; k++) rested[k] = rested[k] && settle_from(points[k], found, slowest, ends[k], close);
+if(!rested[0] || !rested[1]) break;
+vector<double> from(N), to(N);
+for(int x = 0; x < N; x++){
+from[x] = fmin(fmin(ends[0][x], ends[1][x]), fmin(points[0][x], points[1][x]));
+to[x] = fmax(fmax(ends[0][x], ends[1][x]), fmax(points[0][x], points[1][x]));}
+// the other starts are spread over that box
+low.swap(from); high.swap(to);
+if(!same_state(ends[0], ends[1], slowest)) break;
+if(slopes_contract(low, high, true)){
+followed = 2;
+if(found.empty()) return vector<vector<double> >(1, ends[0]);
+if(same_state(found[0], ends[0], slowest)) return found;}}
+followed = 2;
+for(int k = 0; k < 2; k++) if(rested[k]) add_state(found, ends[k], slowest);}
+// the least and the greatest corner were followed: they count among the K starts
+vector<double> least, greatest;
+if(ordered){least = order_corner(low, high, false); greatest = order_corner(low, high, true);}
+for(vector<double>& start : start_points(low, high, K)){
+if(followed == K) break;
+if(ordered && (start == least || start == greatest)) continue;
+followed++;
+if(settle_from(start, found, slowest, root)) add_state(found, root, slowest);}
 return found;}
 
 // Upward crossings of node j through `level` between samples, linearly interpolated.
@@ -171,12 +259,15 @@ previous = estimate;}
 return false;}
 
 int run(int argc, char *argv[]){
-if(argc < 6){fprintf(stderr, " WARNING ! Usage: STATES table status rank processes starts\n"); return 1;}
+if(argc < 6){fprintf(stderr, " WARNING ! Usage: STATES table status rank processes starts [trace]\n"); return 1;}
 FILE *table = fopen(argv[1], "r"), *status = fopen(argv[2], "r");
 if(!table || !status){fprintf(stderr, " WARNING ! Could not open file : %s\n", table ? argv[2] : argv[1]); return 123;}
 const long rank = atol(argv[3]), processes = atol(argv[4]);
 const int K = atoi(argv[5]);
+// "trace": the number of trajectories followed for every row, on standard error
+const bool trace = argc > 6 && string(argv[6]) == "trace";
 gsl_set_error_handler_off();
+groups = order_groups();
 for(size_t l = 0; l < links.size(); l++) if(links[l].inhibits) inhibitions_of[links[l].target].push_back(l);
 eigen_workspace = gsl_eigen_nonsymm_alloc(N > 0 ? N : 1);
 hybrid = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
@@ -204,7 +295,8 @@ const vector<vector<double> > found = every_state(y, K);
 printf("%ld S %d", r, (int)found.size());
 // nine significant digits, as the solver writes its states
 for(const vector<double>& state : found){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", state[x]);}
-printf("\n");}
+printf("\n");
+if(trace) fprintf(stderr, "%ld followed %d\n", r, followed);}
 if(has_verdict && string(verdict).compare(0, 12, "oscillation ") == 0){
 double period = 0;
 vector<double> low, high;

@@ -1,6 +1,7 @@
 #include "testing/helpers.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,13 @@ std::vector<std::string> split_fields(const std::string& line) {
   std::string field;
   while (in >> field) fields.push_back(field);
   return fields;
+}
+
+void replace_once(std::string& text, const std::string& piece, const std::string& by) {
+  const std::size_t at = text.find(piece);
+  ASSERT_NE(at, std::string::npos) << piece;
+  ASSERT_EQ(text.find(piece, at + 1), std::string::npos) << piece;
+  text.replace(at, piece.size(), by);
 }
 
 std::string shell_quote(const std::string& text) { return shell_quoted(text); }

@@ -35,6 +35,9 @@ std::vector<std::string> split_lines(const std::string& text);
 std::string join_lines(const std::vector<std::string>& lines);
 // Whitespace-separated fields of a line.
 std::vector<std::string> split_fields(const std::string& line);
+// Replaces the one `piece` of `text` by `by`, for a generated program as it
+// was before a change; a piece not found exactly once fails the test.
+void replace_once(std::string& text, const std::string& piece, const std::string& by);
 
 struct RunResult {
   int status;  // exit status as the shell sees it; 128+n after signal n

@@ -73,6 +73,37 @@ def from_zero(model):
     return [list(root)]
 
 
+def b_at_rest_of_a(model):
+    """B as a function of A on A's nullcline, for two nodes where the one link from B to A
+    can be inverted: NaN where no B >= 0 puts A at rest."""
+    beta, delta = model["beta"], model["delta"]
+    into_a = [link for link in model["links"] if link[1] == 0 and link[0] == 1]
+    if len(into_a) != 1:
+        raise SystemExit("all: two nodes need one link from B to A")
+    _, _, inhibits_a, alpha, gamma, eta = into_a[0]
+
+    def full(x):
+        a = np.asarray(x, float)
+        act, inh = np.full_like(a, beta[0]), np.ones_like(a)
+        for s, t, inhibits, al, g, e in model["links"]:
+            if s == 0 and t == 0:
+                if inhibits:
+                    inh = inh * (al * g**e / (a**e + g**e))
+                else:
+                    act = act + al * a**e / (a**e + g**e)
+        need = delta[0] * a
+        if inhibits_a:
+            h = need / (act * inh)  # alpha gamma^eta / (gamma^eta + B^eta)
+            valid = (h > 0) & (h <= alpha)
+            b = gamma * np.power(np.where(valid, alpha / np.where(valid, h, 1) - 1, 0), 1 / eta)
+        else:
+            v = need / inh - act  # alpha B^eta / (B^eta + gamma^eta)
+            valid = (v >= 0) & (v < alpha)
+            b = gamma * np.power(np.where(valid, v / np.where(valid, alpha - v, 1), 0), 1 / eta)
+        return np.array([a, np.where(valid, b, np.nan)])
+    return full
+
+
 def all_stable(model):
     f, production, delta = rates(model)
     n = len(delta)
@@ -84,26 +115,33 @@ def all_stable(model):
         else:
             bound_act[t] += a
     high = bound_act * bound_inh / delta
+    # the steady states are the roots of one node's rate along the other's nullcline
+    at_rest = 0
     if n == 1:
         def full(x):
             return np.array([x])
-    elif n == 2:
+    elif n == 2 and not any(s == 1 and t == 1 for s, t, *_ in model["links"]):
         # B's production depends on A alone: B = production_B(A) / delta_B
         def full(x):
             a = np.asarray(x, float)
             return np.array([a, production(np.array([a, np.zeros_like(a)]))[1] / delta[1]])
+    elif n == 2:
+        # B regulates itself too: B from A's nullcline, then B's rate
+        full, at_rest = b_at_rest_of_a(model), 1
     else:
         raise SystemExit("all: one or two nodes only")
 
     def reduced(x):
-        return f(0, full(x))[0]
+        y = full(x)
+        return np.where(np.isnan(y[-1]), np.nan, f(0, np.nan_to_num(y))[at_rest])
     grid = np.concatenate([np.geomspace(1e-12, high[0], 200000), [high[0]]])
     values = reduced(grid)
     found = []
     for k in range(len(grid) - 1):
+        # NaN compares false: no root where B cannot put A at rest
         if values[k] == 0 or values[k] * values[k + 1] < 0:
-            x = grid[k] if values[k] == 0 else brentq(reduced, grid[k], grid[k + 1], xtol=1e-15,
-                                                      rtol=1e-14)
+            x = grid[k] if values[k] == 0 else brentq(lambda v: float(reduced(v)), grid[k],
+                                                      grid[k + 1], xtol=1e-15, rtol=1e-14)
             y = full(float(x))
             if stable(f, y):
                 found.append([float(v) for v in y])
