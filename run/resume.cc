@@ -104,7 +104,7 @@ void undo_pca() {
 // Whether the enumeration wrote every set into the blocks.
 bool enumerated(long long cpus, std::int64_t sets) {
   const std::size_t parameters = parameter_count();
-  const auto whole = [parameters](const std::string& line) {
+  const auto whole = [parameters](std::string_view line) {
     return count_fields(line) == parameters;
   };
   std::int64_t split = 0;

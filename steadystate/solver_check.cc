@@ -17,7 +17,7 @@ std::int64_t screened_sets() {
 }
 
 // " p1 ... pP \t  y1 ... yN": every parameter, the separator, every node.
-bool complete_result_line(const std::string& line) {
+bool complete_result_line(std::string_view line) {
   return line.find('\t') != std::string::npos &&
          count_fields(line) == parameter_count() + NODE_NAME.size();
 }
@@ -31,7 +31,7 @@ LineScan enumerated_sets(std::size_t parameters) {
   for (int k = 1; k <= number_of_CPUs; ++k) {
     const LineScan block =
         scan_lines("module_SSODE/ParameterBlock_CPU" + std::to_string(k),
-                   [&](const std::string& line) { return count_fields(line) == parameters; });
+                   [&](std::string_view line) { return count_fields(line) == parameters; });
     if (!block.opened) break;
     all.opened = true;
     all.lines += block.lines;

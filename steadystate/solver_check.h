@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Empty when the solver was built, the enumeration wrote the whole screen to
 // the blocks module_SSODE/ParameterBlock_CPU* and RESULTS/SteadyState.dat holds one
@@ -15,4 +16,4 @@ std::int64_t screened_sets();
 
 // Whether a line of a solver's results (without its line end) is whole: every parameter, the
 // TAB, every node value.
-bool complete_result_line(const std::string& line);
+bool complete_result_line(std::string_view line);
