@@ -1,6 +1,7 @@
 #include "steadystate/rowcheck_merge.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -8,8 +9,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "runner/line_scan.h"
 #include "runner/replacing_file.h"
 
 namespace {
@@ -50,27 +54,46 @@ struct Verdict {
   std::string state;  // " y1 y2 …" of a solved set
 };
 
+// A whole number as >> reads it from `at` on: white space, a sign, digits; the next word begins
+// right after the digits.
+bool read_number(std::string_view text, std::size_t& at, std::int64_t* number) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
+  const std::from_chars_result read =
+      std::from_chars(text.data() + at, text.data() + text.size(), *number);
+  if (read.ec != std::errc()) return false;
+  at = static_cast<std::size_t>(read.ptr - text.data());
+  return true;
+}
+
+// The words of a row after its TAB: its nodes' states.
+std::string_view state_part(const std::string& row) {
+  const std::size_t tab = row.find('\t');
+  return tab == std::string::npos ? std::string_view() : std::string_view(row).substr(tab + 1);
+}
+
 // The next verdict of a check process: "r outcome fault[\tstate]" for row r,
 // with its line end (a process killed while writing leaves a line without
-// one) and, for a solved set, a state of `nodes` numbers. Unchecked otherwise.
-Verdict read_verdict(std::istream& checked, std::int64_t row, std::size_t nodes) {
+// one) and, for a solved set, a state of as many numbers as the row has nodes.
+// Unchecked otherwise.
+Verdict read_verdict(std::istream& checked, std::int64_t row, const std::string& table_row) {
   Verdict verdict;
   std::string line;
   if (!std::getline(checked, line) || checked.eof()) return verdict;
   const std::size_t tab = line.find('\t');
-  std::istringstream words(line.substr(0, tab));
+  const std::string_view head = std::string_view(line).substr(0, tab);
+  std::size_t at = 0;
   std::int64_t r = -1;
-  std::string outcome, fault;
-  if (!(words >> r >> outcome >> fault) || r != row) return verdict;
-  std::string state;
-  if (tab != std::string::npos) state = line.substr(tab + 1);
-  std::istringstream values(state);
-  std::size_t numbers = 0;
-  for (std::string value; values >> value;) ++numbers;
-  if (outcome == "solved-again" && numbers != nodes) return verdict;
-  verdict.outcome = outcome;
-  verdict.fault = fault;
-  verdict.state = state;
+  if (!read_number(head, at, &r) || r != row) return verdict;
+  const std::string_view outcome = next_word(head, at), fault = next_word(head, at);
+  if (fault.empty()) return verdict;
+  const std::string_view state =
+      tab == std::string::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
+  if (outcome == "solved-again" && word_count(state) != word_count(state_part(table_row)))
+    return verdict;
+  verdict.outcome = std::string(outcome);
+  verdict.fault = std::string(fault);
+  verdict.state = std::string(state);
   return verdict;
 }
 
@@ -94,24 +117,14 @@ bool all_zero_state(const std::string& row) {
 
 namespace {
 
-std::size_t node_count(const std::string& row) {
-  const std::size_t tab = row.find('\t');
-  std::istringstream values(tab == std::string::npos ? "" : row.substr(tab + 1));
-  std::size_t nodes = 0;
-  for (std::string value; values >> value;) ++nodes;
-  return nodes;
-}
-
 bool is_without_steady_state(const std::string& outcome) {
   return outcome == "oscillation" || outcome == "unstable-point" || outcome == "not-converged";
 }
 
 // " 0 0 …" for the nodes of a row.
 std::string zero_state(const std::string& row) {
-  const std::size_t tab = row.find('\t');
-  std::istringstream values(tab == std::string::npos ? "" : row.substr(tab + 1));
-  std::string value, zeros;
-  while (values >> value) zeros += " 0";
+  std::string zeros;
+  for (std::size_t n = word_count(state_part(row)); n > 0; --n) zeros += " 0";
   return zeros;
 }
 
@@ -136,34 +149,39 @@ RowCheckMerge merge_checked_rows(int processes) {
     Verdict verdict;
     const int process = processes > 0 ? static_cast<int>(r % processes) : -1;
     if (process >= 0 && finished[process]) {
-      verdict = read_verdict(*checked[process], r, node_count(row));
+      verdict = read_verdict(*checked[process], r, row);
       // After a missing verdict the process's later lines belong to no row.
       if (verdict.outcome == "unchecked") finished[process] = false;
     }
-    const std::string set = parameter_text(row);
+    // The set's text, looked up in the first pass's list only for the rows that need it.
+    const auto set = [&row] { return parameter_text(row); };
     // A row of zeros is a blow-up unless the solver listed the set as unsettled.
     if (verdict.fault == "zero")
-      verdict.fault = unsettled_first.count(set) ? "not-settled" : "blow-up";
+      verdict.fault = unsettled_first.count(set()) ? "not-settled" : "blow-up";
 
-    std::string written = row;
     if (verdict.outcome == "settled") {
       ++counts.settled;
       status.out() << "settled\n";
-    } else if (verdict.outcome == "solved-again") {
+      out.out() << row << "\n";
+      continue;
+    }
+    std::string written;
+    if (verdict.outcome == "solved-again") {
       ++counts.solved;
       written = row.substr(0, row.find('\t') + 1) + " " + verdict.state;
       status.out() << "solved-again " << verdict.fault << "\n";
     } else if (is_without_steady_state(verdict.outcome)) {
       ++counts.left;
       written = row.substr(0, row.find('\t') + 1) + " " + zero_state(row);
-      still_unsettled.push_back(set);
+      still_unsettled.push_back(set());
       status.out() << verdict.outcome << " " << verdict.fault << "\n";
     } else {
       // Not checked (no verdict, or the check could not read the row): the row
       // and the first pass's word on its set stay as they were.
       ++counts.unchecked;
-      if (unsettled_first.count(set) > 0) still_unsettled.push_back(set);
+      if (unsettled_first.count(set()) > 0) still_unsettled.push_back(set());
       status.out() << "unchecked\n";
+      written = row;
     }
     changed = changed || written != row;
     out.out() << written << "\n";
