@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -37,7 +38,7 @@ class Words {
   // The white space of the C locale: blank, \t, \n, \v, \f, \r.
   static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  explicit Words(const std::string& line) : at_(line.data()), end_(line.data() + line.size()) {}
+  explicit Words(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
   bool next(std::string* word) {
     while (at_ < end_ && is_space(*at_)) ++at_;
     if (at_ == end_) return false;
@@ -55,7 +56,7 @@ class Words {
 // Counts the rows of the steady-state table and collects the values of every varied column.
 std::int64_t read_steady_states(std::vector<Varied>& varied) {
   std::string value;
-  const LineScan scan = scan_lines("RESULTS/SteadyState.dat", [&](const std::string& line) {
+  const LineScan scan = scan_lines("RESULTS/SteadyState.dat", [&](std::string_view line) {
     Words fields(line);
     std::size_t column = 0;
     for (Varied& parameter : varied) {
@@ -86,7 +87,7 @@ std::int64_t expected_lines(std::int64_t rows, const Varied& parameter) {
 
 // A line holds the N labels, the largest sensitivity, N sensitivities, the starting set and its
 // N steady states, the ending set and its N steady states, in seven TAB-separated blocks.
-bool whole_sensitivity_line(const std::string& line, std::size_t parameters, std::size_t nodes) {
+bool whole_sensitivity_line(std::string_view line, std::size_t parameters, std::size_t nodes) {
   return std::count(line.begin(), line.end(), '\t') == 6 &&
          count_fields(line) == 4 * nodes + 1 + 2 * parameters;
 }
@@ -98,9 +99,8 @@ std::string table_path(const Varied& parameter, const std::string& dir = "module
 LineScan scan_table(const std::string& path) {
   const std::size_t parameters = parameter_count();
   const std::size_t nodes = NODE_NAME.size();
-  return scan_lines(path, [&](const std::string& line) {
-    return whole_sensitivity_line(line, parameters, nodes);
-  });
+  return scan_lines(
+      path, [&](std::string_view line) { return whole_sensitivity_line(line, parameters, nodes); });
 }
 
 // Every table scanned, by as many threads as there are tables and cores.
