@@ -18,9 +18,10 @@ namespace {
 // has one such order, which the program finds in memory (ordered_rows); any other table is
 // sorted by sort(1) in the C locale, whose last resort on equal keys is the whole line, into
 // tmp_Results_Parameters_SteadyState_sorted_par«index».dat and read back. An optional fourth
-// argument splits the pairs over that many threads; their lines are written in order, so the
-// table does not depend on it. Each row's two texts are formatted once for both its pairs. The
-// output separators are TAB bytes, and several lines end in blanks; they belong to the text.
+// argument splits the sort of the rows and the pairs over that many threads; the lines are
+// written in order, so the table does not depend on it. Each row's two texts are formatted once
+// for both its pairs. The output separators are TAB bytes, and several lines end in blanks; they
+// belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
 #include <fstream>
 #include <stdlib.h>
@@ -39,6 +40,7 @@ const char kSensSource[] = R"SENS(#include <iostream>
 #include <mutex>
 #include <condition_variable>
 #include <string>
+#include <charconv>
 using namespace std;
 
 // Reads the next n numbers into row; false when the file ended or a token was not a number first
@@ -106,7 +108,9 @@ return true;}
 
 // The rows of `values` (n numbers each) in the order of the keys, columns compared as numbers
 // in turn; false when two rows have the same keys, where sort(1) would compare whole lines.
-bool ordered_rows(const vector <double> &values, int n, const vector <int> &keys, vector <size_t> &order){
+// `threads` pieces are sorted at once and then merged: with keys no two rows share there is one
+// order, however it is reached, and rows that share keys are neighbours in any sorted order.
+bool ordered_rows(const vector <double> &values, int n, const vector <int> &keys, vector <size_t> &order, int threads){
 size_t rows=values.size()/n;
 order.resize(rows);
 for(size_t r=0;r<rows;r++){order[r]=r;}
@@ -115,20 +119,35 @@ for(unsigned int k=0;k<keys.size();k++){
 double x=values[a*n+keys[k]], y=values[b*n+keys[k]];
 if(x!=y){return x<y;}}
 return false;};
-sort(order.begin(), order.end(), before);
+size_t pieces=rows<(size_t)threads*1024 ? 1 : threads;
+vector <size_t> bounds;
+for(size_t i=0;i<=pieces;i++){bounds.push_back(rows*i/pieces);}
+vector <thread> sorters;
+for(size_t i=0;i<pieces;i++){sorters.push_back(thread([&, i]{sort(order.begin()+bounds[i], order.begin()+bounds[i+1], before);}));}
+for(unsigned int i=0;i<sorters.size();i++){sorters[i].join();}
+for(size_t width=1;width<pieces;width*=2){
+vector <thread> mergers;
+for(size_t i=0;i+width<pieces;i+=2*width){mergers.push_back(thread([&, i, width]{inplace_merge(order.begin()+bounds[i], order.begin()+bounds[i+width], order.begin()+bounds[min(i+2*width, pieces)], before);}));}
+for(unsigned int i=0;i<mergers.size();i++){mergers[i].join();}}
 for(size_t r=1;r<rows;r++){if(!before(order[r-1], order[r])){return false;}}
 return true;}
 
+// " «v»" as printf's " %g" writes it: to_chars in the general format with six digits is
+// printf's %g in the C locale, at a fraction of its time.
+void append_number(string &text, double v){
+char number[64];
+number[0]=' ';
+to_chars_result written=to_chars(number+1, number+sizeof number, v, chars_format::general, 6);
+text.append(number, written.ptr-number);}
+
 // " «v»" for each value of `row` from `from` to `to`, as the stream writes it (six digits).
 void append_values(string &text, const double *row, int from, int to){
-char number[64];
-for(int i=from;i<to;i++){snprintf(number, sizeof number, " %g", row[i]);text+=number;}}
+for(int i=from;i<to;i++){append_number(text, row[i]);}}
 
 // The lines of the pairs (order[k], order[k+1]) for k from `first` to `last` (excluded).
 string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, int number_of_parameters, int number_of_variables, int index_variable_parameter, const string &labels){
 int n=number_of_parameters+number_of_variables;
 string text, curr_parameters, curr_variables, next_parameters, next_variables;
-char number[64];
 for(size_t k=first;k<last;k++){
 const double *curr=&values[order[k]*n];
 const double *next=&values[order[k+1]*n];
@@ -144,10 +163,9 @@ string sensitivities;
 for(int iv=number_of_parameters;iv<n;iv++){
 double delta_y = (next[iv]) / (curr[iv]);
 double LogDer = log(delta_y)/log(delta_p);
-snprintf(number, sizeof number, " %g", LogDer);sensitivities+=number;
+append_number(sensitivities, LogDer);
 if(LogDer>tmp_max_sensitivity){tmp_max_sensitivity=LogDer;}}
-snprintf(number, sizeof number, "	 %g	", tmp_max_sensitivity);
-text+=labels;text+=number;text+=sensitivities;
+text+=labels;text+="	";append_number(text, tmp_max_sensitivity);text+="	";text+=sensitivities;
 text+="	";text+=curr_parameters;text+="	";text+=curr_variables;
 text+="	";text+=next_parameters;text+="	";text+=next_variables;text+=line_end;}
 curr_parameters.swap(next_parameters);
@@ -193,7 +211,7 @@ if(text!=MAP_FAILED){
 whole=whole_rows_in_pieces((const char *)text, about.st_size, n, threads, values);
 munmap(text, about.st_size);}}
 close(fd);
-return whole && !values.empty() && ordered_rows(values, n, keys, order);}
+return whole && !values.empty() && ordered_rows(values, n, keys, order, threads);}
 
 int main (int argc, char *argv[]){
 // clock_t tStart = clock();
@@ -350,14 +368,14 @@ int compiling = -1;
 
 }  // namespace
 
-// Without optimisation: the program's time goes to the C library's formatting and parsing, and
-// its compile, beside the solver's, is part of every run's fixed cost.
+// Optimised: its sort of the rows runs in the program's own code. The compile goes on while the
+// enumeration, the solver and the check run, so its time is no part of the run's.
 void start_SENS() {
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();
   compiling =
-      start_command(through_compile_cache("g++ -pthread SENS.cc -o SENS", kSensSource, "SENS"));
+      start_command(through_compile_cache("g++ -O2 -pthread SENS.cc -o SENS", kSensSource, "SENS"));
 }
 
 void finish_SENS() {
