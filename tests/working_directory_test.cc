@@ -291,10 +291,25 @@ TEST_F(WorkingDirectory, TwoRunsStartedTogether) {
 // go on and keep the directory; when they have ended, a one-core run of another input
 // removes what the killed run left and holds exactly its own rows.
 TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
-  write_file("long.inp", long_screen(4));
+  // Five times the sets of the long screen: its solvers outlast the compiles on a busy machine,
+  // and they are killed anyway.
+  std::string screen = long_screen(4);
+  screen.replace(screen.rfind("eta[1:1.1:4]"), 12, "eta[1:1.02:4]");
+  write_file("long.inp", screen);
   BackgroundPelmarin killed(viewer_path_, "long.inp", "killed");
   killed.answer("E\n");
-  ASSERT_TRUE(wait_until([] { return split_lines(read_file("results_CPU1")).size() >= 10; }, 120))
+  // The programs that compile beside the solver until their first use have been built: from
+  // here on only the solvers change the directory.
+  const auto compiling = [this] {
+    for (pid_t pid : processes_in(run_dir_->path())) {
+      const std::string name = read_file("/proc/" + std::to_string(pid) + "/comm");
+      for (const char* compiler : {"g++\n", "cc1plus\n", "as\n", "collect2\n", "ld\n"})
+        if (name == compiler) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_until(
+      [&] { return split_lines(read_file("results_CPU1")).size() >= 10 && !compiling(); }, 120))
       << killed.out();
   kill(killed.pid(), SIGKILL);
   ASSERT_EQ(killed.wait(), 128 + SIGKILL);
