@@ -29,6 +29,19 @@ const char kRunfileTemplate[] =
     "rank=$((OMPI_COMM_WORLD_RANK))\n"
     "./SSCHECK RESULTS/SteadyState.dat $rank @processes@ > checked_CPU$(($rank + 1))\n";
 
+// A table of at most this many rows is checked by processes started here: the launcher's own
+// start would be most of the check's time. A larger one goes through the launcher, which may
+// spread its processes over the machines of an allocation.
+constexpr std::int64_t kRowsCheckedHere = 10000;
+
+// The run script of every process, each with the rank the launcher would give it.
+std::string check_here_command(int processes) {
+  std::string ranks;
+  for (int rank = 0; rank < processes; ++rank) ranks += " " + std::to_string(rank);
+  return "for rank in" + ranks +
+         "; do OMPI_COMM_WORLD_RANK=$rank sh SSCHECK_parallel_runfile.sh & done; wait";
+}
+
 std::int64_t table_rows() {
   std::ifstream table("RESULTS/SteadyState.dat");
   std::int64_t rows = 0;
@@ -131,9 +144,13 @@ std::string check_steady_states() {
     if (!std::ifstream("SSCHECK").good()) write_SSCHECK();
     built = is_executable_file("SSCHECK");
     runfile_fault = write_runfile(processes);
-    if (built && runfile_fault.empty())
-      run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
-                 row_check_progress(processes, rows));
+    if (built && runfile_fault.empty()) {
+      if (rows <= kRowsCheckedHere)
+        run_command(check_here_command(processes), row_check_progress(processes, rows));
+      else
+        run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
+                   row_check_progress(processes, rows));
+    }
     erase_progress_line();
   }
   const RowCheckMerge merge = merge_checked_rows(processes);

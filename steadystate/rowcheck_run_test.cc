@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -527,6 +528,50 @@ TEST(RowCheck, ExampleScreenUnchanged) {
       list_dir("RESULTS"),
       (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
   EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+}
+
+// A small table is checked by processes started without the launcher, a large one through it;
+// either way every row has its verdict. The launches are seen through an mpirun that notes
+// its arguments before it runs the real one.
+TEST(RowCheck, SmallTablesHereLargeOnesThroughTheLauncher) {
+  ScratchDir tools;
+  write_file(tools.path() + "/mpirun", "#!/bin/sh\necho \"$*\" >> " + tools.path() +
+                                           "/launches\nexec /usr/bin/mpirun \"$@\"\n");
+  chmod((tools.path() + "/mpirun").c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (tools.path() + ":" + path).c_str(), 1);
+  struct Case {
+    double beta_a_stop;  // beta_A from 0.001 by steps of 1.01
+    int sets;
+    bool launched;
+  };
+  // 0.001 * 1.01^k <= stop: 3 and 400 values, times 27 decay constants.
+  for (const Case& c : {Case{0.00103, 81, false}, Case{0.0531, 10800, true}}) {
+    ScratchDir dir;
+    build_example_network();
+    v3_NODES_PARAMS[0][0] = {0.001, 1.01, c.beta_a_stop};
+    for (int i = 0; i < 3; ++i) v3_NODES_PARAMS[i][1] = {1, 4, 16};
+    number_of_CPUs = 4;
+    run_program("rm -f " + tools.path() + "/launches");
+    const std::string console = run_steady_state_module().console;
+    const std::vector<std::string> status =
+        split_lines(read_file("RESULTS/SteadyState_status.dat"));
+    ASSERT_EQ(status.size(), static_cast<std::size_t>(c.sets));
+    int settled = 0, solved = 0;
+    for (const std::string& verdict : status) {
+      settled += verdict == "settled";
+      solved += verdict.compare(0, 13, "solved-again ") == 0;
+    }
+    EXPECT_EQ(settled + solved, c.sets) << read_file("RESULTS/SteadyState_status.dat");
+    EXPECT_GT(solved, 0);
+    EXPECT_NE(console.find(count_line(settled, solved, 0)), std::string::npos) << console;
+    const std::string launches = read_file(tools.path() + "/launches");
+    EXPECT_NE(launches.find("-np 4 sh SSODE_parallel_runfile.sh"), std::string::npos);
+    EXPECT_EQ(launches.find("-np 4 sh SSCHECK_parallel_runfile.sh") != std::string::npos,
+              c.launched)
+        << launches;
+  }
+  setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
