@@ -75,42 +75,79 @@ plot_png ("loadings-hc.png", tree_why, 480, {
 })
 )R";
 
+// The read of a large PCA.dat and the choice of the points to draw, ahead of the script. The
+// rows are drawn without their names, so the names are not read: R keeps no millions of strings,
+// and the PCA works on a bare matrix. The table is read in @parts@ parts at once, each a run of
+// whole lines that a forked R parses with the same scan that read.table calls; the names of the
+// columns come from read.table itself. one_per_pixel picks the points a plot draws: a "." is a
+// square of one pixel that R fills without antialiasing, so of all points inside one pixel
+// (clear of its edges) any one blackens what they all blacken. The frame is that of all the
+// points: their extremes are kept, and the frame they are placed in is drawn by the same call on
+// a device of the same size.
+const char kLargeTableTemplate[] =
+    R"R(##  The rows without their names, read in parts at once: each part whole lines
+read_in_parts <- function (file, columns, parts) {
+  names <- names (read.table (file=file, sep="", header=TRUE, row.names=NULL, colClasses=c("NULL", rep("numeric", columns)), comment.char="", nrows=1))
+  size <- file.size (file)
+  con <- file (file, "rb")
+  line_start <- function (at) {
+    seek (con, at)
+    repeat {
+      bytes <- readBin (con, "raw", n=65536)
+      if (length (bytes) == 0) return (size)
+      end <- which (bytes == as.raw (10L))
+      if (length (end) > 0) return (at + end[1])
+      at <- at + length (bytes)
+    }
+  }
+  starts <- line_start (0)
+  for (i in seq_len (parts - 1)) starts <- c(starts, line_start (max (starts[i], floor (size * i / parts))))
+  close (con)
+  ends <- c(starts[-1], size)
+  read_part <- function (i) {
+    con <- file (file, "rb")
+    seek (con, starts[i])
+    bytes <- readBin (con, "raw", n=ends[i] - starts[i])
+    close (con)
+    text <- rawConnection (bytes)
+    on.exit (close (text))
+    scan (text, what=c(list(NULL), rep(list(0), columns)), quiet=TRUE, comment.char="")[-1]
+  }
+  got <- parallel::mclapply (seq_len (parts), read_part, mc.cores=parts)
+  for (part in got) if (inherits (part, "try-error")) stop (part)
+  as.data.frame (lapply (seq_len (columns), function (j) unlist (lapply (got, `[[`, j))), col.names=names)
+}
+data <- read_in_parts ("PCA.dat", @columns@, @parts@)
+##  Of the points inside one pixel one, drawn as a one-pixel square without antialiasing, makes the same pixel
+one_per_pixel <- function (x, y, width, frame) {
+  png (filename=tempfile (fileext=".png"), width=width, height=width, pointsize=12)
+  frame ()
+  dx <- grconvertX (x, "user", "device")
+  dy <- grconvertY (y, "user", "device")
+  dev.off ()
+  fx <- dx - floor (dx)
+  fy <- dy - floor (dy)
+  inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99
+  keep <- !inside
+  keep[inside] <- !duplicated (floor (dx[inside]) * 1e6 + floor (dy[inside]))
+  keep[c(which.min (x), which.max (x), which.min (y), which.max (y))] <- TRUE
+  keep
+})R";
+
+// The parts of a large table that R reads at once: both analyses run together, so each has
+// half the run's CPUs.
+int read_parts() { return std::max(1, (number_of_CPUs + 1) / 2); }
+
 // The read of PCA.dat. The column classes and the row count spare R a guessing pass over a
-// table of millions of rows. A large table's rows are drawn without their names, so the names
-// are not read: R then keeps no millions of strings, and the PCA works on a bare matrix.
-// one_per_pixel picks the points a plot of a large table draws: a "." is a square of one pixel
-// that R fills without antialiasing, so of all points inside one pixel (clear of its edges) any
-// one blackens what they all blacken, and the one drawn in place of millions costs a millionth.
-// The frame is that of all the points: their extremes are kept, and the frame they are placed in
-// is drawn by the same call on a device of the same size.
+// table of millions of rows.
 std::string read_data(std::size_t rows) {
-  const std::string shape = "comment.char=\"\", nrows=" + std::to_string(rows) + ")";
-  const std::string numeric = "rep(\"numeric\", " + std::to_string(NODE_NAME.size()) + ")";
+  const std::string columns = std::to_string(NODE_NAME.size());
   if (rows <= kMostRowsNamed)
     return "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=1, "
-           "colClasses=c(\"character\", " +
-           numeric + "), " + shape;
-  return "data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=NULL, "
-         "colClasses=c(\"NULL\", " +
-         numeric + "), " + shape +
-         "\n"
-         "##  Of the points inside one pixel one, drawn as a one-pixel square without "
-         "antialiasing, "
-         "makes the same pixel\n"
-         "one_per_pixel <- function (x, y, width, frame) {\n"
-         "  png (filename=tempfile (fileext=\".png\"), width=width, height=width, pointsize=12)\n"
-         "  frame ()\n"
-         "  dx <- grconvertX (x, \"user\", \"device\")\n"
-         "  dy <- grconvertY (y, \"user\", \"device\")\n"
-         "  dev.off ()\n"
-         "  fx <- dx - floor (dx)\n"
-         "  fy <- dy - floor (dy)\n"
-         "  inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99\n"
-         "  keep <- !inside\n"
-         "  keep[inside] <- !duplicated (floor (dx[inside]) * 1e6 + floor (dy[inside]))\n"
-         "  keep[c(which.min (x), which.max (x), which.min (y), which.max (y))] <- TRUE\n"
-         "  keep\n"
-         "}";
+           "colClasses=c(\"character\", rep(\"numeric\", " +
+           columns + ")), comment.char=\"\", nrows=" + std::to_string(rows) + ")";
+  return expand(kLargeTableTemplate,
+                {{"columns", columns}, {"parts", std::to_string(read_parts())}});
 }
 
 // Every row a circle with its name beside it, or for a large table a point.

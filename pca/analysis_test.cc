@@ -12,6 +12,7 @@
 
 #include "network/columns.h"
 #include "network/format.h"
+#include "network/tables.h"
 #include "pca/extract.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
@@ -44,29 +45,21 @@ std::string expected_script(const std::string& loadings2_line, std::size_t colum
 // points in the scores plot and the biplot, one for each pixel they blacken, and nothing else
 // changes.
 std::string expected_script_of_points(const std::string& loadings2_line, std::size_t columns,
-                                      const std::string& table, std::size_t rows) {
+                                      const std::string& table, std::size_t rows, int parts) {
   std::string script = expected_script(loadings2_line, columns, table, rows);
+  std::string large_table_read = expected_text("pca/testdata/large_table_read.r.expected");
+  const std::string call = "read_in_parts (\"PCA.dat\", @columns@, @parts@)";
+  const std::size_t at = large_table_read.find(call);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos)
+    large_table_read.replace(at, call.size(),
+                             "read_in_parts (\"PCA.dat\", " + std::to_string(columns) + ", " +
+                                 std::to_string(parts) + ")");
   const std::vector<std::pair<std::string, std::string>> changes = {
-      {"header=TRUE, row.names=1, colClasses=c(\"character\",",
-       "header=TRUE, row.names=NULL, colClasses=c(\"NULL\","},
-      {"##  Each plot is drawn",
-       "##  Of the points inside one pixel one, drawn as a one-pixel square without antialiasing, "
-       "makes the same pixel\n"
-       "one_per_pixel <- function (x, y, width, frame) {\n"
-       "  png (filename=tempfile (fileext=\".png\"), width=width, height=width, pointsize=12)\n"
-       "  frame ()\n"
-       "  dx <- grconvertX (x, \"user\", \"device\")\n"
-       "  dy <- grconvertY (y, \"user\", \"device\")\n"
-       "  dev.off ()\n"
-       "  fx <- dx - floor (dx)\n"
-       "  fy <- dy - floor (dy)\n"
-       "  inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99\n"
-       "  keep <- !inside\n"
-       "  keep[inside] <- !duplicated (floor (dx[inside]) * 1e6 + floor (dy[inside]))\n"
-       "  keep[c(which.min (x), which.max (x), which.min (y), which.max (y))] <- TRUE\n"
-       "  keep\n"
-       "}\n"
-       "##  Each plot is drawn"},
+      {"data <- read.table (file=\"PCA.dat\", sep=\"\", header=TRUE, row.names=1, "
+       "colClasses=c(\"character\", rep(\"numeric\", " +
+           std::to_string(columns) + ")), comment.char=\"\", nrows=" + std::to_string(rows) + ")\n",
+       large_table_read},
       {"  plot (scores[,1], scores[,2], xlab=\"Scores 1\", ylab=\"Scores 2\")\n"
        "  text (x=scores[,1], y=scores[,2], labels=row.names (scores), pos=4)\n",
        "  keep <- one_per_pixel (scores[,1], scores[,2], 480, function () plot (scores[,1], "
@@ -120,10 +113,15 @@ TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
         EXPECT_EQ(runfile_PCA_text(table, rows),
                   expected_script(c.loadings2_line, c.columns, table, rows))
             << rows;
-      for (std::size_t rows : {1001, 100000})
-        EXPECT_EQ(runfile_PCA_text(table, rows),
-                  expected_script_of_points(c.loadings2_line, c.columns, table, rows))
-            << rows;
+      // A large table is read in parts, each analysis with half the run's CPUs.
+      for (const auto& [cpus, parts] : {std::pair{1, 1}, {2, 1}, {3, 2}, {8, 4}}) {
+        number_of_CPUs = cpus;
+        for (std::size_t rows : {1001, 100000})
+          EXPECT_EQ(runfile_PCA_text(table, rows),
+                    expected_script_of_points(c.loadings2_line, c.columns, table, rows, parts))
+              << rows << " rows, " << cpus << " CPUs";
+      }
+      number_of_CPUs = 1;
     }
   }
 }
@@ -214,10 +212,12 @@ TEST(PCAModule, BothAnalysesRunInRAndTheirPlotsAreFiled) {
 }
 
 // Each table gets the script for its own size: here 997 steady-state rows keep their names and
-// 1,059 sensitivity rows are points. R runs both to the end and draws every plot.
+// 1,059 sensitivity rows are points, read in two parts at once (4 CPUs). R runs both to the end
+// and draws every plot.
 TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
   ScratchDir dir;
   build_example_network();
+  number_of_CPUs = 4;
   write_result_files(1060);
   extract_PCA_data();
   ASSERT_EQ(split_lines(read_file("PCA_SteadyState.dat")).size(), 1u + 997);
@@ -226,7 +226,8 @@ TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
   EXPECT_EQ(read_file("module_PCA/PCA_SteadyState/runfile_PCA.r"),
             expected_script("loadings2 <- loadings[1:3]", 3, "steady-state", 997));
   EXPECT_EQ(read_file("module_PCA/PCA_Sensitivity/runfile_PCA.r"),
-            expected_script_of_points("loadings2 <- loadings[1:3]", 3, "sensitivity", 1059));
+            expected_script_of_points("loadings2 <- loadings[1:3]", 3, "sensitivity", 1059, 2));
+  number_of_CPUs = 1;
   EXPECT_FALSE(file_exists("runfile_PCA.r"));
 
   testing::internal::CaptureStdout();

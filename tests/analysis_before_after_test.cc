@@ -14,7 +14,8 @@
 namespace {
 
 // The three-node ring of inhibitions: 2,000 conditions of which some oscillate (rows of zeros,
-// infinite and undefined sensitivities among the lines), both tables beyond 1,000 rows.
+// infinite and undefined sensitivities among the lines), both tables beyond 1,000 rows, each
+// read by R in three parts at once (six CPUs).
 const char kRingOfInhibitions[] =
     "{\n"
     "A (beta[1:4:256];delta[1:2:1])\n"
@@ -24,7 +25,7 @@ const char kRingOfInhibitions[] =
     "A - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:8])\n"
     "B - C (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n"
     "C - A (alpha[1:2:1];gamma[1:2:1];eta[1:2:8])\n"
-    "]\nCPUs = 2\n";
+    "]\nCPUs = 6\n";
 
 class AnalysisBeforeAfter : public BinaryTest {
  protected:
