@@ -1,9 +1,14 @@
 #include "sensitivity/sens_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -118,23 +123,63 @@ std::vector<LineScan> scan_tables(const std::vector<std::string>& paths) {
   return scans;
 }
 
-// RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index.
-bool collected_completely(const std::vector<Varied>& varied) {
-  std::ifstream collected("RESULTS/Sensitivity.dat", std::ios::binary);
-  if (!collected) return false;
-  std::vector<char> want(1 << 16), have(1 << 16);
-  for (const Varied& parameter : varied) {
-    std::ifstream table(table_path(parameter), std::ios::binary);
-    while (table) {
-      table.read(want.data(), static_cast<std::streamsize>(want.size()));
-      const std::streamsize n = table.gcount();
-      if (n == 0) break;
-      collected.read(have.data(), n);
-      if (collected.gcount() != n || !std::equal(want.begin(), want.begin() + n, have.begin()))
-        return false;
+// Whether the bytes from `offset` of the open file equal those of the file at `path`, to its end.
+bool holds_at(int collected, off_t offset, const std::string& path) {
+  const int table = open(path.c_str(), O_RDONLY);
+  if (table < 0) return true;  // a table that is not there adds nothing to the collected one
+  std::vector<char> want(1 << 20), have(1 << 20);
+  bool same = true;
+  for (;;) {
+    const ssize_t n = read(table, want.data(), want.size());
+    if (n <= 0) {
+      same = n == 0;
+      break;
     }
+    ssize_t got = 0;
+    while (got < n) {
+      const ssize_t r =
+          pread(collected, have.data() + got, static_cast<std::size_t>(n - got), offset + got);
+      if (r <= 0) break;
+      got += r;
+    }
+    if (got != n || std::memcmp(want.data(), have.data(), static_cast<std::size_t>(n)) != 0) {
+      same = false;
+      break;
+    }
+    offset += n;
   }
-  return collected.peek() == std::char_traits<char>::eof();
+  close(table);
+  return same;
+}
+
+// RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index: as long
+// as they are together, and each table at its place, all compared at once.
+bool collected_completely(const std::vector<std::string>& paths) {
+  const int collected = open("RESULTS/Sensitivity.dat", O_RDONLY);
+  if (collected < 0) return false;
+  std::vector<off_t> offsets = {0};
+  for (const std::string& path : paths) {
+    struct stat info {};
+    offsets.push_back(offsets.back() + (stat(path.c_str(), &info) == 0 ? info.st_size : 0));
+  }
+  struct stat info {};
+  bool same = fstat(collected, &info) == 0 && info.st_size == offsets.back();
+  if (same) {
+    std::vector<char> equal(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t k; (k = next++) < paths.size();)
+        equal[k] = holds_at(collected, offsets[k], paths[k]);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (std::size_t w = 1; w < std::min(cores, paths.size()); ++w) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    same = std::all_of(equal.begin(), equal.end(), [](char e) { return e != 0; });
+  }
+  close(collected);
+  return same;
 }
 
 }  // namespace
@@ -143,21 +188,22 @@ std::string sensitivity_shortfall() {
   if (!is_executable_file("module_SENS/SENS"))
     return "the sensitivity program SENS was not built: see the compiler's messages above";
   std::vector<Varied> varied = varied_parameters();
+  // The tables of large screens take seconds each to read: they are read at the same time, and
+  // the collected table compared with them meanwhile.
+  std::vector<std::string> paths;
+  for (const Varied& parameter : varied) paths.push_back(table_path(parameter));
+  bool collected = false;
+  std::thread comparing([&collected, paths] { collected = collected_completely(paths); });
+  std::vector<LineScan> tables;
+  std::thread scanning([&tables, &paths] { tables = scan_tables(paths); });
   const std::int64_t rows = read_steady_states(varied);
+  scanning.join();
+  comparing.join();
   if (rows == 0)
     return "RESULTS/SteadyState.dat holds no steady state to compute sensitivities from";
   // Of a table that is no grid (the steady-state module then says what it lacks) only the
   // completeness of the lines is known.
   const bool grid = is_full_grid(rows, varied);
-
-  // The tables of large screens take seconds each to read: they are read at the same time, and
-  // the collected table compared with them meanwhile.
-  bool collected = false;
-  std::thread comparing([&] { collected = collected_completely(varied); });
-  std::vector<std::string> paths;
-  for (const Varied& parameter : varied) paths.push_back(table_path(parameter));
-  const std::vector<LineScan> tables = scan_tables(paths);
-  comparing.join();
   for (std::size_t k = 0; k < varied.size(); ++k) {
     const Varied& parameter = varied[k];
     const std::string& path = paths[k];

@@ -67,6 +67,13 @@ TEST(SensitivityCheck, CompleteTablesAndEachFault) {
       {"the collected table with a line more",
        "head -1 module_SENS/tmp_sensitivities_par3 >> RESULTS/Sensitivity.dat",
        "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS"},
+      {"the collected table of the same size, its tables in the other order",
+       "cat module_SENS/tmp_sensitivities_par9 module_SENS/tmp_sensitivities_par3 > "
+       "RESULTS/Sensitivity.dat",
+       "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS"},
+      {"the collected table of the same size, a byte of its last table changed",
+       "sed -i '$s/S\\[/T[/' RESULTS/Sensitivity.dat",
+       "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS"},
       {"no program", "rm module_SENS/SENS",
        "the sensitivity program SENS was not built: see the compiler's messages above"},
       {"no steady states", ": > RESULTS/SteadyState.dat",
