@@ -77,6 +77,13 @@ vector<double> f(N), J(N*N);
 evaluate(root.data(), f.data(), J.data());
 return small_residual(root.data(), f.data(), 1e-9) && stable(J.data());}
 
+// Newton's method from a point of a trajectory: the plain step first, which
+// converges in a few LU solves there, then the trust-region hybrid where it
+// fails (the other order costs many QR updates a root: on a bistable toggle
+// switch half the search's time).
+bool polish_near(const vector<double>& y, vector<double>& root){
+return polish_with(newton, y, root) || polish_with(hybrid, y, root);}
+
 // Follows the trajectory from y in stretches that double, from an eighth of
 // the slowest decay time up to about 2000 times it; after each stretch it stops on a state
 // already found (within 1e-2: well inside its basin) or polishes with
@@ -101,7 +108,7 @@ if(N > 20 || close > 0){
 vector<double> f(N);
 evaluate(y.data(), f.data(), NULL);
 if(!small_residual(y.data(), f.data(), close > 0 ? close : 1e-2)) continue;}
-if(polish(y, root) && accepted(root) && (close == 0 || near(y, root, close))) return true;}
+if(polish_near(y, root) && accepted(root) && (close == 0 || near(y, root, close))) return true;}
 return false;}
 
 // The smallest |real part| of the Jacobian's eigenvalues at y, relative to
