@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "network/columns.h"
 #include "runner/compile_cache.h"
 #include "runner/shell.h"
 
@@ -368,14 +369,22 @@ int compiling = -1;
 
 }  // namespace
 
-// Optimised: its sort of the rows runs in the program's own code. The compile goes on while the
-// enumeration, the solver and the check run, so its time is no part of the run's.
+std::string sens_compile_command(bool optimised) {
+  return optimised ? "g++ -O2 -pthread SENS.cc -o SENS" : "g++ -pthread SENS.cc -o SENS";
+}
+
+// Optimised for a large screen only: the sort of the rows runs in the program's own code, and
+// the optimised compile's extra half second or more is hidden behind the solver. On a small
+// screen that compile would be the last thing the sensitivity stage waits for.
 void start_SENS() {
+  double sets = 1;
+  for (const ColumnParameter& p : parameters_in_column_order())
+    sets *= screened_value_count(*p.range);
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();
-  compiling =
-      start_command(through_compile_cache("g++ -O2 -pthread SENS.cc -o SENS", kSensSource, "SENS"));
+  compiling = start_command(through_compile_cache(
+      sens_compile_command(sets >= kOptimisedSensFromSets), kSensSource, "SENS"));
 }
 
 void finish_SENS() {

@@ -49,10 +49,10 @@ class SensProgram : public ::testing::Test {
   // program that reads for ever is stopped after a minute (status 124).
   static RunResult run_in(const std::string& dir,
                           const std::vector<std::vector<std::string>>& files,
-                          const std::string& args) {
+                          const std::string& args, const std::string& program = "../SENS") {
     run_program("mkdir -p " + shell_quote(dir));
     for (const auto& file : files) write_file(dir + "/" + file[0], file[1]);
-    return run_program("cd " + shell_quote(dir) + " && timeout 60 ../SENS " + args);
+    return run_program("cd " + shell_quote(dir) + " && timeout 60 " + program + " " + args);
   }
 
   static ScratchDir* scratch_;
@@ -253,12 +253,19 @@ std::string grid_table(const std::vector<int>& varied, const std::vector<int>& c
 // The program writes what the program it replaced wrote, which sorted every table with sort(1)
 // and read the sorted copy back (kept as it was): the same output and messages for every
 // index, on grids in order and shuffled, on tables that are no grid (rows missing, a row
-// twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads.
+// twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads,
+// compiled as a small screen's and as a large screen's program is (without and with
+// optimisation).
 TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
   const std::string before = scratch_->path() + "/before";
   run_program("mkdir -p " + shell_quote(before));
   write_file(before + "/SENS.cc", expected_text("sensitivity/testdata/SENS_sorting.cc.reference"));
   ASSERT_EQ(run_program("cd " + shell_quote(before) + " && g++ SENS.cc -o SENS").status, 0);
+  const std::string optimised = scratch_->path() + "/optimised";
+  run_program("mkdir -p " + shell_quote(optimised));
+  write_file(optimised + "/SENS.cc", read_file(scratch_->path() + "/SENS.cc"));
+  ASSERT_EQ(
+      run_program("cd " + shell_quote(optimised) + " && " + sens_compile_command(true)).status, 0);
   std::mt19937 random(20261221);
   const std::string ranges =
       "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 0.0003 0.5 2\n";
@@ -297,14 +304,16 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
       const RunResult old_run = run_program("cd " + shell_quote(old_dir) +
                                             " && timeout 60 ../SENS ranges.par table.dat " + index);
       ASSERT_EQ(old_run.status, 0);
-      for (const char* threads : {"1", "3", "8"}) {
-        const RunResult run = run_in(scratch_->path() + "/table" + std::to_string(number++),
-                                     {{"ranges.par", ranges}, {"table.dat", table}},
-                                     std::string("ranges.par table.dat ") + index + " " + threads);
-        EXPECT_EQ(run.status, 0) << threads;
-        EXPECT_TRUE(run.out == old_run.out) << threads;
-        EXPECT_EQ(run.err, old_run.err) << threads;
-      }
+      for (const char* program : {"../SENS", "../optimised/SENS"})
+        for (const char* threads : {"1", "3", "8"}) {
+          const RunResult run =
+              run_in(scratch_->path() + "/table" + std::to_string(number++),
+                     {{"ranges.par", ranges}, {"table.dat", table}},
+                     std::string("ranges.par table.dat ") + index + " " + threads, program);
+          EXPECT_EQ(run.status, 0) << program << " " << threads;
+          EXPECT_TRUE(run.out == old_run.out) << program << " " << threads;
+          EXPECT_EQ(run.err, old_run.err) << program << " " << threads;
+        }
     }
   }
 }
