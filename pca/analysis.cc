@@ -135,8 +135,8 @@ one_per_pixel <- function (x, y, width, frame) {
 })R";
 
 // The parts of a large table that R reads at once: both analyses run together, so each has
-// half the run's CPUs.
-int read_parts() { return std::max(1, (number_of_CPUs + 1) / 2); }
+// half the run's CPUs, and no more than 16 (each part is a forked R).
+int read_parts() { return std::min(16, std::max(1, (number_of_CPUs + 1) / 2)); }
 
 // The read of PCA.dat. The column classes and the row count spare R a guessing pass over a
 // table of millions of rows.

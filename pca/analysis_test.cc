@@ -113,8 +113,8 @@ TEST(RunfilePCA, IsTheGivenScriptForTheNetworksNodeCount) {
         EXPECT_EQ(runfile_PCA_text(table, rows),
                   expected_script(c.loadings2_line, c.columns, table, rows))
             << rows;
-      // A large table is read in parts, each analysis with half the run's CPUs.
-      for (const auto& [cpus, parts] : {std::pair{1, 1}, {2, 1}, {3, 2}, {8, 4}}) {
+      // A large table is read in parts, each analysis with half the run's CPUs, at most 16.
+      for (const auto& [cpus, parts] : {std::pair{1, 1}, {2, 1}, {3, 2}, {8, 4}, {40, 16}}) {
         number_of_CPUs = cpus;
         for (std::size_t rows : {1001, 100000})
           EXPECT_EQ(runfile_PCA_text(table, rows),
