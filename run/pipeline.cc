@@ -146,13 +146,17 @@ class Analyses {
  public:
   explicit Analyses(bool pca) : pca_(pca) {}
 
+  // The PCA's extraction, as soon as the sensitivity tables are collected: it prints nothing,
+  // and runs while the tables are checked.
+  void start_extraction() {
+    if (!pca_) return;
+    since_ = std::chrono::steady_clock::now();
+    start_PCA_extraction();
+  }
+
   // While the PCA's extraction runs: the global indices and the start of their heatmaps; then,
   // while the PCA's analyses run, the reading of the sensitivity table for the page.
   bool global_sensitivity(std::string* global_fault) {
-    if (pca_) {
-      since_ = std::chrono::steady_clock::now();
-      start_PCA_extraction();
-    }
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
     if (pca_) {
@@ -258,10 +262,12 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
         execute_SENS();
     }
     cleanup_SENS();
+    analyses.start_extraction();
     note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
     mark_stage_finished(kSensitivityDone);
   } else {
     announce_SENS();
+    analyses.start_extraction();
     note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
   }
   if (!finished(resumed, kPCADone)) {
