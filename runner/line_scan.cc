@@ -68,7 +68,8 @@ std::size_t count_fields(std::string_view line) {
   const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
   std::size_t fields = is_blank(bytes[0]) ? 0 : 1;
   for (std::size_t i = 1; i < line.size(); ++i)
-    fields += static_cast<std::size_t>(!is_blank(bytes[i]) & is_blank(bytes[i - 1]));
+    fields += static_cast<std::size_t>(!is_blank(bytes[i])) &
+              static_cast<std::size_t>(is_blank(bytes[i - 1]));
   return fields;
 }
 
