@@ -11,10 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "runner/interruption.h"
@@ -34,11 +32,21 @@ std::map<pid_t, int> held_messages;
   stop_interrupted(signal_number);
 }
 
+// What a command wrote into the file in memory that was its stream.
+std::string memory_file_text(int fd) {
+  std::string text;
+  char buffer[65536];
+  off_t at = 0;
+  for (ssize_t got; (got = pread(fd, buffer, sizeof buffer, at)) > 0; at += got)
+    text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
 // The command runs in a process group of its own, so that an interruption
 // reaches all of it (mpirun and every process it started) through Pelmarin.
 // A background group must not read the terminal, or it would stop.
-// `messages`, when not -1, becomes the command's error stream.
-pid_t start_shell(const std::string& command, int messages = -1) {
+// `messages` and `output`, when not -1, become the command's error and output streams.
+pid_t start_shell(const std::string& command, int messages = -1, int output = -1) {
   std::cout.flush();
   std::fflush(stdout);
   move_stdout_if_closed();
@@ -46,6 +54,7 @@ pid_t start_shell(const std::string& command, int messages = -1) {
   if (pid == 0) {
     setpgid(0, 0);
     if (messages >= 0) dup2(messages, STDERR_FILENO);
+    if (output >= 0) dup2(output, STDOUT_FILENO);
     restore_signals_for_program();
     if (isatty(STDIN_FILENO)) {
       const int null = open("/dev/null", O_RDONLY);
@@ -98,9 +107,11 @@ std::string shell_quoted(const std::string& word) {
 
 int run_command(const std::string& command) { return run_command(command, {}); }
 
-int run_command(const std::string& command, const std::function<void()>& while_waiting) {
+namespace {
+
+int run_shell(const std::string& command, const std::function<void()>& while_waiting, int output) {
   if (interruption_received() != 0) stop_run(interruption_received());
-  const pid_t pid = start_shell(command);
+  const pid_t pid = start_shell(command, -1, output);
   if (pid < 0) return -1;
   const int status = wait_for(pid, while_waiting);
   if (interruption_received() != 0) stop_run(interruption_received());
@@ -108,23 +119,21 @@ int run_command(const std::string& command, const std::function<void()>& while_w
   return status;
 }
 
+}  // namespace
+
+int run_command(const std::string& command, const std::function<void()>& while_waiting) {
+  return run_shell(command, while_waiting, -1);
+}
+
 std::optional<std::string> command_output(const std::string& command) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin_output_XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return std::nullopt;
-  close(fd);
-  const int status = run_command("( " + command + " ) > " + shell_quoted(path));
-  std::optional<std::string> output;
-  if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.good() || in.eof()) output = text.str();
-  }
-  std::remove(path.c_str());
-  return output;
+  const int output = memfd_create("pelmarin-output", MFD_CLOEXEC);
+  if (output < 0) return std::nullopt;
+  const int status = run_shell(command, {}, output);
+  std::optional<std::string> text;
+  if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    text = memory_file_text(output);
+  close(output);
+  return text;
 }
 
 int start_command(const std::string& command) {
@@ -146,10 +155,7 @@ namespace {
 void pass_on_messages(pid_t pid) {
   const auto held = held_messages.find(pid);
   if (held == held_messages.end()) return;
-  char buffer[65536];
-  off_t at = 0;
-  for (ssize_t got; (got = pread(held->second, buffer, sizeof buffer, at)) > 0; at += got)
-    std::cerr.write(buffer, got);
+  std::cerr << memory_file_text(held->second);
   std::cerr.flush();
   close(held->second);
   held_messages.erase(held);
