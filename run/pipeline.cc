@@ -229,7 +229,11 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     const std::string row_check_shortfall = check_steady_states();
     const bool checked = recheck_SSODE(row_check_shortfall);
     note(checked, exit_status::kSteadyStateIncomplete);
-    finish_program(finish_STATES, "STATES");
+    // The search's compile, begun in case some set oscillates, is stopped when none does.
+    if (STATES_will_run(starts))
+      finish_program(finish_STATES, "STATES");
+    else
+      cancel_STATES();
     find_every_steady_state(starts);
     record("Steady states", checked && solved,
            [&] { return steady_state_fault(row_check_shortfall); });

@@ -373,8 +373,10 @@ void write_starter_file(const std::string& text, const char* path) {
 
 }  // namespace
 
+std::string example_input_text() { return text_of(kExampleInput); }
+
 void write_starter_files() {
   for (const char* line : kBanner) std::cout << line << std::endl;
-  write_starter_file(text_of(kExampleInput), "example_input.inp");
+  write_starter_file(example_input_text(), "example_input.inp");
   write_starter_file(text_of(kManual), "README.txt");
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runner/file_digest.h"
+#include "runner/precompiled_headers.h"
 #include "runner/shell.h"
 
 namespace {
@@ -113,19 +114,21 @@ std::string compile_cache_directory() { return find_cache_directory(); }
 
 std::string through_compile_cache(const std::string& compile, const std::string& key_text,
                                   const std::string& program) {
+  // The key is the plain command's: a precompiled header does not change the program.
+  const std::string compile_now = with_precompiled_header(compile, program);
   const std::string dir = compile_cache_directory();
-  if (dir.empty() || toolchain().empty()) return compile;
+  if (dir.empty() || toolchain().empty()) return compile_now;
   const std::string kept = dir + "/" + sha256_hex(toolchain() + '\0' + compile + '\0' + key_text);
   struct stat st;
   if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && only_ours(st) && st.st_size > 0) {
     utimensat(AT_FDCWD, kept.c_str(), nullptr, 0);  // recently used: kept longest
     return "{ cp " + shell_quoted(kept) + " " + shell_quoted(program) + " 2>/dev/null || { " +
-           compile + "; }; }";
+           compile_now + "; }; }";
   }
   prune(dir);
   // Kept under its name only once whole; a full disk or a stopped run keeps nothing.
   const std::string part = dir + "/." + sha256_hex(kept + std::to_string(getpid())).substr(0, 16);
-  return "{ { " + compile + "; } && { cp " + shell_quoted(program) + " " + shell_quoted(part) +
+  return "{ { " + compile_now + "; } && { cp " + shell_quoted(program) + " " + shell_quoted(part) +
          " && chmod 0700 " + shell_quoted(part) + " && mv -f " + shell_quoted(part) + " " +
          shell_quoted(kept) + " || rm -f " + shell_quoted(part) + "; } 2>/dev/null; }";
 }

@@ -177,6 +177,24 @@ int finish_command(int pid) {
   return status;
 }
 
+void cancel_command(int pid) {
+  if (pid <= 0) return;
+  kill(-pid, SIGTERM);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const auto held = held_messages.find(pid);
+  if (held != held_messages.end()) {
+    close(held->second);
+    held_messages.erase(held);
+  }
+  for (auto at = started.begin(); at != started.end(); ++at)
+    if (*at == pid) {
+      started.erase(at);
+      break;
+    }
+}
+
 void prepare_launch_environment() {
   const int overwrite = 0;  // a value the user set himself wins
   if (geteuid() == 0) {

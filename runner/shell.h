@@ -35,6 +35,10 @@ int start_command(const std::string& command);
 // wrote there, and returns its wait status.
 int finish_command(int pid);
 
+// Stops a command that start_command started and is no longer needed, with all its processes,
+// and forgets what it wrote to the error stream.
+void cancel_command(int pid);
+
 // Sets OpenMPI's own environment for a launch: running as root is allowed when
 // the effective user is root, oversubscription is always allowed, one process
 // ending with a non-zero status does not abort the others, and no process is

@@ -369,6 +369,8 @@ int compiling = -1;
 
 }  // namespace
 
+std::string sens_source() { return kSensSource; }
+
 std::string sens_compile_command(bool optimised) {
   return optimised ? "g++ -O2 -pthread SENS.cc -o SENS" : "g++ -pthread SENS.cc -o SENS";
 }

@@ -8,6 +8,9 @@
 std::string sens_compile_command(bool optimised);
 constexpr double kOptimisedSensFromSets = 1e5;
 
+// The text of SENS.cc: the same for every network.
+std::string sens_source();
+
 // Writes SENS.cc and starts its compile. The program holds nothing of the network, so it can
 // compile while the steady-state solver compiles.
 void start_SENS();

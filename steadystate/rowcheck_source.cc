@@ -84,6 +84,8 @@ void start_SSCHECK() {
   compiling = start_command(through_compile_cache(kCompile, text, "SSCHECK"));
 }
 
+std::string rowcheck_compile_command() { return kCompile; }
+
 void finish_SSCHECK() {
   if (compiling >= 0) finish_command(compiling);
   compiling = -1;

@@ -63,16 +63,28 @@ void print_counts(const StatesCounts& counts) {
             << std::endl;
 }
 
+bool search_runs(const CircuitCensus& census, int starts) {
+  return census.can_be_multistable() && starts > 0;
+}
+
+bool runs(const CircuitCensus& census, int starts, std::int64_t rows) {
+  return rows > 0 &&
+         (search_runs(census, starts) || (census.can_oscillate() && some_row_oscillates()));
+}
+
 }  // namespace
+
+bool STATES_will_run(int starts) {
+  return std::ifstream(kTable).good() && runs(find_circuits(), starts, LineCounter(kTable).count());
+}
 
 void find_every_steady_state(int starts) {
   if (!std::ifstream(kTable).good()) return;
   const CircuitCensus census = find_circuits();
-  const bool search = census.can_be_multistable() && starts > 0;
+  const bool search = search_runs(census, starts);
   if (!search) write_no_search(census);
   const std::int64_t rows = LineCounter(kTable).count();
-  const bool oscillations = census.can_oscillate() && some_row_oscillates();
-  if (rows == 0 || (!search && !oscillations)) {
+  if (!runs(census, starts, rows)) {
     std::ofstream("RESULTS/Oscillations.dat", std::ios::trunc);
     // compiled in case some set oscillated; none did
     run_on_names("rm -f", existing_files({"STATES.cc", "STATES"}), "");

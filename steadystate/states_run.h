@@ -17,6 +17,9 @@ constexpr int kDefaultStarts = 16;
 // in module_SSODE and prints a line with the counts when STATES ran.
 void find_every_steady_state(int starts);
 
+// Whether find_every_steady_state(starts) runs STATES, now that the rows are checked.
+bool STATES_will_run(int starts);
+
 // For a resumed run whose steady-state stage had ended: prints the line with
 // the counts again, from the files, when STATES ran.
 void report_every_steady_state();

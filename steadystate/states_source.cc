@@ -39,3 +39,10 @@ void finish_STATES() {
   if (compiling >= 0) finish_command(compiling);
   compiling = -1;
 }
+
+void cancel_STATES() {
+  if (compiling >= 0) cancel_command(compiling);
+  compiling = -1;
+}
+
+std::string states_compile_command() { return kCompile; }

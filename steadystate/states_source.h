@@ -12,3 +12,7 @@ std::string states_source();
 void start_STATES();
 // Waits for the compile that start_STATES started.
 void finish_STATES();
+// Stops the compile that start_STATES started, when the run does not need STATES after all.
+void cancel_STATES();
+// The command that compiles STATES.cc.
+std::string states_compile_command();

@@ -1,0 +1,53 @@
+// Run by the build: precompiles the headers of the generated programs into the directory
+// "precompiled" beside Pelmarin, for the options of every command that compiles them. The
+// include lines are the programs' own, taken from their texts for the example network; they
+// do not depend on the network.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "network/reader.h"
+#include "network/tables.h"
+#include "run/starter_files.h"
+#include "runner/precompiled_headers.h"
+#include "sensitivity/sens_source.h"
+#include "steadystate/rowcheck_source.h"
+#include "steadystate/solver_source.h"
+#include "steadystate/states_source.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: pelmarin_prepare DIRECTORY\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  char example[] = "/tmp/pelmarin-prepare-XXXXXX";
+  const int fd = mkstemp(example);
+  if (fd < 0) {
+    std::perror("pelmarin_prepare");
+    return 1;
+  }
+  close(fd);
+  std::ofstream(example, std::ios::trunc) << example_input_text();
+  const Refused refused = load_network(example);
+  std::remove(example);
+  if (refused) {
+    std::cerr << "pelmarin_prepare: the example network is refused\n";
+    return 1;
+  }
+  const std::string failed = prepare_precompiled_headers(
+      {{"SSODE", ssode_source(), {str_compile_GSL}},
+       {"SSCHECK", sscheck_source(), {rowcheck_compile_command()}},
+       {"STATES", states_source(), {states_compile_command()}},
+       {"SENS", sens_source(), {sens_compile_command(false), sens_compile_command(true)}}},
+      dir);
+  if (!failed.empty()) {
+    std::cerr << "pelmarin_prepare: " << failed << "\n";
+    return 1;
+  }
+  std::ofstream(dir + "/.prepared", std::ios::trunc) << "";
+  return 0;
+}
