@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
-cmake --build "$build" -j 6 --target Pelmarin analysis_bench >/dev/null
+cmake --build "$build" -j 6 --target Pelmarin precompiled_headers analysis_bench >/dev/null
 if [ $# -eq 0 ]; then
   for size in $(echo "$sizes" | tr , ' '); do
     dir="$build/analysis_runs/$size"

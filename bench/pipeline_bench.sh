@@ -20,7 +20,9 @@
 # the same against another hand's script PATH (peer_screen.py: SteadyState.dat in Pelmarin's
 # format, Sensitivity.tsv), into the section "Side by side with the peer script".
 set -eu
-# Every run compiles its programs unless the caller chose a directory of kept ones.
+# Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh"
+# (the runs against a script only): a new empty directory for each run, so that every run is a
+# network's first and copies only the sensitivity program the build compiled.
 export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
@@ -29,7 +31,7 @@ if [ ! -x /usr/bin/time ]; then
   exit 1
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Pelmarin pipeline_bench versus_script_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Pelmarin precompiled_headers pipeline_bench versus_script_bench >/dev/null
 if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
   other="--script bench/screen_in_python.py"
   if [ "$1" = --versus-peer ]; then

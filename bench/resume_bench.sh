@@ -12,7 +12,7 @@ export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 build=${PELMARIN_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
-cmake --build "$build" -j 6 --target Pelmarin resume_bench >/dev/null
+cmake --build "$build" -j 6 --target Pelmarin precompiled_headers resume_bench >/dev/null
 results="--results bench/RESULTS.md"
 for arg in "$@"; do [ "$arg" = --no-results ] && results=""; done
 set -- $(for arg in "$@"; do [ "$arg" = --no-results ] || echo "$arg"; done)

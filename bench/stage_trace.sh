@@ -9,7 +9,8 @@
 # process, the bytes the run wrote (write_bytes: to the disk, and wchar: through write calls,
 # pipes included) and the sizes of the two result tables.
 set -eu
-# Every run compiles its programs unless the caller chose a directory of kept ones.
+# Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh":
+# a new empty one, so that the run is a network's first.
 export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
 pelmarin=build-bench/Pelmarin
@@ -29,6 +30,7 @@ case "$size" in
 esac
 pelmarin=$(realpath "$pelmarin")
 dir=$(mktemp -d /tmp/pelmarin-trace-XXXXXX)
+[ "$PELMARIN_COMPILE_CACHE" = fresh ] && PELMARIN_COMPILE_CACHE=$dir/kept
 mkdir "$dir/bin"
 printf '#!/bin/sh\nexit 0\n' > "$dir/bin/eog"
 chmod +x "$dir/bin/eog"

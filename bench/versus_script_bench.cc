@@ -123,7 +123,13 @@ void run_config(Config& c, const std::string& pelmarin, const std::string& scrip
     chmod((p + "/bin/eog").c_str(), 0755);
     write_all(p + "/answer", "E\n");
     write_all(s + "/answer", "");
-    const std::string run_pelmarin = "PATH=" + quoted(p + "/bin") + ":\"$PATH\" " + pelmarin;
+    // "fresh": every run a network's first, with nothing kept but what the build made.
+    const char* cache = std::getenv("PELMARIN_COMPILE_CACHE");
+    const std::string kept =
+        cache != nullptr && std::string(cache) == "fresh" ? fresh_dir("kept") + "/kept" : "";
+    const std::string run_pelmarin =
+        "PATH=" + quoted(p + "/bin") + ":\"$PATH\" " +
+        (kept.empty() ? "" : "PELMARIN_COMPILE_CACHE=" + quoted(kept) + " ") + pelmarin;
     const std::string run_script =
         "/usr/bin/python3 " + script + (peer ? " --outdir PEER --label-max 1000" : "");
     double tp, ts;

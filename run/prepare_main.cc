@@ -2,9 +2,11 @@
 // "precompiled" beside Pelmarin, for the options of every command that compiles them. The
 // include lines are the programs' own, taken from their texts for the example network; they
 // do not depend on the network.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -12,7 +14,9 @@
 #include "network/reader.h"
 #include "network/tables.h"
 #include "run/starter_files.h"
+#include "runner/compile_cache.h"
 #include "runner/precompiled_headers.h"
+#include "runner/shell.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_source.h"
@@ -48,6 +52,22 @@ int main(int argc, char** argv) {
     std::cerr << "pelmarin_prepare: " << failed << "\n";
     return 1;
   }
+  // The sensitivity program holds nothing of the network: it is compiled now, for every run.
+  const std::string kept = dir + "/kept";
+  setenv("PELMARIN_COMPILE_CACHE", kept.c_str(), 1);
+  if (compile_cache_directory() != kept || chdir(dir.c_str()) != 0) {
+    std::cerr << "pelmarin_prepare: cannot keep programs in " << kept << "\n";
+    return 1;
+  }
+  std::ofstream("SENS.cc", std::ios::trunc) << sens_source();
+  for (const bool optimised : {false, true})
+    if (run_command(
+            through_compile_cache(sens_compile_command(optimised), sens_source(), "SENS")) != 0) {
+      std::cerr << "pelmarin_prepare: cannot compile SENS.cc\n";
+      return 1;
+    }
+  run_command("rm -f SENS SENS.cc");
+  chmod(kept.c_str(), 0755);
   std::ofstream(dir + "/.prepared", std::ios::trunc) << "";
   return 0;
 }

@@ -108,6 +108,17 @@ void prune(const std::string& dir) {
   for (std::size_t i = 0; i + kKeptAfterPruning < kept.size(); ++i) unlink(kept[i].second.c_str());
 }
 
+// The program of that key compiled when Pelmarin was built, or "".
+std::string built_with_pelmarin(const std::string& key) {
+  const std::string dir = precompiled_directory();
+  if (dir.empty() || !only_owner_writes(dir + "/kept")) return "";
+  const std::string path = dir + "/kept/" + key;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !only_ours(st) || st.st_size == 0)
+    return "";
+  return path;
+}
+
 }  // namespace
 
 std::string compile_cache_directory() { return find_cache_directory(); }
@@ -118,13 +129,17 @@ std::string through_compile_cache(const std::string& compile, const std::string&
   const std::string compile_now = with_precompiled_header(compile, program);
   const std::string dir = compile_cache_directory();
   if (dir.empty() || toolchain().empty()) return compile_now;
-  const std::string kept = dir + "/" + sha256_hex(toolchain() + '\0' + compile + '\0' + key_text);
+  const std::string key = sha256_hex(toolchain() + '\0' + compile + '\0' + key_text);
+  const std::string kept = dir + "/" + key;
   struct stat st;
   if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && only_ours(st) && st.st_size > 0) {
     utimensat(AT_FDCWD, kept.c_str(), nullptr, 0);  // recently used: kept longest
     return "{ cp " + shell_quoted(kept) + " " + shell_quoted(program) + " 2>/dev/null || { " +
            compile_now + "; }; }";
   }
+  if (const std::string built = built_with_pelmarin(key); !built.empty())
+    return "{ cp " + shell_quoted(built) + " " + shell_quoted(program) + " 2>/dev/null || { " +
+           compile_now + "; }; }";
   prune(dir);
   // Kept under its name only once whole; a full disk or a stopped run keeps nothing.
   const std::string part = dir + "/." + sha256_hex(kept + std::to_string(getpid())).substr(0, 16);

@@ -16,6 +16,8 @@ std::string compile_cache_directory();
 // when there is one for this compile command, `key_text` and toolchain, else `compile`, whose
 // program is then kept. `key_text` is the source text that decides the program's bytes.
 // Without a cache directory, or when the toolchain cannot be named, it is `compile` itself.
-// `compile` is run with the program's precompiled header when the build prepared one. Either way its exit status is the compile's, or 0 for a copy.
+// `compile` is run with the program's precompiled header when the build prepared one. A program
+// the build of Pelmarin compiled (the directory "kept" beside the precompiled headers) is copied
+// too, unless nothing is kept. Either way its exit status is the compile's, or 0 for a copy.
 std::string through_compile_cache(const std::string& compile, const std::string& key_text,
                                   const std::string& program);

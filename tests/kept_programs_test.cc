@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,23 @@ TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
 }
 
 }  // namespace
+
+// The sensitivity program holds nothing of the network: the build of Pelmarin compiled it, and a
+// first run of a network copies it from there instead of compiling it.
+TEST(KeptPrograms, AFirstRunCopiesTheSensitivityProgramTheBuildCompiled) {
+  ScratchDir root;
+  const std::string viewer_path = install_stand_in_viewer(root.path() + "/tools");
+  const std::string cache = root.path() + "/kept";
+  const RunResult run = run_in(root.path() + "/run", toggle_input("1:3:9"),
+                               viewer_path + ":" + std::string(getenv("PATH")), cache);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // Compiled by the run, and so kept: the solver, the check and the search, not SENS.
+  EXPECT_EQ(list_dir(cache).size(), 3u);
+  const std::string binary = PELMARIN_BINARY;
+  const std::string built = binary.substr(0, binary.rfind('/')) + "/precompiled/kept";
+  bool found = false;
+  for (const std::string& name : list_dir(built))
+    found =
+        found || read_file(built + "/" + name) == read_file(root.path() + "/run/module_SENS/SENS");
+  EXPECT_TRUE(found) << "module_SENS/SENS is none of the programs in " << built;
+}
