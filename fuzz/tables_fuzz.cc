@@ -40,7 +40,7 @@ const char kNetwork[] =
 // The files, in the order the parts of an input fill them.
 const char* const kFiles[] = {"RESULTS/resultmap.txt",
                               "RESULTS/SteadyState.dat",
-                              "module_SENS/tmp_sensitivities_par3",
+                              "module_SENS/tmp_sensitivity_lengths",
                               "RESULTS/Sensitivity.dat",
                               "checked_CPU1",
                               "uncomplete_runs.par"};

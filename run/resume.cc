@@ -74,24 +74,28 @@ void take_back_from(const std::string& module, const std::vector<std::string>& n
 }
 
 // The sensitivity stage begun after the steady states, run again from its input but for the
-// tables it finished (when `keep_finished`); returns the varied parameters still to do. The
-// program SENS stays: it is built once, with the solver.
+// whole tables at the start of the collected table (when `keep_finished`), to which the others
+// are appended; returns the varied parameters still to do. The program SENS stays: it is built
+// once, with the solver.
 std::vector<std::size_t> undo_sensitivity(const MarkedRun& stopped, bool keep_finished) {
-  std::vector<std::string> filed = {"SENS", "SENS.cc"};
-  for (std::size_t index : stopped.varied_indexes) filed.push_back(results_of(index));
-  take_back_from("module_SENS", filed, {}, 0);
-  run_command("rm -f RESULTS/Sensitivity.dat");
-  const std::vector<std::size_t> finished =
-      keep_finished ? finished_sensitivity_tables() : std::vector<std::size_t>{};
-  std::set<std::string> kept = {filed[0], filed[1]};
-  for (std::size_t index : finished) kept.insert(results_of(index));
+  const std::vector<std::string> kept = {"SENS", "SENS.cc", kSensitivityRecord};
+  take_back_from("module_SENS", kept, {}, 0);
+  CollectedTables whole = keep_finished ? whole_collected_tables() : CollectedTables{};
+  // The table cut back to the end of its last whole table, the record to those tables.
+  if (!whole.indexes.empty() && truncate("RESULTS/Sensitivity.dat", whole.ends.back()) != 0)
+    whole = {};
+  if (whole.indexes.empty()) run_command("rm -f RESULTS/Sensitivity.dat");
+  std::ofstream record(kSensitivityRecord, std::ios::trunc);
+  for (std::size_t k = 0; k < whole.indexes.size(); ++k)
+    record << whole.indexes[k] << " " << whole.ends[k] << "\n";
+  record.close();
   std::vector<std::string> begun;
   for (const std::string& name : sensitivity_working_files(stopped.varied_indexes))
-    if (kept.count(name) == 0) begun.push_back(name);
+    if (std::find(kept.begin(), kept.end(), name) == kept.end()) begun.push_back(name);
   run_on_names("rm -rf", existing_files(begun), "");
   std::vector<std::size_t> to_do;
   for (std::size_t index : varied_parameter_indexes())
-    if (std::find(finished.begin(), finished.end(), index) == finished.end())
+    if (std::find(whole.indexes.begin(), whole.indexes.end(), index) == whole.indexes.end())
       to_do.push_back(index);
   return to_do;
 }

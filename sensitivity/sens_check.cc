@@ -1,20 +1,19 @@
 #include "sensitivity/sens_check.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "network/columns.h"
@@ -22,6 +21,8 @@
 #include "runner/line_scan.h"
 
 namespace {
+
+const char kCollectedTable[] = "RESULTS/Sensitivity.dat";
 
 struct Varied {
   std::size_t index;  // parameter column
@@ -97,140 +98,160 @@ bool whole_sensitivity_line(std::string_view line, std::size_t parameters, std::
          count_fields(line) == 4 * nodes + 1 + 2 * parameters;
 }
 
-std::string table_path(const Varied& parameter, const std::string& dir = "module_SENS/") {
-  return dir + "tmp_sensitivities_par" + std::to_string(parameter.index);
+// The record SENS keeps: «p» «bytes of the collected table once p's lines were written».
+std::vector<std::pair<std::size_t, std::int64_t>> read_record(const std::string& path) {
+  std::vector<std::pair<std::size_t, std::int64_t>> ends;
+  std::ifstream in(path);
+  std::size_t index = 0;
+  std::int64_t bytes = 0;
+  while (in >> index >> bytes) ends.push_back({index, bytes});
+  return ends;
 }
 
-LineScan scan_table(const std::string& path) {
+// A varied parameter's place in the collected table, when the record has one.
+struct Range {
+  bool recorded = false;
+  std::int64_t from = 0, to = 0;
+};
+
+// Each parameter's lines follow those of the one before it, in ascending index.
+std::vector<Range> ranges_of(const std::vector<Varied>& varied, const std::string& record,
+                             std::int64_t size) {
+  const std::vector<std::pair<std::size_t, std::int64_t>> ends = read_record(record);
+  std::vector<Range> ranges;
+  std::int64_t from = 0;
+  for (const Varied& parameter : varied) {
+    Range range;
+    for (const auto& [index, bytes] : ends)
+      if (index == parameter.index) {
+        range = {true, std::min(from, size), std::clamp<std::int64_t>(bytes, from, size)};
+        from = bytes;
+        break;
+      }
+    ranges.push_back(range);
+  }
+  return ranges;
+}
+
+// The lines of a range: each whole and labelled with the parameter's index (" S[0,«p»]" first).
+LineScan scan_range(std::string_view text, std::size_t index) {
   const std::size_t parameters = parameter_count();
   const std::size_t nodes = NODE_NAME.size();
-  return scan_lines(
-      path, [&](std::string_view line) { return whole_sensitivity_line(line, parameters, nodes); });
-}
-
-// Every table scanned, by as many threads as there are tables and cores.
-std::vector<LineScan> scan_tables(const std::vector<std::string>& paths) {
-  std::vector<LineScan> scans(paths.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t k; (k = next++) < paths.size();) scans[k] = scan_table(paths[k]);
-  };
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> workers;
-  for (std::size_t w = 1; w < std::min(cores, paths.size()); ++w) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
-  return scans;
-}
-
-// Whether the bytes from `offset` of the open file equal those of the file at `path`, to its end.
-bool holds_at(int collected, off_t offset, const std::string& path) {
-  const int table = open(path.c_str(), O_RDONLY);
-  if (table < 0) return true;  // a table that is not there adds nothing to the collected one
-  std::vector<char> want(1 << 20), have(1 << 20);
-  bool same = true;
-  for (;;) {
-    const ssize_t n = read(table, want.data(), want.size());
-    if (n <= 0) {
-      same = n == 0;
-      break;
-    }
-    ssize_t got = 0;
-    while (got < n) {
-      const ssize_t r =
-          pread(collected, have.data() + got, static_cast<std::size_t>(n - got), offset + got);
-      if (r <= 0) break;
-      got += r;
-    }
-    if (got != n || std::memcmp(want.data(), have.data(), static_cast<std::size_t>(n)) != 0) {
-      same = false;
-      break;
-    }
-    offset += n;
+  const std::string label = " S[0," + std::to_string(index) + "]";
+  LineScan scan;
+  scan.opened = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    ++scan.lines;
+    if (end == std::string_view::npos) break;
+    const std::string_view line = text.substr(at, end - at);
+    if (line.substr(0, label.size()) == label &&
+        whole_sensitivity_line(line, parameters, nodes))
+      ++scan.complete;
+    at = end + 1;
   }
-  close(table);
-  return same;
+  return scan;
 }
 
-// RESULTS/Sensitivity.dat must be the tables one after the other, in ascending index: as long
-// as they are together, and each table at its place, all compared at once.
-bool collected_completely(const std::vector<std::string>& paths) {
-  const int collected = open("RESULTS/Sensitivity.dat", O_RDONLY);
-  if (collected < 0) return false;
-  std::vector<off_t> offsets = {0};
-  for (const std::string& path : paths) {
-    struct stat info {};
-    offsets.push_back(offsets.back() + (stat(path.c_str(), &info) == 0 ? info.st_size : 0));
-  }
+// The collected table read once, each recorded range scanned by a thread of its own.
+struct Collected {
+  bool opened = false;
+  std::int64_t size = 0;
+  std::vector<Range> ranges;
+  std::vector<LineScan> scans;
+};
+
+Collected scan_collected(const std::vector<Varied>& varied, const std::string& record) {
+  Collected collected;
+  collected.ranges.resize(varied.size());
+  collected.scans.resize(varied.size());
+  const int fd = open(kCollectedTable, O_RDONLY);
+  if (fd < 0) return collected;
   struct stat info {};
-  bool same = fstat(collected, &info) == 0 && info.st_size == offsets.back();
-  if (same) {
-    std::vector<char> equal(paths.size(), 0);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-      for (std::size_t k; (k = next++) < paths.size();)
-        equal[k] = holds_at(collected, offsets[k], paths[k]);
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> workers;
-    for (std::size_t w = 1; w < std::min(cores, paths.size()); ++w) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    same = std::all_of(equal.begin(), equal.end(), [](char e) { return e != 0; });
+  collected.opened = fstat(fd, &info) == 0;
+  collected.size = collected.opened ? info.st_size : 0;
+  collected.ranges = ranges_of(varied, record, collected.size);
+  void* text = collected.size > 0 ? mmap(nullptr, static_cast<std::size_t>(collected.size),
+                                         PROT_READ, MAP_PRIVATE, fd, 0)
+                                  : nullptr;
+  close(fd);
+  if (text == MAP_FAILED) {
+    collected.opened = false;
+    return collected;
   }
-  close(collected);
-  return same;
+  std::vector<std::thread> workers;
+  for (std::size_t k = 0; k < varied.size(); ++k) {
+    const Range& range = collected.ranges[k];
+    if (!range.recorded) continue;
+    const std::string_view part(static_cast<const char*>(text) + range.from,
+                                static_cast<std::size_t>(range.to - range.from));
+    workers.emplace_back([&collected, &varied, k, part] {
+      collected.scans[k] = scan_range(part, varied[k].index);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (text != nullptr) munmap(text, static_cast<std::size_t>(collected.size));
+  return collected;
+}
+
+// Whether the table of the parameter is whole: every line, as many as the grid gives.
+bool whole_table(const Collected& collected, std::size_t k, std::int64_t rows, bool grid,
+                 const Varied& parameter) {
+  const LineScan& scan = collected.scans[k];
+  return collected.ranges[k].recorded && scan.all_complete() &&
+         (!grid || scan.lines == expected_lines(rows, parameter));
 }
 
 }  // namespace
+
+const char* const kSensitivityRecord = "tmp_sensitivity_lengths";
 
 std::string sensitivity_shortfall() {
   if (!is_executable_file("module_SENS/SENS"))
     return "the sensitivity program SENS was not built: see the compiler's messages above";
   std::vector<Varied> varied = varied_parameters();
-  // The tables of large screens take seconds each to read: they are read at the same time, and
-  // the collected table compared with them meanwhile.
-  std::vector<std::string> paths;
-  for (const Varied& parameter : varied) paths.push_back(table_path(parameter));
-  bool collected = false;
-  std::thread comparing([&collected, paths] { collected = collected_completely(paths); });
-  std::vector<LineScan> tables;
-  std::thread scanning([&tables, &paths] { tables = scan_tables(paths); });
+  // The collected table of a large screen takes seconds to read: it is read while the
+  // steady-state table is.
+  Collected collected;
+  std::thread scanning([&collected, &varied] {
+    collected = scan_collected(varied, std::string("module_SENS/") + kSensitivityRecord);
+  });
   const std::int64_t rows = read_steady_states(varied);
   scanning.join();
-  comparing.join();
   if (rows == 0)
     return "RESULTS/SteadyState.dat holds no steady state to compute sensitivities from";
+  if (!collected.opened) return std::string("no ") + kCollectedTable + ": see the messages above";
   // Of a table that is no grid (the steady-state module then says what it lacks) only the
   // completeness of the lines is known.
   const bool grid = is_full_grid(rows, varied);
   for (std::size_t k = 0; k < varied.size(); ++k) {
     const Varied& parameter = varied[k];
-    const std::string& path = paths[k];
-    const LineScan& table = tables[k];
-    if (!table.opened)
-      return "no table of " + parameter.name + " (" + path +
-             "): its process did not run, see the messages above";
-    const std::int64_t expected = expected_lines(rows, parameter);
-    if (!table.all_complete() || (grid && table.lines != expected))
-      return path + " holds " + std::to_string(table.complete) + " complete lines of the " +
-             std::to_string(expected) + " of " + parameter.name + ": see the messages above";
+    if (!collected.ranges[k].recorded)
+      return "no table of " + parameter.name + " in " + kCollectedTable +
+             ": its process did not run, see the messages above";
+    if (!whole_table(collected, k, rows, grid, parameter))
+      return std::string(kCollectedTable) + " holds " +
+             std::to_string(collected.scans[k].complete) + " complete lines of the " +
+             std::to_string(expected_lines(rows, parameter)) + " of " + parameter.name +
+             ": see the messages above";
   }
-  if (!collected)
-    return "RESULTS/Sensitivity.dat does not hold every line of the tables in module_SENS";
+  const std::int64_t end = collected.ranges.empty() ? 0 : collected.ranges.back().to;
+  if (collected.size != end)
+    return std::string(kCollectedTable) + " holds " + std::to_string(collected.size - end) +
+           " bytes after the lines of its tables";
   return "";
 }
 
-std::vector<std::size_t> finished_sensitivity_tables() {
-  std::vector<std::size_t> finished;
+CollectedTables whole_collected_tables() {
+  CollectedTables whole;
   std::vector<Varied> varied = varied_parameters();
   const std::int64_t rows = read_steady_states(varied);
-  if (rows == 0 || !is_full_grid(rows, varied)) return finished;
-  std::vector<std::string> paths;
-  for (const Varied& parameter : varied) paths.push_back(table_path(parameter, ""));
-  const std::vector<LineScan> tables = scan_tables(paths);
-  for (std::size_t k = 0; k < varied.size(); ++k)
-    if (tables[k].all_complete() && tables[k].lines == expected_lines(rows, varied[k]))
-      finished.push_back(varied[k].index);
-  return finished;
+  if (rows == 0 || !is_full_grid(rows, varied)) return whole;
+  const Collected collected = scan_collected(varied, kSensitivityRecord);
+  for (std::size_t k = 0; k < varied.size(); ++k) {
+    if (!whole_table(collected, k, rows, true, varied[k])) break;
+    whole.indexes.push_back(varied[k].index);
+    whole.ends.push_back(collected.ranges[k].to);
+  }
+  return whole;
 }

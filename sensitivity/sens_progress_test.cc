@@ -1,17 +1,14 @@
 #include "sensitivity/sens_progress.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "testing/helpers.h"
 
 namespace {
 
-TEST(ProgressText, Processes) {
-  EXPECT_EQ(format_process_progress(2, 5), "  2 / 5 sensitivity processes finished");
+TEST(ProgressText, Parameters) {
+  EXPECT_EQ(format_sensitivity_progress(2, 5), "  2 / 5 varied parameters done");
 }
 
 TEST(Progress, NothingWhenStandardErrorIsNoTerminal) {
@@ -19,40 +16,20 @@ TEST(Progress, NothingWhenStandardErrorIsNoTerminal) {
   EXPECT_FALSE(sensitivity_progress({"3"}));
 }
 
-// Ends the process when the test ends, whatever failed before.
-struct KillOnExit {
-  pid_t pid;
-  ~KillOnExit() {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-};
-
-TEST(Progress, FindsARunningSensitivityProcessOfThisDirectory) {
+// A parameter counts once it is recorded, once however often, and only when it is one of the
+// run's; a last line cut short (no length yet) does not count.
+TEST(Progress, CountsTheRecordedParametersOfTheRun) {
   ScratchDir dir;
-  // A process whose command line reads as a sensitivity run for index 7 on 3 threads.
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execlp("bash", "bash", "-c", "exec -a ./SENS yes varied_params.par RESULTS/SteadyState.dat 7 3",
-           nullptr);
-    _exit(127);
-  }
-  {
-    KillOnExit guard{pid};
-    bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
-      seen = sensitivity_process_running("7");
-      if (!seen) usleep(20000);
-    }
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(sensitivity_process_running("17"));
-    EXPECT_FALSE(sensitivity_process_running("1"));
-    EXPECT_FALSE(sensitivity_process_running("3"));
-  }
-  EXPECT_FALSE(sensitivity_process_running("7"));
+  const std::vector<std::string> run = {"3", "9", "13"};
+  EXPECT_EQ(recorded_parameters("record", run), 0);
+  write_file("record", "");
+  EXPECT_EQ(recorded_parameters("record", run), 0);
+  write_file("record", "3 228\n");
+  EXPECT_EQ(recorded_parameters("record", run), 1);
+  write_file("record", "3 228\n9 457\n3 228\n1 500\n13");
+  EXPECT_EQ(recorded_parameters("record", run), 2);
+  write_file("record", "3 228\n9 457\n13 697\n");
+  EXPECT_EQ(recorded_parameters("record", run), 3);
 }
 
 }  // namespace

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-// The table SENS writes for the varied parameter of this column index.
-std::string results_of(std::size_t index);
-
-// Writes SENS_parallel_runfile.sh and varied_params.par.
+// Writes SENS_parallel_runfile.sh and varied_params.par, and starts RESULTS/Sensitivity.dat
+// empty.
 void write_SENS_parallel_runfile();
-// The same for the varied parameters of these column indexes only: a resumed run keeps the
-// tables the stopped run finished.
+// The same for the varied parameters of these column indexes only, without emptying the table:
+// a resumed run keeps the tables the stopped run finished and appends the others.
 void write_SENS_runfile_for(const std::vector<std::size_t>& indexes);
-// Runs SENS once per varied parameter under mpirun, at most number_of_CPUs at a time.
+// Runs SENS under mpirun in one process on number_of_CPUs threads: it appends the table of every
+// varied parameter to RESULTS/Sensitivity.dat, one after the other in ascending index, so that
+// each table's bytes are written once.
 void execute_SENS();
 // Prints the module's heading, as execute_SENS does.
 void announce_SENS();
-// Assembles RESULTS/Sensitivity.dat and files the rest in module_SENS.
+// Files the module's programs, scripts and record in module_SENS.
 void cleanup_SENS();
 
 // Everything the module leaves in the working directory until its cleanup files it, for a run

@@ -20,7 +20,11 @@ namespace {
 // sorted by sort(1) in the C locale, whose last resort on equal keys is the whole line, into
 // tmp_Results_Parameters_SteadyState_sorted_par«index».dat and read back. An optional fourth
 // argument splits the sort of the rows and the pairs over that many threads; the lines are
-// written in order, so the table does not depend on it. Each row's two texts are formatted once
+// written in order, so the table does not depend on it. The index may be a list separated by
+// commas: the table is read once and the lines of each index written after those of the one
+// before, as one run per index would write them one after the other. An optional fifth argument
+// names a file to which «index» «bytes of standard output» is appended once an index's lines
+// are written. Each row's two texts are formatted once
 // for both its pairs. The output separators are TAB bytes, and several lines end in blanks; they
 // belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
@@ -200,8 +204,8 @@ changed.notify_all();}
 for(unsigned int t=0;t<workers.size();t++){workers[t].join();}
 cout.flush();}
 
-// The table as whole rows in the order of the keys, when it has one (see above).
-bool rows_in_order(const char *path, int n, int threads, const vector <int> &keys, vector <double> &values, vector <size_t> &order){
+// The table as whole rows (see above), read once for every index.
+bool table_of_whole_rows(const char *path, int n, int threads, vector <double> &values){
 int fd=open(path, O_RDONLY);
 if(fd<0){return false;}
 struct stat about;
@@ -212,7 +216,19 @@ if(text!=MAP_FAILED){
 whole=whole_rows_in_pieces((const char *)text, about.st_size, n, threads, values);
 munmap(text, about.st_size);}}
 close(fd);
-return whole && !values.empty() && ordered_rows(values, n, keys, order, threads);}
+return whole && !values.empty();}
+
+// Appends "«index» «bytes of standard output»" to the record once the lines of an index are
+// written: a stopped run keeps the output up to the last whole index.
+void record_length(const char *record, const string &index_text){
+cout.flush();
+struct stat about;
+if(record==NULL || fstat(1, &about)!=0){return;}
+string line=index_text+" "+to_string((long long)about.st_size)+line_end;
+int fd=open(record, O_WRONLY | O_APPEND | O_CREAT, 0644);
+if(fd<0){return;}
+if(write(fd, line.data(), line.size())<0){}
+close(fd);}
 
 int main (int argc, char *argv[]){
 // clock_t tStart = clock();
@@ -226,8 +242,17 @@ return 1;}
 ifstream infile_check_number_of_cols(argv[2]);
 ifstream infile0(argv[2]);
 ifstream infile_param(argv[1]);
-int index_variable_parameter = atof(argv[3]);
-if(index_variable_parameter < 0){cerr<< " Screened-Parameter larger than 0, it's the index of the varied parameters ! Cannot be negative.  "<<endl;exit(123);}
+// One index, or several separated by commas: their lines one index after the other.
+vector <string> index_texts;
+string index_list=argv[3];
+for(size_t from=0;;){
+size_t comma=index_list.find(',', from);
+index_texts.push_back(index_list.substr(from, comma==string::npos ? string::npos : comma-from));
+if(comma==string::npos){break;}
+from=comma+1;}
+for(unsigned int t=0;t<index_texts.size();t++){
+int index_variable_parameter = atof(index_texts[t].c_str());
+if(index_variable_parameter < 0){cerr<< " Screened-Parameter larger than 0, it's the index of the varied parameters ! Cannot be negative.  "<<endl;exit(123);}}
 if(infile0.fail()){cerr<< " WARNING ! Could not open file : "<< argv[2]<<endl;exit(123);}
 // ---------- Securitas -------------END
 
@@ -250,7 +275,9 @@ for(unsigned int i=0;i<line.size();i++){if(((line[i]==' ') && (line[i+1]!=' ')) 
 // ---- Check data form ----END
 
 int number_of_cols=counter_cols;
-int number_of_parameters=counter_parameters;if(index_variable_parameter >= number_of_parameters){cerr<< " Screened-Parameter too large, it's the index of the varied parameters ! Must be smaller than the number of parameters : "<<number_of_parameters<<endl;exit(123);}
+int number_of_parameters=counter_parameters;
+for(unsigned int t=0;t<index_texts.size();t++){
+if((int)atof(index_texts[t].c_str()) >= number_of_parameters){cerr<< " Screened-Parameter too large, it's the index of the varied parameters ! Must be smaller than the number of parameters : "<<number_of_parameters<<endl;exit(123);}}
 int number_of_variables=number_of_cols-counter_parameters;
 
 // ---- Extracts from param_ParameterScreen.par p_start,p_step,p_stop ----
@@ -273,21 +300,26 @@ infile_param.close();
 // ---- Extracts from param_ParameterScreen.par p_start,p_step,p_stop ----END
 
 vector <int> v_variable_parame_index;
-string str_bash_sort_command;
 for(int i=0;i<number_of_parameters;i++){if(p_start[i]!=p_stop[i]){v_variable_parame_index.push_back(i);}}
+int threads = argc > 4 ? atoi(argv[4]) : 1;
+if(threads < 1){threads = 1;}
+const char *record = argc > 5 ? argv[5] : NULL;
+vector <double> values;
+const bool whole = table_of_whole_rows(argv[2], number_of_cols, threads, values);
+for(unsigned int t=0;t<index_texts.size();t++){
+int index_variable_parameter = atof(index_texts[t].c_str());
+string str_bash_sort_command;
 // ---- Rows in order without sort(1) ----
 vector <int> keys;
 for(int i=0;i<v_variable_parame_index.size();i++){if(v_variable_parame_index[i]!=index_variable_parameter){keys.push_back(v_variable_parame_index[i]);}}
 keys.push_back(index_variable_parameter);
-vector <double> values;
 vector <size_t> order;
-int threads = argc > 4 ? atoi(argv[4]) : 1;
-if(threads < 1){threads = 1;}
-if(rows_in_order(argv[2], number_of_cols, threads, keys, values, order)){
+if(whole && ordered_rows(values, number_of_cols, keys, order, threads)){
 string labels;
 for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
 if(order.size()>1){write_pairs(values, order, threads, number_of_parameters, number_of_variables, index_variable_parameter, labels);}
-return 0;}
+record_length(record, index_texts[t]);
+continue;}
 // ---- Rows in order without sort(1) ----END
 
 str_bash_sort_command=" LC_ALL=C sort  ";
@@ -306,7 +338,7 @@ str_bash_sort_command+=argv[2];
 str_bash_sort_command+=" > ";
 string str_tmp_sorted_file;
 str_tmp_sorted_file+="tmp_Results_Parameters_SteadyState_sorted_par";
-str_tmp_sorted_file+=argv[3];
+str_tmp_sorted_file+=index_texts[t];
 str_tmp_sorted_file+=".dat";
 str_bash_sort_command+=str_tmp_sorted_file;
 char *cstr = new char[str_bash_sort_command.length() + 1];
@@ -360,6 +392,7 @@ if(!infile_sorted_file.eof()){cerr<<" WARNING ! Reading stopped at a token that 
 unsigned int numbers_left_over=(int)v_row_curr.size()<number_of_cols ? v_row_curr.size() : v_row_next.size();
 if(numbers_left_over>0){cerr<<" WARNING ! "<<numbers_left_over<<" numbers left over after the last complete row in file : "<<argv[2]<<endl;}
 infile_sorted_file.close();
+record_length(record, index_texts[t]);}
 return 0;}
 
 )SENS";

@@ -21,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (251, 256, 258) sort on one field per
-// key, as general numbers, in the C locale; line 211 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (296, 301, 303) sort on one field per
+// key, as general numbers, in the C locale; line 251 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {
@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 339u);
+  EXPECT_EQ(split_lines(source).size(), 368u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -255,7 +255,7 @@ std::string grid_table(const std::vector<int>& varied, const std::vector<int>& c
 // index, on grids in order and shuffled, on tables that are no grid (rows missing, a row
 // twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads,
 // compiled as a small screen's and as a large screen's program is (without and with
-// optimisation).
+// optimisation); and all the indexes in one run, the output of the runs one after the other.
 TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
   const std::string before = scratch_->path() + "/before";
   run_program("mkdir -p " + shell_quote(before));
@@ -295,6 +295,8 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
   int number = 0;
   for (const auto& [name, table] : tables) {
     SCOPED_TRACE(name);
+    // The runs of the indexes one after the other, and the record of their ends.
+    std::string old_out, old_err, old_ends;
     for (const char* index : {"5", "3", "1", "0"}) {
       SCOPED_TRACE(index);
       const std::string old_dir = before + "/table" + std::to_string(number);
@@ -304,6 +306,9 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
       const RunResult old_run = run_program("cd " + shell_quote(old_dir) +
                                             " && timeout 60 ../SENS ranges.par table.dat " + index);
       ASSERT_EQ(old_run.status, 0);
+      old_out += old_run.out;
+      old_err += old_run.err;
+      old_ends += std::string(index) + " " + std::to_string(old_out.size()) + "\n";
       for (const char* program : {"../SENS", "../optimised/SENS"})
         for (const char* threads : {"1", "3", "8"}) {
           const RunResult run =
@@ -315,6 +320,26 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
           EXPECT_EQ(run.err, old_run.err) << program << " " << threads;
         }
     }
+    // All four indexes in one run, its output appended to a file that holds a line already.
+    for (const char* program : {"../SENS", "../optimised/SENS"})
+      for (const char* threads : {"1", "3", "8"}) {
+        const std::string dir = scratch_->path() + "/table" + std::to_string(number++);
+        const RunResult run = run_in(dir, {{"ranges.par", ranges}, {"table.dat", table}},
+                                     std::string("ranges.par table.dat 5,3,1,0 ") + threads +
+                                         " ends >> out && printf 'x\\n' >> out",
+                                     "printf 'first\\n' > out && " + std::string(program));
+        EXPECT_EQ(run.status, 0) << program << " " << threads;
+        EXPECT_TRUE(read_file(dir + "/out") == "first\n" + old_out + "x\n")
+            << program << " " << threads;
+        EXPECT_EQ(run.err, old_err) << program << " " << threads;
+        std::string ends;
+        for (const std::string& line : split_lines(old_ends)) {
+          const std::size_t blank = line.find(' ');
+          ends += line.substr(0, blank) + " " +
+                  std::to_string(std::stoll(line.substr(blank + 1)) + 6) + "\n";
+        }
+        EXPECT_EQ(read_file(dir + "/ends"), ends) << program << " " << threads;
+      }
   }
 }
 
