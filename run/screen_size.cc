@@ -89,8 +89,8 @@ ScreenSize estimate_screen_size() {
     sens_params += widths.back().sens + 1;
   }
   const double sets = size.sets;
-  // The enumeration, then its copy split into blocks.
-  double bytes = 2 * sets * block_line;
+  // The enumeration, written straight into the blocks.
+  double bytes = sets * block_line;
   // Each solver line: the set, " \t ", the node values, the line end; in results_CPU* and in
   // RESULTS/SteadyState.dat, and sorted once more by every sensitivity process.
   const double solver_line = solver_params + 3 + nodes * kSolverValueWidth + 1;
@@ -105,8 +105,8 @@ ScreenSize estimate_screen_size() {
     sens_bytes += lines * line;
   }
   bytes += (2 + varied) * sets * solver_line;
-  // The tables of the sensitivity processes and RESULTS/Sensitivity.dat.
-  bytes += 2 * sens_bytes;
+  // RESULTS/Sensitivity.dat, to which the sensitivity program appends every table.
+  bytes += sens_bytes;
   // The PCA tables: row number and node values; the steady states twice, the sensitivities
   // three times (the filters' intermediate file).
   const double row_number = std::floor(std::log10(sets + sens_lines + 1)) + 2;

@@ -145,8 +145,7 @@ LineScan scan_range(std::string_view text, std::size_t index) {
     ++scan.lines;
     if (end == std::string_view::npos) break;
     const std::string_view line = text.substr(at, end - at);
-    if (line.substr(0, label.size()) == label &&
-        whole_sensitivity_line(line, parameters, nodes))
+    if (line.substr(0, label.size()) == label && whole_sensitivity_line(line, parameters, nodes))
       ++scan.complete;
     at = end + 1;
   }
@@ -185,9 +184,8 @@ Collected scan_collected(const std::vector<Varied>& varied, const std::string& r
     if (!range.recorded) continue;
     const std::string_view part(static_cast<const char*>(text) + range.from,
                                 static_cast<std::size_t>(range.to - range.from));
-    workers.emplace_back([&collected, &varied, k, part] {
-      collected.scans[k] = scan_range(part, varied[k].index);
-    });
+    workers.emplace_back(
+        [&collected, &varied, k, part] { collected.scans[k] = scan_range(part, varied[k].index); });
   }
   for (std::thread& worker : workers) worker.join();
   if (text != nullptr) munmap(text, static_cast<std::size_t>(collected.size));
@@ -228,7 +226,7 @@ std::string sensitivity_shortfall() {
     const Varied& parameter = varied[k];
     if (!collected.ranges[k].recorded)
       return "no table of " + parameter.name + " in " + kCollectedTable +
-             ": its process did not run, see the messages above";
+             ": see the messages above";
     if (!whole_table(collected, k, rows, grid, parameter))
       return std::string(kCollectedTable) + " holds " +
              std::to_string(collected.scans[k].complete) + " complete lines of the " +

@@ -27,7 +27,8 @@ int recorded_parameters(const std::string& record, const std::vector<std::string
 std::function<void()> sensitivity_progress(const std::vector<std::string>& index_texts) {
   if (!progress_wanted() || index_texts.empty()) return {};
   return [index_texts] {
-    draw_progress_line(format_sensitivity_progress(recorded_parameters(kSensitivityRecord, index_texts),
-                                               static_cast<int>(index_texts.size())));
+    draw_progress_line(
+        format_sensitivity_progress(recorded_parameters(kSensitivityRecord, index_texts),
+                                    static_cast<int>(index_texts.size())));
   };
 }

@@ -21,27 +21,21 @@
 
 namespace {
 
-// The run script with its "variedParameter_" lines; each process goes through the varied
-// parameters in steps of the number of processes, each on `threads` threads.
-std::string expected_run_script(const std::string& varied_lines, int varied, int threads = 1) {
-  return std::string(R"(#! /bin/bash
+// The run script for the varied parameters of the list "p1,p2,...", on `threads` threads.
+std::string expected_run_script(const std::string& indexes, int threads = 1) {
+  return R"(#! /bin/bash
 
-# # #  mpirun -np #CPU sh OpenMPI_run.sh
-rank=OMPI_COMM_WORLD_RANK
-index=$(($rank + 1))
-)") + varied_lines +
-         "last=" + std::to_string(varied) + "\n" +
+# # #  mpirun -np 1 sh SENS_parallel_runfile.sh
+threads=)" +
+         std::to_string(threads) +
          R"(
-while [ $index -le $last ]; do
-eval variedParameter=\$variedParameter_$index
+cores=$(nproc)
+if [ "$cores" -lt "$threads" ]; then threads=$cores; fi
 
 inputName=RESULTS/SteadyState.dat
-outputName=tmp_sensitivities_par$variedParameter
-./SENS varied_params.par $inputName $variedParameter )" +
-         std::to_string(threads) +
-         "  >  $outputName  \n"
-         "index=$(($index + $OMPI_COMM_WORLD_SIZE))\n"
-         "done\n\n";
+outputName=RESULTS/Sensitivity.dat
+./SENS varied_params.par $inputName )" +
+         indexes + " $threads tmp_sensitivity_lengths  >>  $outputName\n\n";
 }
 
 const char* const kConsole =
@@ -90,7 +84,7 @@ TEST(SensRunfile, ExampleNetwork) {
   ScratchDir scratch;
   build_example_network();
   write_SENS_parallel_runfile();
-  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("variedParameter_1=3\n", 1));
+  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("3"));
   EXPECT_EQ(read_file("varied_params.par"),
             " 1 1 1 0.001 0.001 0.001 1 1 1 1 1 1 1 1 1\n"
             " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
@@ -136,8 +130,7 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
   for (const auto& file : kept) write_file(file[0], file[1]);
   write_SENS();
   write_SENS_parallel_runfile();
-  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"),
-            expected_run_script("variedParameter_1=2\nvariedParameter_2=10\n", 2));
+  EXPECT_EQ(read_file("SENS_parallel_runfile.sh"), expected_run_script("2,10"));
   EXPECT_EQ(read_file("varied_params.par"),
             " 1 1 1 0.001 1e-05 0.001 1 1 1 1 0.0001 1 1 1 1\n"
             " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
@@ -146,7 +139,7 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
   cleanup_SENS();
 
   // Three groups of three conditions per parameter: six pairs each, index 2 before index 10
-  // (as text, tmp_sensitivities_par10 would come first).
+  // (as text, 10 would come first).
   const std::vector<std::string> lines = split_lines(read_file("RESULTS/Sensitivity.dat"));
   ASSERT_EQ(lines.size(), 12u);
   for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -159,10 +152,15 @@ TEST(SensRun, NonConsecutiveIndexesCollectedInIndexOrder) {
               first ? (std::vector<std::string>{"1", "0", "1"})
                     : (std::vector<std::string>{"0", "1", "1"}));
   }
+  // The record: the table's length after the six lines of index 2 and after all twelve.
+  std::size_t first = 0;
+  for (std::size_t n = 0; n < 6; ++n) first += lines[n].size() + 1;
+  EXPECT_EQ(read_file("module_SENS/tmp_sensitivity_lengths"),
+            "2 " + std::to_string(first) + "\n10 " +
+                std::to_string(read_file("RESULTS/Sensitivity.dat").size()) + "\n");
   EXPECT_EQ(list_dir("module_SENS"),
             (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
-                                      "tmp_sensitivities_par10", "tmp_sensitivities_par2",
-                                      "varied_params.par"}));
+                                      "tmp_sensitivity_lengths", "varied_params.par"}));
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"RESULTS", "SENS_paper.txt", "module_SENS",
                                                      "tmp_sensitivities_par5",
                                                      "tmp_sensitivities_par_mine", "tmp_x"}));
@@ -178,12 +176,13 @@ TEST(SensRun, NothingVariedLeavesAnEmptyResult) {
   const std::string console = run_module_on(
       steady_state_line({1, 1, 1, 0.001, 0.001, 0.001, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3}));
   EXPECT_EQ(console, kConsole);
-  EXPECT_EQ(read_file("module_SENS/SENS_parallel_runfile.sh"), expected_run_script("", 0));
+  EXPECT_EQ(read_file("module_SENS/SENS_parallel_runfile.sh"), expected_run_script(""));
   ASSERT_TRUE(file_exists("RESULTS/Sensitivity.dat"));
   EXPECT_EQ(read_file("RESULTS/Sensitivity.dat"), "");
 }
 
-// More processes than cores: the launch must oversubscribe, and as root run at all.
+// More varied parameters and CPUs than cores: the one process runs on as many threads as the
+// host has cores, and as root at all.
 TEST(SensRun, MoreVariedParametersThanCores) {
   ScratchDir scratch;
   const int wanted = std::max(20, static_cast<int>(std::thread::hardware_concurrency()) + 1);
@@ -288,7 +287,8 @@ TEST(SensModule, ExampleScreen) {
     }
     x *= 2;
   }
-  EXPECT_TRUE(file_exists("module_SENS/tmp_sensitivities_par3"));
+  EXPECT_EQ(read_file("module_SENS/tmp_sensitivity_lengths"),
+            "3 " + std::to_string(read_file("RESULTS/Sensitivity.dat").size()) + "\n");
   // The table is a grid of plain numbers: its rows are put in order without a sorted copy.
   EXPECT_FALSE(file_exists("module_SENS/tmp_Results_Parameters_SteadyState_sorted_par3.dat"));
 }

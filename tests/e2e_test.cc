@@ -269,7 +269,7 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
             (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
                                       "runfile_GlobalSensitivity.r",
                                       "runfile_GlobalSensitivity.r.Rout", "tmp_clean_prev_run",
-                                      "tmp_sensitivities_par3", "varied_params.par"}));
+                                      "tmp_sensitivity_lengths", "varied_params.par"}));
   EXPECT_EQ(list_dir("module_PCA"),
             (std::vector<std::string>{"PCA_Sensitivity", "PCA_SteadyState",
                                       "extract_PCA_data_sens.sh", "extract_PCA_data_ss.sh"}));

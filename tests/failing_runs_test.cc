@@ -164,20 +164,19 @@ TEST_F(FailingRuns, ALaunchThatCannotStartSaysSoInsteadOfHanging) {
                     "RESULTS/SteadyState.dat holds 0 complete lines for the 7 parameter sets", 60);
 }
 
-// Another writer fills the file system while the sensitivity processes sort the table.
+// Another writer fills the file system while the sensitivity program sorts the table.
 TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   ASSERT_EQ(mkdir("fs", 0755), 0);
   ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0);
-  // The disk fills up as the sensitivity processes are launched.
+  // The disk fills up as the sensitivity program is launched.
   stand_in("mpirun", "case \"$*\" in *SENS*) dd if=/dev/zero of=" + run_dir_->path() +
                          "/fs/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/mpirun \"$@\"\n");
   write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
   const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
   expect_incomplete(run, "SENS",
-                    "module_SENS/tmp_sensitivities_par3 holds 0 complete lines of the 6 of beta_A",
-                    61);
+                    "no table of beta_A in RESULTS/Sensitivity.dat: see the messages above", 61);
 }
 
 // A check process of the rows killed while it works (the out-of-memory killer, an
@@ -388,9 +387,8 @@ TEST_F(FailingRuns, AWorkingDirectoryThatIsNotWritable) {
        "Nothing was started.", ""});
 }
 
-// With the slots of a hostfile and oversubscription switched off, the sensitivity processes of
-// more varied parameters than slots take turns; their results are those of a launch with a
-// process for each.
+// With the slots of a hostfile and oversubscription switched off, the one sensitivity process
+// for more varied parameters than slots fits; its results are those of a run on more CPUs.
 TEST_F(FailingRuns, SensitivityStageWithinTheSlotsOfAHostfile) {
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);

@@ -92,7 +92,14 @@ bool a_third_through_solver_on_three(const std::string&) { return solved_lines(3
 bool in_row_check(const std::string&) { return nonempty("checked_CPU1"); }
 bool in_sensitivity(const std::string& out) {
   return out.find("executing SENS module") != std::string::npos &&
-         nonempty("tmp_sensitivities_par3");
+         nonempty("RESULTS/Sensitivity.dat");
+}
+// The table of beta_A appended whole and recorded, that of eta_CiB (the last one) not yet.
+bool sensitivity_table_recorded(const std::string& out) {
+  const std::string record =
+      file_exists("tmp_sensitivity_lengths") ? read_file("tmp_sensitivity_lengths") : "";
+  return in_sensitivity(out) && record.rfind("3 ", 0) == 0 &&
+         record.find("\n14 ") == std::string::npos;
 }
 bool in_pca(const std::string& out) {
   return out.find("executing PCA module") != std::string::npos &&
@@ -181,6 +188,8 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
       {"row check", in_row_check, SIGTERM, false},
       {"sensitivity", in_sensitivity, SIGKILL, true},
       {"sensitivity", in_sensitivity, SIGTERM, false},
+      {"sensitivity, a table recorded", sensitivity_table_recorded, SIGKILL, true},
+      {"sensitivity, a table recorded", sensitivity_table_recorded, SIGINT, false},
       {"PCA", in_pca, SIGKILL, true},
       {"PCA", in_pca, SIGTERM, false},
   };
@@ -202,7 +211,7 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
     if (std::string(stop.stage) != "enumeration") {
       EXPECT_TRUE(solver_recorded) << marker;
     }
-    if (std::string(stop.stage) == "sensitivity" || std::string(stop.stage) == "PCA") {
+    if (std::string(stop.stage).rfind("sensitivity", 0) == 0 || std::string(stop.stage) == "PCA") {
       EXPECT_TRUE(sens_recorded) << marker;
     }
     if (solver_recorded) {
@@ -259,25 +268,18 @@ TEST_F(Resume, StoppedTwiceInARow) {
   const int status = run_and_stop("--cpus 3 screen.inp",
                                   {"solver", a_third_through_solver_on_three, SIGKILL, true});
   EXPECT_EQ(status, 128 + SIGKILL);
-  long long finished_table_built = 0;
   {
-    // Three processes for four tables: the process of beta_A (column 3, 14 values: 13 pairs in
-    // each of 28,420 / 14 groups) goes on to eta_CiB (column 14, 29 values) once it is done.
-    const auto whole = [](const char* table, long lines) {
-      const std::string text = file_exists(table) ? read_file(table) : "";
-      return lines_of(table) == lines && !text.empty() && text.back() == '\n';
-    };
+    // Four tables one after the other in ascending index: beta_A (column 3, 14 values: 13 pairs
+    // in each of 28,420 / 14 groups) first, eta_CiB (column 14) last.
     BackgroundPelmarin again(viewer_path_, "--resume --cpus 3 screen.inp", "again", "", true);
-    // Still in the stage: the tables are collected into RESULTS/Sensitivity.dat only after
-    // every process has ended, and the one of beta_A has eta_CiB still to do.
     EXPECT_TRUE(wait_until_often(
         [&] {
-          return whole("tmp_sensitivities_par3", 26390) && !file_exists("RESULTS/Sensitivity.dat");
+          return sensitivity_table_recorded(again.out()) &&
+                 lines_of("RESULTS/Sensitivity.dat") >= 26390;
         },
         300))
         << again.out();
     kill(again.pid(), SIGTERM);
-    finished_table_built = built_at("tmp_sensitivities_par3", "module_SENS");
     EXPECT_EQ(again.wait(120), 128 + SIGTERM);
     EXPECT_NE(again.out().find("---> Run interrupted by SIGTERM"), std::string::npos);
     EXPECT_TRUE(wait_until([&] { return processes_in(run_dir_->path()).empty(); }, 60));
@@ -289,9 +291,15 @@ TEST_F(Resume, StoppedTwiceInARow) {
             std::string::npos)
       << last.out;
   expect_results_of_the_uninterrupted_run();
-  // The table finished before the second stop was kept as it was.
-  EXPECT_NE(finished_table_built, 0);
-  EXPECT_EQ(built_at("tmp_sensitivities_par3", "module_SENS"), finished_table_built);
+  // The table finished before the second stop was kept: the last resumed run computed the
+  // others only.
+  const std::string script = read_file("module_SENS/SENS_parallel_runfile.sh");
+  const std::size_t list = script.find("$inputName ");
+  ASSERT_NE(list, std::string::npos) << script;
+  const std::string indexes = script.substr(list + 11, script.find(' ', list + 11) - list - 11);
+  // In ascending index, 3 would come first; empty when the stopped run had recorded them all.
+  EXPECT_NE(indexes.substr(0, 2), "3,") << script;
+  EXPECT_NE(indexes, "3") << script;
 }
 
 // Each refusal says why in one line, ends with its own status and changes nothing.

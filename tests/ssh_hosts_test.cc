@@ -202,10 +202,10 @@ TEST(SeveralHosts, EachHostRunsItsShareOverSsh) {
             (std::map<std::string, int>{{"127.0.0.2", launches}, {"127.0.0.3", launches}}))
       << log.substr(log_before);
   // ...and the processes went to the hosts' slots: the four solvers two and
-  // two, the three sensitivity processes two on node01 and one on node02.
+  // two, the one sensitivity process on node01.
   for (const char* map_line : {"Data for node: node01\tNum slots: 2\tMax slots: 0\tNum procs: 2\n",
                                "Data for node: node02\tNum slots: 2\tMax slots: 0\tNum procs: 2\n",
-                               "Data for node: node02\tNum slots: 2\tMax slots: 0\tNum procs: 1\n"})
+                               "Data for node: node01\tNum slots: 2\tMax slots: 0\tNum procs: 1\n"})
     EXPECT_NE(two.out.find(map_line), std::string::npos) << map_line << two.out;
   char host[256] = {};
   gethostname(host, sizeof host - 1);

@@ -110,7 +110,7 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
         list_dir("module_SENS"),
         (std::vector<std::string>{"SENS", "SENS.cc", "SENS_parallel_runfile.sh",
                                   "runfile_GlobalSensitivity.r", "runfile_GlobalSensitivity.r.Rout",
-                                  "tmp_sensitivities_par3", "varied_params.par"}));
+                                  "tmp_sensitivity_lengths", "varied_params.par"}));
     EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState").size(), 5u);
     std::vector<std::string> expected = {
         "RESULTS",    "SSODE_screen.inp", "graphviz_network.dot", "graphviz_network.svg",
@@ -147,7 +147,7 @@ TEST_F(WorkingDirectory, AnInputFileNamedLikeAWorkingFileIsRefused) {
                                 "ParameterBlock_CPU3",
                                 "results_CPU12",
                                 "checked_CPU1",
-                                "tmp_sensitivities_par3",
+                                "tmp_sensitivity_lengths",
                                 "tmp_Results_Parameters_SteadyState_sorted_par3.dat",
                                 "run_PCA.sh",
                                 "PCA_Sensitivity.dat"};
