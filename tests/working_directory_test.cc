@@ -291,10 +291,11 @@ TEST_F(WorkingDirectory, TwoRunsStartedTogether) {
 // go on and keep the directory; when they have ended, a one-core run of another input
 // removes what the killed run left and holds exactly its own rows.
 TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
-  // Five times the sets of the long screen: its solvers outlast the compiles on a busy machine,
-  // and they are killed anyway.
+  // Twenty-five times the sets of the long screen: its solvers outlast the compiles on a machine
+  // that is busy with other tests (at five times they did not, once in a while), and they are
+  // killed anyway.
   std::string screen = long_screen(4);
-  screen.replace(screen.rfind("eta[1:1.1:4]"), 12, "eta[1:1.02:4]");
+  screen.replace(screen.rfind("eta[1:1.1:4]"), 12, "eta[1:1.004:4]");
   write_file("long.inp", screen);
   BackgroundPelmarin killed(viewer_path_, "long.inp", "killed");
   killed.answer("E\n");
