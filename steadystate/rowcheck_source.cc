@@ -12,11 +12,10 @@
 #include "runner/shell.h"
 #include "steadystate/circuits.h"
 #include "steadystate/rowcheck_template.h"
+#include "steadystate/solver_check.h"
 #include "steadystate/solver_source.h"
 
 namespace {
-
-const char kCompile[] = "g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm";
 
 // The compile start_SSCHECK started, until finish_SSCHECK has waited for it.
 int compiling = -1;
@@ -44,6 +43,15 @@ std::string without_last_line_end(std::string text) {
 }
 
 }  // namespace
+
+std::string gsl_program_compile_command(const std::string& program, bool optimised) {
+  return std::string("g++ ") + (optimised ? "-O2" : "-Og") + " -o " + program + " " + program +
+         ".cc -lgsl -lgslcblas -lm";
+}
+
+std::string rowcheck_compile_command(bool optimised) {
+  return gsl_program_compile_command("SSCHECK", optimised);
+}
 
 std::string sscheck_assignments() { return parameter_assignments(""); }
 
@@ -81,7 +89,8 @@ void start_SSCHECK() {
   std::ofstream source("SSCHECK.cc", std::ios::trunc);
   source << text;
   source.close();
-  compiling = start_command(through_compile_cache(kCompile, text, "SSCHECK"));
+  compiling = start_command(through_compile_cache(
+      rowcheck_compile_command(screened_sets() >= kOptimisedRowCheckFromSets), text, "SSCHECK"));
 }
 
 std::string rowcheck_compile_command() { return kCompile; }

@@ -1,9 +1,20 @@
 // The generated check and second pass SSCHECK.cc and its compilation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "network/expand.h"
+
+// The compile of SSCHECK.cc, with light or full optimisation; the program writes the same bytes
+// either way. -Og compiles about as fast as no optimisation and runs within about 10 % of -O2
+// (no optimisation runs three times slower): on a small screen the compile costs more than the
+// check of the rows. A screen of kOptimisedRowCheckFromSets sets or more gets -O2.
+std::string rowcheck_compile_command(bool optimised);
+constexpr std::int64_t kOptimisedRowCheckFromSets = 20000;
+// "g++ -Og -o «program» «program».cc" with GSL, or -O2 when `optimised`: the check's and the
+// search's compile.
+std::string gsl_program_compile_command(const std::string& program, bool optimised);
 
 // Writes SSCHECK.cc and starts its compile into SSCHECK: it needs only the
 // network, so it can compile while the solver compiles.

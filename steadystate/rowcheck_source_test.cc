@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "network/tables.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/rowcheck_run.h"
+#include "steadystate/solver_check.h"
+#include "steadystate/solver_run.h"
+#include "steadystate/solver_source.h"
+#include "steadystate/states_run.h"
+#include "steadystate/states_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -49,6 +58,105 @@ TEST(RowCheckSource, CompilesCleanlyBesideParametersNamedLikeItsOwn) {
   EXPECT_EQ(compile.status, 0) << compile.out;
   EXPECT_EQ(compile.out, "");
   EXPECT_TRUE(file_exists("SSCHECK"));
+}
+
+// Every file under the working directory (the programs SSCHECK and STATES
+// left out) and its bytes, with the console under "console".
+using Files = std::map<std::string, std::string>;
+Files files_below(const std::string& console) {
+  Files files = {{"console", console}};
+  for (const std::string& name :
+       split_lines(run_program("find . -type f ! -name SSCHECK ! -name STATES | sort").out))
+    files[name] = read_file(name);
+  return files;
+}
+
+// The check of the rows and the search for every steady state as the
+// pipeline runs them, on the solver's results in `solved`, with SSCHECK and
+// STATES compiled by the commands of a small (light optimisation) or a large
+// screen (-O2): what they leave in a directory of their own.
+Files check_and_search(const std::string& solved, bool optimised) {
+  ScratchDir dir;
+  EXPECT_EQ(run_program("cp -a " + shell_quote(solved) + "/. .").status, 0);
+  write_file("SSCHECK.cc", sscheck_source());
+  write_file("STATES.cc", states_source());
+  for (const std::string& compile :
+       {rowcheck_compile_command(optimised), states_compile_command(optimised)}) {
+    const RunResult run = run_program(compile + " 2>&1");
+    EXPECT_EQ(run.status, 0) << compile << "\n" << run.out;
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(recheck_SSODE(check_steady_states()));
+  find_every_steady_state(kDefaultStarts);
+  const std::string console = testing::internal::GetCapturedStdout();
+  for (const char* program : {"module_SSODE/SSCHECK", "module_SSODE/STATES"})
+    EXPECT_TRUE(file_exists(program)) << program;
+  return files_below(console);
+}
+
+// A small screen's programs (-Og) and a large screen's (-O2) write the same
+// bytes: every file of RESULTS, the check's verdicts and the search's
+// outputs of every process, on screens holding every way a row ends
+// (settled, solved again, blow-ups, oscillations, not converged) and
+// multistable toggle switches, with the search from every start.
+TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
+  struct Case {
+    const char* name;
+    void (*build)();
+    std::vector<std::string> ways;  // statuses the screen must hold
+    int multistable;                // at least this many rows with two or more states
+  };
+  const std::vector<Case> cases = {
+      {"row endings",
+       build_row_endings_screen,
+       {"settled", "solved-again", "oscillation", "not-converged"},
+       1},
+      {"self-activating toggle switch", build_self_activating_toggle_screen, {"settled"}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir solved;
+    c.build();
+    ASSERT_LT(screened_sets(), kOptimisedRowCheckFromSets);
+    ASSERT_LT(screened_sets(), kOptimisedStatesFromSets);
+    number_of_CPUs = 8;  // the slowest rows (not converged, oscillating) spread out
+    write_file("resultmap.txt", "column map\n");
+    write_runfile_SSODE();
+    write_SSODE();
+    write_SSODE_parallel_runfile();
+    testing::internal::CaptureStdout();
+    execute_SSODE();
+    cleanup_SSODE();
+    report_SSODE();
+    testing::internal::GetCapturedStdout();
+
+    const Files light = check_and_search(solved.path(), false);
+    const Files optimised = check_and_search(solved.path(), true);
+    std::vector<std::string> names, optimised_names;
+    for (const auto& [name, bytes] : light) names.push_back(name);
+    for (const auto& [name, bytes] : optimised) optimised_names.push_back(name);
+    EXPECT_EQ(names, optimised_names);
+    for (const auto& [name, bytes] : light) {
+      const auto other = optimised.find(name);
+      EXPECT_TRUE(other != optimised.end() && other->second == bytes) << name << " differs";
+    }
+    for (const char* name : {"./RESULTS/SteadyState.dat", "./RESULTS/SteadyState_status.dat",
+                             "./RESULTS/SteadyState_states.dat", "./RESULTS/Oscillations.dat",
+                             "./module_SSODE/checked_CPU8", "./module_SSODE/states_CPU8"})
+      EXPECT_EQ(light.count(name), 1u) << name;
+
+    // the screen holds what it is meant to
+    std::map<std::string, int> ways;
+    for (const std::string& status : split_lines(light.at("./RESULTS/SteadyState_status.dat")))
+      ways[status.substr(0, status.find(' '))]++;
+    for (const std::string& way : c.ways) EXPECT_GT(ways[way], 0) << way;
+    int multistable = 0;
+    for (const std::string& line : split_lines(light.at("./RESULTS/SteadyState_states.dat")))
+      multistable += std::stoi(line.substr(0, line.find('\t'))) >= 2;
+    EXPECT_GE(multistable, c.multistable);
+    for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
+    std::cout << "  multistable: " << multistable << "\n";
+  }
 }
 
 }  // namespace

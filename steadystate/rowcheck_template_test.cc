@@ -56,27 +56,9 @@ std::string check_as_it_was() {
   return source;
 }
 
-// A self-activation on a ring of three repressions (a positive and a
-// negative circuit: the basin check is on, sets oscillate), decay constants
-// from 0.1 to 24.3 (the fixed step blows up beyond about 5), non-integer Hill
-// exponents: 1,944 sets.
-void build_screen() {
-  clear_test_network();
-  add_test_node("A", {{"beta", {0.05, 10, 0.5}}, {"delta", {0.1, 3, 24.3}}});
-  for (const char* node : {"B", "C"})
-    add_test_node(node, {{"beta", {0.5, 2, 0.5}}, {"delta", {1, 2, 1}}});
-  add_test_link("A", '+', "A", {{"alpha", {1, 4, 16}}, {"gamma", {1, 2, 1}}, {"eta", {1.5, 2, 6}}});
-  add_test_link("A", '-', "B",
-                {{"alpha", {4, 2, 4}}, {"gamma", {0.1, 10, 1}}, {"eta", {1, 2.5, 6.25}}});
-  add_test_link("B", '-', "C",
-                {{"alpha", {4, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {2.5, 2, 2.5}}});
-  add_test_link("C", '-', "A",
-                {{"alpha", {4, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2.5, 6.25}}});
-}
-
 TEST(RowCheckTemplate, CheckAsItWasGivesTheSameVerdicts) {
   ScratchDir dir;
-  build_screen();
+  build_row_endings_screen();
   number_of_CPUs = 4;
   write_file("resultmap.txt", "column map\n");
   write_runfile_SSODE();

@@ -8,16 +8,19 @@
 #include "steadystate/circuits.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/rowcheck_template.h"
+#include "steadystate/solver_check.h"
 #include "steadystate/states_template.h"
 
 namespace {
-
-const char kCompile[] = "g++ -O2 -o STATES STATES.cc -lgsl -lgslcblas -lm";
 
 // The compile start_STATES started, until finish_STATES has waited for it.
 int compiling = -1;
 
 }  // namespace
+
+std::string states_compile_command(bool optimised) {
+  return gsl_program_compile_command("STATES", optimised);
+}
 
 std::string states_source() {
   return expand("// Every stable steady state of every set, and the limit cycles.\n" +
@@ -32,7 +35,8 @@ void start_STATES() {
   std::ofstream source("STATES.cc", std::ios::trunc);
   source << text;
   source.close();
-  compiling = start_command(through_compile_cache(kCompile, text, "STATES"));
+  compiling = start_command(through_compile_cache(
+      states_compile_command(screened_sets() >= kOptimisedStatesFromSets), text, "STATES"));
 }
 
 void finish_STATES() {

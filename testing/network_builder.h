@@ -18,3 +18,11 @@ void add_test_link(const std::string& source, char sign, const std::string& targ
                    const std::vector<TestParam>& params);
 // The three-node example network: A -> B -> C, C -| B, beta_A from 0.001 to 0.1.
 void build_example_network();
+// A self-activation on a ring of three repressions (a positive and a negative circuit: the
+// basin check is on, sets oscillate), decay constants from 0.1 to 24.3 (the fixed step blows up
+// beyond about 5), non-integer Hill exponents: 1,944 sets, among them every way a row of the
+// steady-state table can end.
+void build_row_endings_screen();
+// A toggle switch whose nodes activate themselves: up to three stable states, decay constants
+// of A from 0.1 to 15, non-integer Hill exponents: 2,700 sets, most of them multistable.
+void build_self_activating_toggle_screen();
