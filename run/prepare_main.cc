@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
   }
   const std::string failed = prepare_precompiled_headers(
       {{"SSODE", ssode_source(), {str_compile_GSL}},
-       {"SSCHECK", sscheck_source(), {rowcheck_compile_command()}},
-       {"STATES", states_source(), {states_compile_command()}},
+       {"SSCHECK",
+        sscheck_source(),
+        {rowcheck_compile_command(false), rowcheck_compile_command(true)}},
+       {"STATES", states_source(), {states_compile_command(false), states_compile_command(true)}},
        {"SENS", sens_source(), {sens_compile_command(false), sens_compile_command(true)}}},
       dir);
   if (!failed.empty()) {

@@ -93,8 +93,6 @@ void start_SSCHECK() {
       rowcheck_compile_command(screened_sets() >= kOptimisedRowCheckFromSets), text, "SSCHECK"));
 }
 
-std::string rowcheck_compile_command() { return kCompile; }
-
 void finish_SSCHECK() {
   if (compiling >= 0) finish_command(compiling);
   compiling = -1;

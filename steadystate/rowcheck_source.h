@@ -21,8 +21,6 @@ std::string gsl_program_compile_command(const std::string& program, bool optimis
 void start_SSCHECK();
 // Waits for the compile that start_SSCHECK started.
 void finish_SSCHECK();
-// The command that compiles SSCHECK.cc.
-std::string rowcheck_compile_command();
 // Writes SSCHECK.cc and compiles it: start_SSCHECK, then finish_SSCHECK.
 void write_SSCHECK();
 

@@ -48,5 +48,3 @@ void cancel_STATES() {
   if (compiling >= 0) cancel_command(compiling);
   compiling = -1;
 }
-
-std::string states_compile_command() { return kCompile; }

@@ -22,5 +22,3 @@ void start_STATES();
 void finish_STATES();
 // Stops the compile that start_STATES started, when the run does not need STATES after all.
 void cancel_STATES();
-// The command that compiles STATES.cc.
-std::string states_compile_command();

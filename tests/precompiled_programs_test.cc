@@ -36,8 +36,10 @@ TEST(PrecompiledPrograms, EachProgramIsTheSameBytesAsItsPlainCompile) {
     build();
     const std::vector<GeneratedProgram> programs = {
         {"SSODE", ssode_source(), {str_compile_GSL}},
-        {"SSCHECK", sscheck_source(), {rowcheck_compile_command()}},
-        {"STATES", states_source(), {states_compile_command()}},
+        {"SSCHECK",
+         sscheck_source(),
+         {rowcheck_compile_command(false), rowcheck_compile_command(true)}},
+        {"STATES", states_source(), {states_compile_command(false), states_compile_command(true)}},
         {"SENS", sens_source(), {sens_compile_command(false), sens_compile_command(true)}}};
     for (const GeneratedProgram& generated : programs) {
       for (const std::string& compile : generated.compiles) {
