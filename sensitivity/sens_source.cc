@@ -219,9 +219,11 @@ close(fd);
 return whole && !values.empty();}
 
 // Appends "«index» «bytes of standard output»" to the record once the lines of an index are
-// written: a stopped run keeps the output up to the last whole index.
+// written: a stopped run keeps the output up to the last whole index. Output that could not be
+// written all (a full disk) ends the program without a record of the index.
 void record_length(const char *record, const string &index_text){
 cout.flush();
+if(!cout.good()){cerr<<" WARNING ! Could not write every line of index "<<index_text<<" to the output (is the disk full?)"<<endl;exit(124);}
 struct stat about;
 if(record==NULL || fstat(1, &about)!=0){return;}
 string line=index_text+" "+to_string((long long)about.st_size)+line_end;

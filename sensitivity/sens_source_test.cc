@@ -21,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (296, 301, 303) sort on one field per
-// key, as general numbers, in the C locale; line 251 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (298, 303, 305) sort on one field per
+// key, as general numbers, in the C locale; line 253 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {
@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 368u);
+  EXPECT_EQ(split_lines(source).size(), 370u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -248,6 +248,19 @@ std::string grid_table(const std::vector<int>& varied, const std::vector<int>& c
   if (shuffled) std::shuffle(lines.begin(), lines.end(), random);
   for (const std::string& line : lines) table += line;
   return table;
+}
+
+// Output that cannot be written (a full disk) ends the run with a warning, before the record
+// of the index: nothing says the table was written.
+TEST_F(SensProgram, OutputThatCannotBeWrittenIsNotRecorded) {
+  const std::string dir = scratch_->path() + "/full";
+  const RunResult run =
+      run_in(dir, {{"ranges.par", "1 2 4\n"}, {"table.dat", " 1 \t  2\n 2 \t  4\n 4 \t  8\n"}},
+             "ranges.par table.dat 0,0 1 ends > /dev/full");
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.err,
+            " WARNING ! Could not write every line of index 0 to the output (is the disk full?)\n");
+  EXPECT_FALSE(file_exists(dir + "/ends"));
 }
 
 // The program writes what the program it replaced wrote, which sorted every table with sort(1)
