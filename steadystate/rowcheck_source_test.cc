@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +161,54 @@ TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
     EXPECT_GE(multistable, c.multistable);
     for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
     std::cout << "  multistable: " << multistable << "\n";
+  }
+}
+
+// A screen of 19,999 sets compiles the check with -Og, one of 20,000 with
+// -O2; the search likewise below and from 40,000 sets. The compiler is the
+// real g++, reached through a script first on PATH that notes its
+// arguments.
+TEST(RowCheckSource, TheScreensSizeChoosesTheCompile) {
+  struct Case {
+    const char* program;
+    std::int64_t sets;
+    std::function<void()> compile;
+    const char* level;
+  };
+  const std::function<void()> check = [] { write_SSCHECK(); };
+  const std::function<void()> search = [] {
+    start_STATES();
+    finish_STATES();
+  };
+  const std::vector<Case> cases = {
+      {"SSCHECK", kOptimisedRowCheckFromSets - 1, check, "-Og"},
+      {"SSCHECK", kOptimisedRowCheckFromSets, check, "-O2"},
+      {"STATES", kOptimisedStatesFromSets - 1, search, "-Og"},
+      {"STATES", kOptimisedStatesFromSets, search, "-O2"},
+  };
+  const std::string compiler = run_program("command -v g++").out;
+  ASSERT_FALSE(compiler.empty());
+  const std::string path = std::getenv("PATH");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " on " + std::to_string(c.sets) + " sets");
+    ScratchDir dir;
+    run_program("mkdir bin");
+    write_file("bin/g++", "#!/bin/sh\necho \"$@\" >> " + shell_quote(dir.path() + "/arguments") +
+                              "\nexec " + compiler.substr(0, compiler.size() - 1) + " \"$@\"\n");
+    run_program("chmod +x bin/g++");
+    // one node activating itself, beta taking every value of 1.0001^k
+    clear_test_network();
+    const double step = 1.0001;
+    add_test_node("A", {{"beta", {1, step, std::pow(step, c.sets - 1) * std::sqrt(step)}},
+                        {"delta", {1, 2, 1}}});
+    add_test_link("A", '+', "A", {{"alpha", {4, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+    ASSERT_EQ(screened_sets(), c.sets);
+    setenv("PATH", (dir.path() + "/bin:" + path).c_str(), 1);
+    c.compile();
+    setenv("PATH", path.c_str(), 1);
+    const std::vector<std::string> arguments = split_fields(read_file("arguments"));
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), c.level), 1) << read_file("arguments");
+    EXPECT_TRUE(file_exists(c.program));
   }
 }
 
