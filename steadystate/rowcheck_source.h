@@ -7,11 +7,11 @@
 #include "network/expand.h"
 
 // The compile of SSCHECK.cc, with light or full optimisation; the program writes the same bytes
-// either way. -Og compiles about as fast as no optimisation and runs within about 10 % of -O2
-// (no optimisation runs three times slower): on a small screen the compile costs more than the
-// check of the rows. A screen of kOptimisedRowCheckFromSets sets or more gets -O2.
+// either way. -Og compiles in two thirds of the time of -O2 and the program runs about 10 %
+// slower: while the solver's run is shorter than the compile, which a small screen's is, the
+// check waits for its compile. A screen of kOptimisedRowCheckFromSets sets or more gets -O2.
 std::string rowcheck_compile_command(bool optimised);
-constexpr std::int64_t kOptimisedRowCheckFromSets = 20000;
+constexpr std::int64_t kOptimisedRowCheckFromSets = 10000;
 // "g++ -Og -o «program» «program».cc" with GSL, or -O2 when `optimised`: the check's and the
 // search's compile.
 std::string gsl_program_compile_command(const std::string& program, bool optimised);

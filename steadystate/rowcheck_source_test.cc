@@ -164,10 +164,9 @@ TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
   }
 }
 
-// A screen of 19,999 sets compiles the check with -Og, one of 20,000 with
-// -O2; the search likewise below and from 40,000 sets. The compiler is the
-// real g++, reached through a script first on PATH that notes its
-// arguments.
+// A screen of 9,999 sets compiles the check and the search with -Og, one of
+// 10,000 with -O2. The compiler is the real g++, reached through a script
+// first on PATH that notes its arguments.
 TEST(RowCheckSource, TheScreensSizeChoosesTheCompile) {
   struct Case {
     const char* program;

@@ -9,10 +9,10 @@ std::string states_source();
 
 // The compile of STATES.cc, with light or full optimisation; the program writes the same bytes
 // either way. It is the longest compile of a run, which waits for it on a small screen: -Og
-// takes about two thirds of the time of -O2 and runs within about 15 % of it. A screen of
+// takes about half the time of -O2 and the program runs about 15 % slower. A screen of
 // kOptimisedStatesFromSets sets or more gets -O2.
 std::string states_compile_command(bool optimised);
-constexpr std::int64_t kOptimisedStatesFromSets = 40000;
+constexpr std::int64_t kOptimisedStatesFromSets = 10000;
 
 // Writes STATES.cc and starts its compile into STATES (beside the other
 // compiles), when the network can have several steady states or oscillate;
