@@ -53,6 +53,10 @@ std::string rowcheck_compile_command(bool optimised) {
   return gsl_program_compile_command("SSCHECK", optimised);
 }
 
+bool rowcheck_optimised(bool basin_check, std::int64_t sets) {
+  return sets >= (basin_check ? kOptimisedRowCheckFromSets : kOptimisedPlainRowCheckFromSets);
+}
+
 std::string sscheck_assignments() { return parameter_assignments(""); }
 
 // The links into every node, found as the solver's equations find them, so
@@ -89,8 +93,10 @@ void start_SSCHECK() {
   std::ofstream source("SSCHECK.cc", std::ios::trunc);
   source << text;
   source.close();
-  compiling = start_command(through_compile_cache(
-      rowcheck_compile_command(screened_sets() >= kOptimisedRowCheckFromSets), text, "SSCHECK"));
+  compiling = start_command(
+      through_compile_cache(rowcheck_compile_command(rowcheck_optimised(
+                                find_circuits().can_be_multistable(), screened_sets())),
+                            text, "SSCHECK"));
 }
 
 void finish_SSCHECK() {

@@ -9,9 +9,16 @@
 // The compile of SSCHECK.cc, with light or full optimisation; the program writes the same bytes
 // either way. -Og compiles in two thirds of the time of -O2 and the program runs about 10 %
 // slower: while the solver's run is shorter than the compile, which a small screen's is, the
-// check waits for its compile. A screen of kOptimisedRowCheckFromSets sets or more gets -O2.
+// check waits for its compile. Where the network has a positive circuit every settled row whose
+// set may have several steady states is solved again, and a screen of kOptimisedRowCheckFromSets
+// sets or more gets -O2; without one a row costs a residual and the eigenvalues of a Jacobian
+// (a hundredth of a second for 10^4 rows) and only failed rows are solved again: -O2 from
+// kOptimisedPlainRowCheckFromSets sets, where the solver's run hides the longer compile.
 std::string rowcheck_compile_command(bool optimised);
 constexpr std::int64_t kOptimisedRowCheckFromSets = 10000;
+constexpr std::int64_t kOptimisedPlainRowCheckFromSets = 100000;
+// Whether the check of a screen of `sets` sets is compiled with -O2.
+bool rowcheck_optimised(bool basin_check, std::int64_t sets);
 // "g++ -Og -o «program» «program».cc" with GSL, or -O2 when `optimised`: the check's and the
 // search's compile.
 std::string gsl_program_compile_command(const std::string& program, bool optimised);

@@ -165,13 +165,15 @@ TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
 }
 
 // A screen of 9,999 sets compiles the check and the search with -Og, one of
-// 10,000 with -O2. The compiler is the real g++, reached through a script
-// first on PATH that notes its arguments.
+// 10,000 with -O2, when the network has a positive circuit; without one the
+// check is compiled with -O2 from 100,000 sets. The compiler is the real g++,
+// reached through a script first on PATH that notes its arguments.
 TEST(RowCheckSource, TheScreensSizeChoosesTheCompile) {
   struct Case {
     const char* program;
     std::int64_t sets;
     std::function<void()> compile;
+    char self_link;  // '+': a positive circuit, '-': none
     const char* level;
   };
   const std::function<void()> check = [] { write_SSCHECK(); };
@@ -180,27 +182,33 @@ TEST(RowCheckSource, TheScreensSizeChoosesTheCompile) {
     finish_STATES();
   };
   const std::vector<Case> cases = {
-      {"SSCHECK", kOptimisedRowCheckFromSets - 1, check, "-Og"},
-      {"SSCHECK", kOptimisedRowCheckFromSets, check, "-O2"},
-      {"STATES", kOptimisedStatesFromSets - 1, search, "-Og"},
-      {"STATES", kOptimisedStatesFromSets, search, "-O2"},
+      {"SSCHECK", kOptimisedRowCheckFromSets - 1, check, '+', "-Og"},
+      {"SSCHECK", kOptimisedRowCheckFromSets, check, '+', "-O2"},
+      {"SSCHECK", kOptimisedRowCheckFromSets, check, '-', "-Og"},
+      {"SSCHECK", kOptimisedPlainRowCheckFromSets - 1, check, '-', "-Og"},
+      {"SSCHECK", kOptimisedPlainRowCheckFromSets, check, '-', "-O2"},
+      {"STATES", kOptimisedStatesFromSets - 1, search, '+', "-Og"},
+      {"STATES", kOptimisedStatesFromSets, search, '+', "-O2"},
   };
   const std::string compiler = run_program("command -v g++").out;
   ASSERT_FALSE(compiler.empty());
+  setenv("PELMARIN_COMPILE_CACHE", "off", 1);  // every case compiles: the same text twice too
   const std::string path = std::getenv("PATH");
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " on " + std::to_string(c.sets) + " sets");
+    SCOPED_TRACE(std::string(c.program) + " on " + std::to_string(c.sets) + " sets, A " +
+                 c.self_link + " A");
     ScratchDir dir;
     run_program("mkdir bin");
     write_file("bin/g++", "#!/bin/sh\necho \"$@\" >> " + shell_quote(dir.path() + "/arguments") +
                               "\nexec " + compiler.substr(0, compiler.size() - 1) + " \"$@\"\n");
     run_program("chmod +x bin/g++");
-    // one node activating itself, beta taking every value of 1.0001^k
+    // one node activating or inhibiting itself, beta taking every value of 1.00001^k
     clear_test_network();
-    const double step = 1.0001;
+    const double step = 1.00001;
     add_test_node("A", {{"beta", {1, step, std::pow(step, c.sets - 1) * std::sqrt(step)}},
                         {"delta", {1, 2, 1}}});
-    add_test_link("A", '+', "A", {{"alpha", {4, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+    add_test_link("A", c.self_link, "A",
+                  {{"alpha", {4, 2, 4}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
     ASSERT_EQ(screened_sets(), c.sets);
     setenv("PATH", (dir.path() + "/bin:" + path).c_str(), 1);
     c.compile();
