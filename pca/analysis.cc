@@ -10,6 +10,7 @@
 #include "network/expand.h"
 #include "network/tables.h"
 #include "pca/pca_check.h"
+#include "runner/r_session.h"
 #include "runner/shell.h"
 
 namespace {
@@ -306,7 +307,9 @@ void execute_PCA() {
   finish_PCA_analyses();
 }
 
-void start_PCA_analyses() { analysing = start_command(kRunBothAnalyses); }
+void start_PCA_analyses() {
+  analysing = start_command(std::string("export ") + kRPackagesSetting + "; " + kRunBothAnalyses);
+}
 
 void finish_PCA_analyses() {
   announce_PCA();

@@ -14,6 +14,7 @@
 #include "network/expand.h"
 #include "network/format.h"
 #include "network/tables.h"
+#include "runner/r_session.h"
 #include "runner/shell.h"
 #include "sensitivity/global_effects.h"
 #include "sensitivity/global_grid.h"
@@ -185,8 +186,9 @@ void start_global_plots(GlobalSummary& summary) {
   std::ofstream script(kScript, std::ios::trunc);
   script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
   script.close();
-  summary.plotting = start_command(
-      "cd module_SENS && R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+  summary.plotting =
+      start_command(std::string("cd module_SENS && ") + kRPackagesSetting +
+                    " R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
   if (summary.plotting < 0) summary.r_status = 127;  // no shell to run R in
 }
 
