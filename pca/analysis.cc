@@ -308,7 +308,7 @@ void execute_PCA() {
 }
 
 void start_PCA_analyses() {
-  analysing = start_command(std::string("export ") + kRPackagesSetting + "; " + kRunBothAnalyses);
+  analysing = start_command(std::string("export ") + kRStartSettings + "; " + kRunBothAnalyses);
 }
 
 void finish_PCA_analyses() {

@@ -187,7 +187,7 @@ void start_global_plots(GlobalSummary& summary) {
   script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
   script.close();
   summary.plotting =
-      start_command(std::string("cd module_SENS && ") + kRPackagesSetting +
+      start_command(std::string("cd module_SENS && ") + kRStartSettings +
                     " R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
   if (summary.plotting < 0) summary.r_status = 127;  // no shell to run R in
 }

@@ -116,13 +116,14 @@ TEST(GlobalRun, TablesOfACompleteGrid) {
 
   for (const char* plot : {"RESULTS/GlobalSensitivity_ST.png", "RESULTS/GlobalSensitivity_S1.png"})
     EXPECT_EQ(png_size(plot), std::make_pair(480u, 480u)) << plot;
-  // The run attaches fewer of R's packages at start; the script run by hand with R's own
-  // defaults draws the same bytes.
-  ASSERT_EQ(run_program("mkdir by_hand && cp RESULTS/GlobalSensitivity_*.png by_hand && cd "
-                        "module_SENS && env -u R_DEFAULT_PACKAGES R CMD BATCH --no-save "
-                        "--no-restore runfile_GlobalSensitivity.r")
-                .status,
-            0);
+  // The run starts R with fewer packages and without its compiler; the script run by hand
+  // with R's own defaults draws the same bytes.
+  ASSERT_EQ(
+      run_program("mkdir by_hand && cp RESULTS/GlobalSensitivity_*.png by_hand && cd "
+                  "module_SENS && env -u R_DEFAULT_PACKAGES -u R_ENABLE_JIT R CMD BATCH --no-save "
+                  "--no-restore runfile_GlobalSensitivity.r")
+          .status,
+      0);
   for (const char* plot : {"GlobalSensitivity_ST.png", "GlobalSensitivity_S1.png"})
     EXPECT_EQ(run_program(std::string("cmp by_hand/") + plot + " RESULTS/" + plot).status, 0)
         << plot;
