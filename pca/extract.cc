@@ -1,12 +1,17 @@
 #include "pca/extract.h"
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/columns.h"
 #include "network/tables.h"
+#include "pca/extract_rows.h"
 #include "runner/shell.h"
 
 namespace {
@@ -70,26 +75,69 @@ std::string extract_PCA_data_sens_text() {
 
 namespace {
 
-// The extraction start_PCA_extraction started, until finish_PCA_extraction has waited for it.
+// The steady-state extraction and the pass over the sensitivity table, until
+// finish_PCA_extraction has waited for them, and what the extraction could not do. The thread
+// is never destroyed: a run stopped while it works ends without waiting for it.
 int extracting = -1;
+std::thread* sensitivity_pass = nullptr;
+std::string sensitivity_fault;
+std::string fault;
+
+void note_fault(const std::string& what) {
+  if (!what.empty()) fault += (fault.empty() ? "" : "; ") + what;
+}
+
+// The run's CPUs, no more than the machine's cores.
+unsigned extraction_threads() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(cores, static_cast<unsigned>(std::max(1, number_of_CPUs)));
+}
 
 }  // namespace
 
-// Both passes at once, each over its own table into its own file.
-void start_PCA_extraction() {
+void start_PCA_steady_state_extraction() {
+  fault.clear();
   write_text("PCA_SteadyState.dat", PCA_data_header_text());
   write_text("extract_PCA_data_ss.sh", extract_PCA_data_ss_text());
+  extracting = start_command("sh extract_PCA_data_ss.sh");
+  if (extracting < 0) note_fault("the extraction of the steady-state table could not start");
+}
+
+// The script is written as the record of the pass, which Pelmarin makes itself.
+void start_PCA_sensitivity_extraction() {
   write_text("PCA_Sensitivity.dat", PCA_data_header_text());
   write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
-  extracting = start_command("sh extract_PCA_data_ss.sh & sh extract_PCA_data_sens.sh; wait");
+  sensitivity_fault.clear();
+  const std::size_t first = NODE_NAME.size() + 2, columns = NODE_NAME.size();
+  const unsigned threads = extraction_threads();
+  sensitivity_pass = new std::thread([first, columns, threads] {
+    std::string why;
+    if (append_numbered_columns("RESULTS/Sensitivity.dat", "PCA_Sensitivity.dat", first, columns,
+                                threads, &why) < 0)
+      sensitivity_fault = "the extraction of the sensitivity table " + why;
+  });
 }
 
 void finish_PCA_extraction() {
-  finish_command(extracting);
+  if (sensitivity_pass != nullptr) {
+    sensitivity_pass->join();
+    delete sensitivity_pass;
+    sensitivity_pass = nullptr;
+    note_fault(sensitivity_fault);
+  }
+  if (extracting < 0) return;
+  const int status = finish_command(extracting);
   extracting = -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    note_fault("the extraction of the steady-state table ended with status " +
+               std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+               " (see extract_PCA_data_ss.sh in module_PCA)");
 }
 
+std::string pca_extraction_fault() { return fault; }
+
 void extract_PCA_data() {
-  start_PCA_extraction();
+  start_PCA_steady_state_extraction();
+  start_PCA_sensitivity_extraction();
   finish_PCA_extraction();
 }

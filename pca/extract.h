@@ -3,13 +3,20 @@
 
 #include <string>
 
-// Writes and runs the extraction scripts, one pass over each result table, both at once; leaves
-// PCA_SteadyState.dat and PCA_Sensitivity.dat.
+// Writes the extraction scripts and makes both tables: one pass over each result table;
+// leaves PCA_SteadyState.dat and PCA_Sensitivity.dat.
 void extract_PCA_data();
-// The same in two halves, for a run that does other work meanwhile: start_PCA_extraction
-// writes the scripts and starts them, finish_PCA_extraction waits for both.
-void start_PCA_extraction();
+// The same in parts, for a run that does other work meanwhile. start_PCA_steady_state_extraction
+// writes the steady-state script and starts it, as soon as the steady-state table is final;
+// start_PCA_sensitivity_extraction writes the sensitivity script and starts its pass, made by
+// Pelmarin itself on a thread of its own (the same bytes as the script's awk, on the run's
+// CPUs); finish_PCA_extraction waits for both.
+void start_PCA_steady_state_extraction();
+void start_PCA_sensitivity_extraction();
 void finish_PCA_extraction();
+// What the extraction could not do since start_PCA_steady_state_extraction ("the extraction of
+// the steady-state table ended with status 2"), or empty.
+std::string pca_extraction_fault();
 
 // The generated files, as extract_PCA_data writes them.
 // The header line of both tables: the node names, each after one blank.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "pca/extract.h"
+
 namespace {
 
 // Where execute_PCA's command leaves R's exit status in each analysis directory.
@@ -51,7 +53,7 @@ std::string analysis_shortfall(const std::string& table) {
 }  // namespace
 
 std::string pca_shortfall() {
-  std::string text;
+  std::string text = pca_extraction_fault();
   for (const char* table : {"SteadyState", "Sensitivity"}) {
     const std::string missing = analysis_shortfall(table);
     if (missing.empty()) continue;

@@ -7,7 +7,7 @@
 // Empty when both R analyses ended with status 0 and each filed its five
 // plots in RESULTS/PCA_SteadyState and RESULTS/PCA_Sensitivity, a plot that the
 // data cannot give counting as filed when R says why it skipped it; otherwise
-// what is missing and where to look.
+// what is missing and where to look, after what the extraction of the tables could not do.
 std::string pca_shortfall();
 
 // The plots the analysis of `table` ("SteadyState" or "Sensitivity") skipped,

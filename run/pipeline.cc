@@ -146,24 +146,29 @@ class Analyses {
  public:
   explicit Analyses(bool pca) : pca_(pca) {}
 
-  // The PCA's extraction, as soon as the sensitivity tables are collected: it prints nothing,
-  // and runs while the tables are checked.
+  // The PCA's extraction of the steady-state table, as soon as the table is final, runs while
+  // the sensitivities are computed; that of the sensitivity table, as soon as the tables are
+  // collected, while they are checked. Neither prints anything.
+  void start_steady_state_extraction() {
+    if (pca_) start_PCA_steady_state_extraction();
+  }
   void start_extraction() {
     if (!pca_) return;
     since_ = std::chrono::steady_clock::now();
-    start_PCA_extraction();
+    start_PCA_sensitivity_extraction();
   }
 
-  // While the PCA's extraction runs: the global indices and the start of their heatmaps; then,
-  // while the PCA's analyses run, the reading of the sensitivity table for the page.
+  // The PCA's analyses start as soon as both tables are extracted, and run while the global
+  // indices are computed and their heatmaps drawn; then, the reading of the sensitivity table
+  // for the page.
   bool global_sensitivity(std::string* global_fault) {
-    GlobalSummary global = compute_global_sensitivity();
-    start_global_plots(global);
     if (pca_) {
       finish_PCA_extraction();
       write_runfile_PCA();
       start_PCA_analyses();
     }
+    GlobalSummary global = compute_global_sensitivity();
+    start_global_plots(global);
     the_run.local_sensitivities = read_local_sensitivities();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
@@ -174,7 +179,7 @@ class Analyses {
     return complete;
   }
 
-  // The PCA's seconds from the start of its extraction.
+  // The PCA's seconds from the start of the sensitivity table's extraction.
   double finish_pca() {
     finish_PCA_analyses();
     cleanup_PCA();
@@ -250,6 +255,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     record("Steady states", checked && solved,
            [&] { return steady_state_fault(row_check_shortfall); });
   }
+  analyses.start_steady_state_extraction();
   if (!finished(resumed, kSensitivityDone)) {
     // With the steady states done, the stopped run's SENS or a new one compiled now.
     if (finished(resumed, kSteadyStateDone) && !kept(resumed, "SENS")) start_SENS();
