@@ -23,10 +23,26 @@ std::size_t next_line_start(const char* text, std::size_t size, std::size_t at) 
   return end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - text) + 1;
 }
 
+// The table is read through its mapping a window at a time, and each window's pages are given
+// back once read: what stays of the table in the process is a window per thread, not the table.
+constexpr std::size_t kWindow = 8 << 20;
+
+// Gives back the whole pages of [from, to) of the mapping; a page read again is read anew.
+void release(const char* text, std::size_t from, std::size_t to) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t first = (from + page - 1) / page * page, last = to / page * page;
+  if (last > first) madvise(const_cast<char*>(text) + first, last - first, MADV_DONTNEED);
+}
+
 // awk's records in [begin, end): every line end closes one, and so does the end of the text.
 long long records(const char* text, std::size_t begin, std::size_t end) {
   if (begin == end) return 0;
-  const long long ends = std::count(text + begin, text + end, '\n');
+  long long ends = 0;
+  for (std::size_t at = begin; at < end; at += kWindow) {
+    const std::size_t to = std::min(end, at + kWindow);
+    ends += std::count(text + at, text + to, '\n');
+    release(text, at, to);
+  }
   return ends + (text[end - 1] == '\n' ? 0 : 1);
 }
 
@@ -35,7 +51,12 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
                  std::size_t first_field, std::size_t columns, std::string* out) {
   std::vector<std::string_view> fields(columns);
   char digits[24];
+  std::size_t read_to = begin;
   for (std::size_t at = begin; at < end; ++number) {
+    if (at - read_to >= kWindow) {
+      release(text, read_to, at);
+      read_to = at;
+    }
     const void* found = std::memchr(text + at, '\n', end - at);
     const std::size_t line_end =
         found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
@@ -66,6 +87,7 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
     }
     out->append(" \n");
   }
+  release(text, read_to, end);
 }
 
 bool write_all(int fd, const std::string& text) {
