@@ -12,6 +12,7 @@
 #include "network/columns.h"
 #include "network/tables.h"
 #include "pca/extract_rows.h"
+#include "runner/cores.h"
 #include "runner/shell.h"
 
 namespace {
@@ -87,10 +88,9 @@ void note_fault(const std::string& what) {
   if (!what.empty()) fault += (fault.empty() ? "" : "; ") + what;
 }
 
-// The run's CPUs, no more than the machine's cores.
+// The run's CPUs, no more than the cores this process may use.
 unsigned extraction_threads() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(cores, static_cast<unsigned>(std::max(1, number_of_CPUs)));
+  return std::min(available_cores(), static_cast<unsigned>(std::max(1, number_of_CPUs)));
 }
 
 }  // namespace

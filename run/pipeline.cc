@@ -25,6 +25,7 @@
 #include "run/input_guard.h"
 #include "run/preflight.h"
 #include "run/resume.h"
+#include "runner/cores.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
 #include "runner/shell.h"
@@ -95,13 +96,14 @@ bool kept(const std::optional<ResumePlan>& resumed, const char* program) {
 }
 
 // The generated programs the run still needs, all compiled at the same time: the check of the
-// rows, the search for every steady state and the sensitivity program are left compiling, and
-// waited for before their first use; the solver is waited for here. Each compile that has
+// rows, the search for every steady state (unless it may not be needed and the cores are few)
+// and the sensitivity program are left compiling, and waited for before their first use; the
+// solver is waited for here. Each compile that has
 // ended is recorded for a resumed run.
-void start_programs(const std::optional<ResumePlan>& resumed) {
+void start_programs(const std::optional<ResumePlan>& resumed, int starts) {
   if (!kept(resumed, "SENS")) start_SENS();
   if (!kept(resumed, "SSCHECK")) start_SSCHECK();
-  if (!kept(resumed, "STATES")) start_STATES();
+  if (!kept(resumed, "STATES") && STATES_compiled_ahead(starts, available_cores())) start_STATES();
   if (kept(resumed, "SSODE")) return;
   write_SSODE();
   mark_stage_finished(built_stage("SSODE"));
@@ -116,13 +118,13 @@ void finish_program(const std::function<void()>& finish, const char* program) {
 
 // The solver on every set, or for a resumed run on the sets its results do not hold yet. The
 // enumeration runs while the programs compile: it needs none of them.
-void solve_steady_states(const std::optional<ResumePlan>& resumed) {
+void solve_steady_states(const std::optional<ResumePlan>& resumed, int starts) {
   const bool enumerate = !resumed || !resumed->enumerated;
   if (enumerate) {
     write_runfile_SSODE();
     start_enumeration();
   }
-  start_programs(resumed);
+  start_programs(resumed, starts);
   if (enumerate) {
     write_SSODE_parallel_runfile();
     execute_SSODE();
@@ -226,7 +228,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   if (!resumed) initial_cleaning(run_beginning(input_path, starts));
   clock.lap();
   if (!finished(resumed, kSteadyStateDone)) {
-    solve_steady_states(resumed);
+    solve_steady_states(resumed, starts);
     cleanup_SSODE();
     const bool solved = report_SSODE();
     note(solved, exit_status::kSteadyStateIncomplete);
@@ -234,7 +236,8 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     const std::string row_check_shortfall = check_steady_states();
     const bool checked = recheck_SSODE(row_check_shortfall);
     note(checked, exit_status::kSteadyStateIncomplete);
-    // The search's compile, begun in case some set oscillates, is stopped when none does.
+    // The search's compile, begun in case some set oscillates, is stopped when none does; when
+    // it was not begun, the search compiles its program if it runs.
     if (STATES_will_run(starts))
       finish_program(finish_STATES, "STATES");
     else

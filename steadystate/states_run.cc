@@ -74,6 +74,11 @@ bool runs(const CircuitCensus& census, int starts, std::int64_t rows) {
 
 }  // namespace
 
+bool STATES_compiled_ahead(int starts, unsigned cores) {
+  const CircuitCensus census = find_circuits();
+  return search_runs(census, starts) || (census.can_oscillate() && cores >= 3);
+}
+
 bool STATES_will_run(int starts) {
   return std::ifstream(kTable).good() && runs(find_circuits(), starts, LineCounter(kTable).count());
 }

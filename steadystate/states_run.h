@@ -17,6 +17,12 @@ constexpr int kDefaultStarts = 16;
 // in module_SSODE and prints a line with the counts when STATES ran.
 void find_every_steady_state(int starts);
 
+// Whether STATES is compiled beside the other programs, before the rows are checked: when the
+// search will run, or when only an oscillating set would need it and `cores` leave one for its
+// compile beside the solver's and the check's; on fewer it would slow the compiles the run
+// waits for, and is compiled once a set oscillates.
+bool STATES_compiled_ahead(int starts, unsigned cores);
+
 // Whether find_every_steady_state(starts) runs STATES, now that the rows are checked.
 bool STATES_will_run(int starts);
 

@@ -1,12 +1,15 @@
 // The search for every stable state is compiled beside the solver, in case a set oscillates;
 // when none does and the network has no positive circuit, the run stops that compile instead of
-// waiting for it. Against the real g++, GSL, mpirun and R; g++ is reached through a script
-// that notes when the search's compile starts and ends.
+// waiting for it. On two cores it is compiled beside the solver only when the search will run,
+// and otherwise once a set oscillates. Against the real g++, GSL, mpirun and R; g++ is reached
+// through a script that notes when the search's compile starts and ends; `taskset` gives a run
+// two cores.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "runner/cores.h"
 #include "testing/background_run.h"
 #include "testing/helpers.h"
 
@@ -21,18 +24,33 @@ const char kToggle[] =
     "{\nA (beta[0.01:2:0.01];delta[0.5:2:1])\nB (beta[0.01:2:0.01];delta[1:2:1])\n}\n[\n"
     "A - B (alpha[1:3:9];gamma[1:2:1];eta[2:1.5:3])\nB - A (alpha[1:3:9];gamma[1:2:1];eta[2:2:2])\n"
     "]\nCPUs = 2\n";
+// Strong repression with Hill exponents 2 and 4: some sets oscillate.
+const char kRepressilator[] =
+    "{\nA (beta[1:2:1];delta[1:2:1])\nB (beta[1:2:1];delta[1:2:1])\n"
+    "C (beta[1:2:1];delta[1:2:1])\n}\n[\n"
+    "A - B (alpha[1:2:1];gamma[0.01:10:0.1];eta[1:2:4])\n"
+    "B - C (alpha[1:2:1];gamma[0.01:2:0.01];eta[1:2:4])\n"
+    "C - A (alpha[1:2:1];gamma[0.01:2:0.01];eta[1:2:4])\n]\nCPUs = 2\n";
 
 TEST(SearchCompile, StoppedWhenNoSetNeedsItAndWaitedForWhenTheSearchRuns) {
   struct Case {
     const char* network;
     const char* input;
     const char* delay;  // seconds the noted compile of STATES.cc waits before it compiles
-    bool waited_for;
+    bool two_cores;
+    bool started, waited_for;
   } cases[] = {
-      {"the example: a negative circuit, no set oscillates", kExample, "60", false},
-      {"a toggle switch: the search runs", kToggle, "1", true},
+      {"the example: a negative circuit, no set oscillates", kExample, "60", false, true, false},
+      {"the example on two cores", kExample, "60", true, false, false},
+      {"a toggle switch: the search runs", kToggle, "1", false, true, true},
+      {"a toggle switch on two cores", kToggle, "1", true, true, true},
+      {"a repressilator on two cores: compiled once sets oscillate", kRepressilator, "0", true,
+       true, true},
   };
+  std::string oscillations_on_two_cores;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    if (!c.two_cores && available_cores() < 3) continue;  // the two-core cases are these
     ScratchDir root;
     const std::string viewer_path = install_stand_in_viewer(root.path() + "/tools");
     const std::string noting = root.path() + "/noting", notes = root.path() + "/notes";
@@ -45,19 +63,33 @@ TEST(SearchCompile, StoppedWhenNoSetNeedsItAndWaitedForWhenTheSearchRuns) {
     const std::string run_dir = root.path() + "/run";
     run_program("mkdir -p " + shell_quote(run_dir));
     write_file(run_dir + "/screen.inp", c.input);
-    const RunResult run = run_program("cd " + shell_quote(run_dir) +
-                                          " && PATH=" + shell_quote(noting + ":" + viewer_path) +
-                                          " " + PELMARIN_BINARY + " screen.inp",
-                                      "E\n");
+    const RunResult run = run_program(
+        "cd " + shell_quote(run_dir) + " && PATH=" + shell_quote(noting + ":" + viewer_path) +
+            (c.two_cores ? " taskset -c 0,1 " : " ") + PELMARIN_BINARY + " screen.inp",
+        "E\n");
     ASSERT_EQ(run.status, 0) << c.network << run.out << run.err;
-    EXPECT_TRUE(file_exists(notes + "/started")) << c.network;
+    EXPECT_EQ(file_exists(notes + "/started"), c.started) << c.network;
     EXPECT_EQ(file_exists(notes + "/ended"), c.waited_for) << c.network;
     EXPECT_EQ(file_exists(run_dir + "/module_SSODE/STATES"), c.waited_for) << c.network;
     EXPECT_FALSE(file_exists(run_dir + "/STATES.cc")) << c.network;
     EXPECT_TRUE(processes_in(run_dir).empty()) << c.network << ": a compile is left running";
     const std::string states = read_file(run_dir + "/RESULTS/SteadyState_states.dat");
-    EXPECT_EQ(states.rfind("No positive circuit", 0) == 0, !c.waited_for) << states;
+    if (c.input != kRepressilator) {
+      EXPECT_EQ(states.rfind("No positive circuit", 0) == 0, !c.waited_for) << states;
+      continue;
+    }
+    oscillations_on_two_cores = read_file(run_dir + "/RESULTS/Oscillations.dat");
+    EXPECT_GT(split_lines(oscillations_on_two_cores).size(), 1u);
   }
+  // The same limit cycles as a run that compiled the search beside the solver.
+  if (available_cores() < 3) return;
+  ScratchDir again;
+  const std::string viewer_path = install_stand_in_viewer(again.path() + "/tools");
+  write_file("screen.inp", kRepressilator);
+  const RunResult run = run_program(
+      "PATH=" + shell_quote(viewer_path) + ":\"$PATH\" " + PELMARIN_BINARY + " screen.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), oscillations_on_two_cores);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+// The cores this process may run on.
+#pragma once
+
+// The cores of the machine that this process is allowed to use (its affinity: a batch job's
+// share, `taskset`), at least 1.
+unsigned available_cores();
