@@ -285,9 +285,10 @@ std::string runfile_PCA_text(const std::string& table, std::size_t rows) {
 
 void write_runfile_PCA() {
   write_script("PCA_SteadyState.dat", "steady-state");
-  for (const char* command : kSetUpCommands) run_command(command);
+  run_commands({std::begin(kSetUpCommands), std::end(kSetUpCommands)});
   write_script("PCA_Sensitivity.dat", "sensitivity");
-  for (const char* command : kSetUpCommandsAfterSensitivityScript) run_command(command);
+  run_commands({std::begin(kSetUpCommandsAfterSensitivityScript),
+                std::end(kSetUpCommandsAfterSensitivityScript)});
 }
 
 void announce_PCA() {
@@ -317,9 +318,7 @@ void finish_PCA_analyses() {
   analysing = -1;
 }
 
-void cleanup_PCA() {
-  for (const char* command : kFilingCommands) run_command(command);
-}
+void cleanup_PCA() { run_commands({std::begin(kFilingCommands), std::end(kFilingCommands)}); }
 
 std::vector<std::string> pca_working_files() {
   return {"PCA_SteadyState",          "PCA_Sensitivity", "PCA_SteadyState.dat",

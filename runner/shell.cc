@@ -125,6 +125,22 @@ int run_command(const std::string& command, const std::function<void()>& while_w
   return run_shell(command, while_waiting, -1);
 }
 
+int run_commands(const std::vector<std::string>& commands) {
+  // A command line of the shell holds at most 128 KiB; a line of names is 100 KiB at most.
+  constexpr std::size_t kLongestScript = 120 * 1024;
+  int status = 0;
+  std::string script;
+  for (const std::string& command : commands) {
+    if (!script.empty() && script.size() + command.size() + 1 > kLongestScript) {
+      status = run_command(script);
+      script.clear();
+    }
+    script += command + "\n";
+  }
+  if (!script.empty()) status = run_command(script);
+  return status;
+}
+
 std::optional<std::string> command_output(const std::string& command) {
   const int output = memfd_create("pelmarin-output", MFD_CLOEXEC);
   if (output < 0) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one quoting of a word for the shell: between single quotes, each single quote of it as
 // '\''. Every value from the environment, the input or a file name that a command line holds
@@ -16,6 +17,12 @@ std::string shell_quoted(const std::string& word);
 // directory and waits for it. Returns the wait status; the module steps do
 // not look at it (their reports read the files), the pre-flight probes do.
 int run_command(const std::string& command);
+
+// Runs the lines one after the other, each whatever the one before it gave, as run_command
+// would run each, but in one shell for as many as fit in its command line: each shell started
+// costs some milliseconds, and a run files its working files with dozens of lines. Returns the
+// wait status of the last shell.
+int run_commands(const std::vector<std::string>& commands);
 
 // Runs the line as run_command does and returns what it wrote to standard output, or nothing
 // when it could not run or ended with a non-zero status.

@@ -53,6 +53,25 @@ TEST(Runner, ReturnsTheWaitStatusAndRunsInTheWorkingDirectory) {
   EXPECT_EQ(read_file("where"), dir.path() + "\n");
 }
 
+// Lines run in their order, each after a failing one too, in as many shells as their length
+// needs: 3,000 lines of 100 bytes are more than one command line holds.
+TEST(Runner, RunsLinesInOrderEachWhateverTheOneBeforeGave) {
+  ScratchDir dir;
+  std::vector<std::string> lines = {"echo first >> order", "false", "echo after >> order"};
+  const std::string padding(80, ' ');
+  for (int i = 0; i < 3000; ++i)
+    lines.push_back("echo " + std::to_string(i) + " >> numbers" + padding);
+  lines.push_back("exit 3");
+  const int status = run_commands(lines);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(read_file("order"), "first\nafter\n");
+  const std::vector<std::string> numbers = split_lines(read_file("numbers"));
+  ASSERT_EQ(numbers.size(), 3000u);
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(numbers[i], std::to_string(i));
+  EXPECT_EQ(WEXITSTATUS(run_commands({})), 0);
+}
+
 TEST(Runner, AnInterruptionStopsTheCommandAndTheRun) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ScratchDir dir;

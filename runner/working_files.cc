@@ -69,10 +69,17 @@ std::vector<std::string> commands_on_names(const std::string& head,
 
 void run_on_names(const std::string& head, const std::vector<std::string>& names,
                   const std::string& tail) {
-  for (const std::string& command : commands_on_names(head, names, tail)) run_command(command);
+  run_commands(commands_on_names(head, names, tail));
+}
+
+std::vector<std::string> concatenation_into(const std::vector<std::string>& names,
+                                            const std::string& path) {
+  std::vector<std::string> commands = {": > " + shell_quoted(path)};
+  for (const std::string& command : commands_on_names("cat", names, " >> " + shell_quoted(path)))
+    commands.push_back(command);
+  return commands;
 }
 
 void concatenate_into(const std::vector<std::string>& names, const std::string& path) {
-  run_command(": > " + shell_quoted(path));
-  run_on_names("cat", names, " >> " + shell_quoted(path));
+  run_commands(concatenation_into(names, path));
 }

@@ -31,3 +31,6 @@ std::vector<std::string> commands_on_names(const std::string& head,
 
 // Writes the files one after another into `path`; an empty file when there are none.
 void concatenate_into(const std::vector<std::string>& names, const std::string& path);
+// The command lines concatenate_into runs.
+std::vector<std::string> concatenation_into(const std::vector<std::string>& names,
+                                            const std::string& path);

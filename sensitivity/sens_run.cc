@@ -110,9 +110,12 @@ void cleanup_SENS() {
   std::ofstream(kCollectedTable, std::ios::app).close();
   std::vector<std::string> temporary = {kSensitivityRecord};
   for (std::size_t index : varied_parameter_indexes()) temporary.push_back(sorted_table_of(index));
-  for (const char* command : kFileCommands) run_command(command);
   temporary.push_back(kCleaningCountFile);
-  run_on_names("mv", existing_files(temporary), " module_SENS");
+  std::vector<std::string> commands(std::begin(kFileCommands), std::end(kFileCommands));
+  for (const std::string& command :
+       commands_on_names("mv", existing_files(temporary), " module_SENS"))
+    commands.push_back(command);
+  run_commands(commands);
 }
 
 std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes) {

@@ -120,13 +120,17 @@ void warn_if_unsettled() {
 // begins the same way stays where it is and out of the table. The table keeps the order of
 // the shell's sort of the names (results_CPU1, results_CPU10, …, results_CPU2, …).
 void cleanup_SSODE() {
-  run_command("mkdir module_SSODE");
-  run_command("mkdir RESULTS");
-  concatenate_into(numbered_files("results_CPU", number_of_CPUs), "RESULTS/SteadyState.dat");
-  run_command("mv resultmap.txt RESULTS");
-  run_on_names("mv", numbered_files("ParameterBlock_CPU", number_of_CPUs), " module_SSODE");
-  run_on_names("mv", numbered_files("results_CPU", number_of_CPUs), " module_SSODE");
-  for (const char* command : kFileScripts) run_command(command);
+  std::vector<std::string> commands = {"mkdir module_SSODE", "mkdir RESULTS"};
+  const auto add = [&commands](const std::vector<std::string>& more) {
+    commands.insert(commands.end(), more.begin(), more.end());
+  };
+  add(concatenation_into(numbered_files("results_CPU", number_of_CPUs), "RESULTS/SteadyState.dat"));
+  commands.push_back("mv resultmap.txt RESULTS");
+  add(commands_on_names("mv", numbered_files("ParameterBlock_CPU", number_of_CPUs),
+                        " module_SSODE"));
+  add(commands_on_names("mv", numbered_files("results_CPU", number_of_CPUs), " module_SSODE"));
+  add({std::begin(kFileScripts), std::end(kFileScripts)});
+  run_commands(commands);
 }
 
 std::vector<std::string> steady_state_working_files(long long cpus) {
