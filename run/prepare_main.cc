@@ -18,6 +18,7 @@
 #include "runner/precompiled_headers.h"
 #include "runner/shell.h"
 #include "sensitivity/sens_source.h"
+#include "steadystate/compile_check.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_source.h"
 #include "steadystate/states_source.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string failed = prepare_precompiled_headers(
-      {{"SSODE", ssode_source(), {str_compile_GSL}},
+      {{"SSODE", ssode_source(), {solver_compile_command(false), solver_compile_command(true)}},
        {"SSCHECK",
         sscheck_source(),
         {rowcheck_compile_command(false), rowcheck_compile_command(true)}},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network/tables.h"
+#include "steadystate/compile_check.h"
 #include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_check.h"
@@ -134,6 +135,25 @@ TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
     cleanup_SSODE();
     report_SSODE();
     testing::internal::GetCapturedStdout();
+    // The solver of a small screen (-Og) and of a large one (-O2): the same bytes on every block.
+    {
+      ScratchDir light_solver;
+      ASSERT_EQ(run_program("cp " + shell_quote(solved.path()) + "/module_SSODE/SSODE.cc .").status,
+                0);
+      for (const bool optimised : {false, true}) {
+        const RunResult compile = run_program(solver_compile_command(optimised) + " 2>&1");
+        ASSERT_EQ(compile.status, 0) << compile.out;
+        for (int block = 1; block <= number_of_CPUs; ++block) {
+          const std::string k = std::to_string(block);
+          EXPECT_EQ(run_program("./SSODE " + shell_quote(solved.path()) +
+                                "/module_SSODE/ParameterBlock_CPU" + k + " | cmp - " +
+                                shell_quote(solved.path()) + "/module_SSODE/results_CPU" + k)
+                        .status,
+                    0)
+              << "block " << k << (optimised ? ", -O2" : ", -Og");
+        }
+      }
+    }
 
     const Files light = check_and_search(solved.path(), false);
     const Files optimised = check_and_search(solved.path(), true);

@@ -9,6 +9,7 @@
 #include "network/tables.h"
 #include "runner/precompiled_headers.h"
 #include "sensitivity/sens_source.h"
+#include "steadystate/compile_check.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_source.h"
 #include "steadystate/states_source.h"
@@ -35,7 +36,7 @@ TEST(PrecompiledPrograms, EachProgramIsTheSameBytesAsItsPlainCompile) {
            {"a self-activating toggle", build_self_activating_toggle}}) {
     build();
     const std::vector<GeneratedProgram> programs = {
-        {"SSODE", ssode_source(), {str_compile_GSL}},
+        {"SSODE", ssode_source(), {solver_compile_command(false), solver_compile_command(true)}},
         {"SSCHECK",
          sscheck_source(),
          {rowcheck_compile_command(false), rowcheck_compile_command(true)}},
