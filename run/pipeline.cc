@@ -383,12 +383,14 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   take_working_directory();
   if (resume) return resume_run(input_path, starts);
   write_resultmap();
+  start_program_checks();
   print_prompt();
   write_graphviz_file();
   make_graphviz_network();
 
   std::string answer;
   std::cin >> answer;
+  if (interruption_received() != 0 || (answer != "E" && answer != "e")) drop_program_checks();
   if (interruption_received() != 0) stop_interrupted(interruption_received());
   if (answer == "R" || answer == "r") {
     std::cout << "---> Modify the input file and re-run" << std::endl << std::endl;

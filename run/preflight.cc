@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,15 +97,47 @@ class GslProbe {
   }
   bool builds() {
     const bool built = probe_->succeeded();
-    if (!dir_.empty()) run_command("rm -rf " + shell_quoted(dir_));
-    dir_.clear();
+    remove_directory();
     return built;
   }
 
  private:
+  void remove_directory() {
+    if (!dir_.empty()) run_command("rm -rf " + shell_quoted(dir_));
+    dir_.clear();
+  }
+
   std::string dir_;
   std::optional<StartedProbe> probe_;
 };
+
+const ProgramProbe kProbes[] = {
+    {"mpirun --version", "mpirun cannot run (Debian package openmpi-bin)"},
+    {"awk 'BEGIN { exit 0 }'", "awk cannot run (Debian package gawk)"},
+    {"echo 1 | LC_ALL=C sort -k1,1g", "sort cannot run (Debian package coreutils)"},
+    {"R --version", "R cannot run (Debian package r-base-core)"},
+};
+
+// Every probe runs at the same time: they are independent, and each waits mostly on a program
+// starting (the compiler, mpirun's daemon).
+struct StartedChecks {
+  StartedChecks() {
+    for (const ProgramProbe& probe : kProbes) started.emplace_back(probe.command);
+    // mpirun starts a process here: without a loopback interface, for example, it runs but
+    // launches nothing. It keeps its session in TMPDIR: with TMPDIR at fault, that is said
+    // alone.
+    if (tmpdir_usable()) {
+      prepare_launch_environment();
+      launch.emplace("mpirun -np 1 true");
+    }
+  }
+  GslProbe gsl;
+  std::vector<StartedProbe> started;
+  std::optional<StartedProbe> launch;
+};
+
+// The checks start_program_checks started, until they are judged or dropped.
+StartedChecks* pending = nullptr;
 
 // The bytes that removing the entry frees: every file below it (a hard-linked file frees
 // nothing).
@@ -143,35 +176,32 @@ std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e
 
 }  // namespace
 
+void start_program_checks() {
+  if (pending == nullptr) pending = new StartedChecks;
+}
+
+// Waited for, not stopped: an mpirun stopped early leaves its session directory in TMPDIR.
+void drop_program_checks() {
+  if (pending != nullptr) check_programs_and_directory();
+}
+
 Refused check_programs_and_directory() {
-  const ProgramProbe probes[] = {
-      {"mpirun --version", "mpirun cannot run (Debian package openmpi-bin)"},
-      {"awk 'BEGIN { exit 0 }'", "awk cannot run (Debian package gawk)"},
-      {"echo 1 | LC_ALL=C sort -k1,1g", "sort cannot run (Debian package coreutils)"},
-      {"R --version", "R cannot run (Debian package r-base-core)"},
-  };
+  start_program_checks();
+  const std::unique_ptr<StartedChecks> judged(pending);
+  pending = nullptr;
+  StartedChecks& checks = *judged;
+  std::vector<StartedProbe>& started = checks.started;
+  std::optional<StartedProbe>& launch = checks.launch;
   std::vector<std::string> missing;
-  // Every probe runs at the same time: they are independent, and each waits mostly on a
-  // program starting (the compiler, mpirun's daemon).
-  GslProbe gsl;
-  std::vector<StartedProbe> started;
-  for (const ProgramProbe& probe : probes) started.emplace_back(probe.command);
-  // mpirun starts a process here: without a loopback interface, for example, it runs but
-  // launches nothing. It keeps its session in TMPDIR: with TMPDIR at fault, that is said alone.
-  std::optional<StartedProbe> launch;
-  if (tmpdir_usable()) {
-    prepare_launch_environment();
-    launch.emplace("mpirun -np 1 true");
-  }
   // sort keeps the parts of a large table there, and fails without it.
   if (!tmpdir_usable())
     missing.push_back("TMPDIR (" + cut_for_message(tmpdir_value()) +
                       ") is not a writable directory: set it to one, or unset it");
-  if (!gsl.builds())
+  if (!checks.gsl.builds())
     missing.push_back(
         "g++ cannot build and run a program with GSL (Debian packages g++ and libgsl-dev)");
   for (std::size_t i = 0; i < started.size(); ++i)
-    if (!started[i].succeeded()) missing.push_back(probes[i].missing);
+    if (!started[i].succeeded()) missing.push_back(kProbes[i].missing);
   // started[0] is mpirun --version; every probe is waited for.
   const bool launches = launch && launch->succeeded();
   if (launch && started[0].succeeded() && !launches)

@@ -1,7 +1,7 @@
 // What must hold before a screen starts: the programs of the modules run, the
 // working directory takes files, and the screen fits on its file system and in
-// the counters of the programs. Checked after the answer E, before anything
-// is written or started.
+// the counters of the programs. Judged after the answer E, before anything
+// is written or started; the programs are probed while the question waits.
 #pragma once
 
 #include "network/refusal.h"
@@ -10,6 +10,12 @@
 
 // The programs (g++ with GSL, mpirun, awk, sort, R) and the working directory.
 Refused check_programs_and_directory();
+// Starts the probes of the programs now, for a run that asks its question first: they run
+// while the question waits for its answer, and check_programs_and_directory judges them after
+// it. They write nothing in the working directory. drop_program_checks waits for them, for a
+// run that ends at the question.
+void start_program_checks();
+void drop_program_checks();
 
 // The set count against the counters, the estimated output against the free space.
 Refused check_screen_fits();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/background_run.h"
 #include "testing/binary_test.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
@@ -105,15 +106,22 @@ TEST_F(EndToEnd, AnswersThatDoNotExecute) {
       {"Execute\n", 47, "---> No valid answer, exiting"},
       {"", 47, "---> No valid answer, exiting"},
   };
+  // The programs are probed while the question waits: a run that ends at it leaves no probe
+  // running and nothing in TMPDIR.
+  std::string tmp = run_program("mktemp -d").out;
+  tmp.pop_back();
   for (const Case& c : cases) {
-    const RunResult run = pelmarin("example_input.inp", c.input);
+    const RunResult run = pelmarin("example_input.inp", c.input, "TMPDIR=" + shell_quote(tmp));
     EXPECT_EQ(run.status, c.status) << c.input;
     EXPECT_EQ(run.out, listing() + c.message + "\n\n") << c.input;
     EXPECT_EQ(list_dir("."),
               (std::vector<std::string>{"README.txt", "example_input.inp", "graphviz_network.dot",
                                         "graphviz_network.svg", "resultmap.txt"}))
         << c.input;
+    EXPECT_TRUE(processes_in(".").empty()) << c.input;
+    EXPECT_EQ(list_dir(tmp), std::vector<std::string>{}) << c.input;
   }
+  run_program("rm -rf " + shell_quote(tmp));
   // The diagram is rendered by the real neato and shown once per run.
   EXPECT_NE(read_file("graphviz_network.svg").find("<svg"), std::string::npos);
   std::string calls;
