@@ -1,5 +1,6 @@
 #include "pca/extract.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -123,6 +124,9 @@ void finish_PCA_extraction() {
     sensitivity_pass->join();
     delete sensitivity_pass;
     sensitivity_pass = nullptr;
+    // The pass's lines were held by its threads' own heaps, which keep freed memory: given
+    // back, so that the run's largest process stays the analysis.
+    malloc_trim(0);
     note_fault(sensitivity_fault);
   }
   if (extracting < 0) return;

@@ -23,9 +23,11 @@ std::size_t next_line_start(const char* text, std::size_t size, std::size_t at) 
   return end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - text) + 1;
 }
 
-// The table is read through its mapping a window at a time, and each window's pages are given
-// back once read: what stays of the table in the process is a window per thread, not the table.
-constexpr std::size_t kWindow = 8 << 20;
+// The table is read through its mapping, a round of kRound bytes a thread at a time, and the
+// pages of each kWindow bytes made are given back: what stays of the table in the process is a
+// round, not the table.
+constexpr std::size_t kWindow = 4 << 20;
+constexpr std::size_t kRound = 8 << 20;
 
 // Gives back the whole pages of [from, to) of the mapping; a page read again is read anew.
 void release(const char* text, std::size_t from, std::size_t to) {
@@ -37,12 +39,7 @@ void release(const char* text, std::size_t from, std::size_t to) {
 // awk's records in [begin, end): every line end closes one, and so does the end of the text.
 long long records(const char* text, std::size_t begin, std::size_t end) {
   if (begin == end) return 0;
-  long long ends = 0;
-  for (std::size_t at = begin; at < end; at += kWindow) {
-    const std::size_t to = std::min(end, at + kWindow);
-    ends += std::count(text + at, text + to, '\n');
-    release(text, at, to);
-  }
+  const long long ends = std::count(text + begin, text + end, '\n');
   return ends + (text[end - 1] == '\n' ? 0 : 1);
 }
 
@@ -125,39 +122,55 @@ long long append_numbered_columns(const std::string& table, const std::string& o
   }
   close(in);
 
-  // Parts of whole lines, a megabyte at least each.
-  const std::size_t parts =
-      std::max<std::size_t>(1, std::min<std::size_t>(threads, size / (1 << 20) + 1));
-  std::vector<std::size_t> bounds(parts + 1, size);
-  bounds[0] = 0;
-  for (std::size_t p = 1; p < parts; ++p)
-    bounds[p] = std::max(bounds[p - 1], next_line_start(text, size, size / parts * p));
-  std::vector<long long> firsts(parts + 1, 0);
-  std::vector<std::string> lines(parts);
-  const auto in_parallel = [parts](const auto& work) {
-    std::vector<std::thread> workers;
-    for (std::size_t p = 1; p < parts; ++p) workers.emplace_back(work, p);
-    work(0);
-    for (std::thread& worker : workers) worker.join();
-  };
-  in_parallel([&](std::size_t p) { firsts[p + 1] = records(text, bounds[p], bounds[p + 1]); });
-  for (std::size_t p = 0; p < parts; ++p) firsts[p + 1] += firsts[p];
-  in_parallel([&](std::size_t p) {
-    format_part(text, bounds[p], bounds[p + 1], firsts[p], first_field, columns, &lines[p]);
-  });
-  if (size > 0) munmap(const_cast<char*>(text), size);
-
   const int fd = open(out.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   bool whole = fd >= 0;
+  int error = whole ? 0 : errno;
   long long appended = 0;
-  for (const std::string& part : lines) {
-    if (!whole) break;
-    whole = write_all(fd, part);
-    appended += std::count(part.begin(), part.end(), '\n');
+  // Rounds of kRound bytes a thread, each cut into parts of whole lines, a megabyte at least
+  // each: a round's lines are counted, then numbered and made, then written in order, so that
+  // what the pass holds is a round's lines, not the table's.
+  const std::size_t round_size = kRound * std::max(1u, threads);
+  long long number = 0;
+  for (std::size_t begin = 0; whole && begin < size;) {
+    const std::size_t end =
+        size - begin <= round_size ? size : next_line_start(text, size, begin + round_size);
+    const std::size_t length = end - begin;
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>(threads, length / (1 << 20) + 1));
+    std::vector<std::size_t> bounds(parts + 1, end);
+    bounds[0] = begin;
+    for (std::size_t p = 1; p < parts; ++p)
+      bounds[p] = std::max(bounds[p - 1], next_line_start(text, end, begin + length / parts * p));
+    std::vector<long long> firsts(parts + 1, number);
+    std::vector<std::string> lines(parts);
+    const auto in_parallel = [parts](const auto& work) {
+      std::vector<std::thread> workers;
+      for (std::size_t p = 1; p < parts; ++p) workers.emplace_back(work, p);
+      work(0);
+      for (std::thread& worker : workers) worker.join();
+    };
+    std::vector<long long> counts(parts, 0);
+    in_parallel([&](std::size_t p) { counts[p] = records(text, bounds[p], bounds[p + 1]); });
+    for (std::size_t p = 0; p < parts; ++p) firsts[p + 1] = firsts[p] + counts[p];
+    in_parallel([&](std::size_t p) {
+      format_part(text, bounds[p], bounds[p + 1], firsts[p], first_field, columns, &lines[p]);
+    });
+    for (const std::string& part : lines) {
+      if (!whole) break;
+      whole = write_all(fd, part);
+      if (!whole) error = errno;
+      appended += std::count(part.begin(), part.end(), '\n');
+    }
+    number = firsts[parts];
+    begin = end;
   }
-  if (fd >= 0 && close(fd) != 0) whole = false;
+  if (size > 0) munmap(const_cast<char*>(text), size);
+  if (fd >= 0 && close(fd) != 0 && whole) {
+    whole = false;
+    error = errno;
+  }
   if (!whole) {
-    *fault = "could not write " + out + " (" + std::strerror(errno) + ")";
+    *fault = "could not write " + out + " (" + std::strerror(error) + ")";
     return -1;
   }
   return appended;
