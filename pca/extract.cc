@@ -3,7 +3,6 @@
 #include <malloc.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -79,7 +78,8 @@ namespace {
 
 // The steady-state extraction and the pass over the sensitivity table, until
 // finish_PCA_extraction has waited for them, and what the extraction could not do. The thread
-// is never destroyed: a run stopped while it works ends without waiting for it.
+// is held by a pointer, not a static object: a run stopped while it works exits without the
+// destructor of a thread not joined ending it.
 int extracting = -1;
 std::thread* sensitivity_pass = nullptr;
 std::string sensitivity_fault;
@@ -87,11 +87,6 @@ std::string fault;
 
 void note_fault(const std::string& what) {
   if (!what.empty()) fault += (fault.empty() ? "" : "; ") + what;
-}
-
-// The run's CPUs, no more than the cores this process may use.
-unsigned extraction_threads() {
-  return std::min(available_cores(), static_cast<unsigned>(std::max(1, number_of_CPUs)));
 }
 
 }  // namespace
@@ -110,7 +105,7 @@ void start_PCA_sensitivity_extraction() {
   write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
   sensitivity_fault.clear();
   const std::size_t first = NODE_NAME.size() + 2, columns = NODE_NAME.size();
-  const unsigned threads = extraction_threads();
+  const unsigned threads = run_threads();
   sensitivity_pass = new std::thread([first, columns, threads] {
     std::string why;
     if (append_numbered_columns("RESULTS/Sensitivity.dat", "PCA_Sensitivity.dat", first, columns,

@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <thread>
 
+#include "network/tables.h"
+
 unsigned available_cores() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
     return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned run_threads() {
+  return std::min(available_cores(), static_cast<unsigned>(std::max(1, number_of_CPUs)));
 }

@@ -14,6 +14,7 @@
 #include "network/expand.h"
 #include "network/format.h"
 #include "network/tables.h"
+#include "runner/cores.h"
 #include "runner/r_session.h"
 #include "runner/shell.h"
 #include "sensitivity/global_effects.h"
@@ -75,11 +76,9 @@ heatmap("ST", "../RESULTS/GlobalSensitivity_ST.png", "Total index ST of each nod
 heatmap("S1", "../RESULTS/GlobalSensitivity_S1.png", "First-order index S1 of each node's steady state")
 )R";
 
-// The number of threads for the nodes: the run's CPUs, no more than the machine's cores.
+// The number of threads for the nodes: the run's threads, no more than the nodes.
 unsigned worker_count(std::size_t nodes) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned cpus = static_cast<unsigned>(std::max(1, number_of_CPUs));
-  return static_cast<unsigned>(std::min<std::size_t>(nodes, std::min(cores, cpus)));
+  return static_cast<unsigned>(std::min<std::size_t>(nodes, run_threads()));
 }
 
 // The indices of every node; each node's values are its own working space.

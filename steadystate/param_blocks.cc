@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "network/columns.h"
@@ -11,6 +10,7 @@
 #include "network/format.h"
 #include "network/refusal.h"
 #include "network/tables.h"
+#include "runner/cores.h"
 #include "runner/shell.h"
 
 namespace {
@@ -252,10 +252,7 @@ int enumerating = -1;
 
 }  // namespace
 
-int enumeration_processes() {
-  const long long cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(std::max(1LL, std::min<long long>(number_of_CPUs, cores)));
-}
+int enumeration_processes() { return static_cast<int>(run_threads()); }
 
 void start_enumeration() {
   enumerating = start_command("sh make_param_blocks.sh " + std::to_string(enumeration_processes()));

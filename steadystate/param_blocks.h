@@ -12,7 +12,8 @@ void write_runfile_SSODE();
 // The text of make_param_blocks.sh.
 std::string make_param_blocks_text();
 
-// The processes that enumerate at once: one per CPU of the run, at most one per core.
+// The processes that enumerate at once: one per CPU of the run, at most one per core this
+// process may use.
 int enumeration_processes();
 // Runs make_param_blocks.sh on that many processes, without waiting for it: it needs nothing
 // the programs' compiles make.
