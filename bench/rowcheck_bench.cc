@@ -45,11 +45,15 @@ struct Figures {
   long sets = 0, failed = 0, solved = 0;
 };
 
+// The rows whose status ("row TAB status TAB reason") begins with `prefix`.
 long count_status(const std::string& prefix) {
   std::ifstream status("RESULTS/SteadyState_status.dat");
   long n = 0;
   std::string line;
-  while (std::getline(status, line)) n += line.compare(0, prefix.size(), prefix) == 0;
+  while (std::getline(status, line)) {
+    const std::size_t tab = line.find('\t');
+    n += tab != std::string::npos && line.compare(tab + 1, prefix.size(), prefix) == 0;
+  }
   return n;
 }
 
@@ -75,7 +79,9 @@ Figures run_once(int values, bool half_failing, int cpus, const std::string& dir
   f.sets = count_lines("RESULTS/SteadyState.dat");
   f.solved = count_status("solved-again");
   f.failed = f.sets - count_status("settled");
-  run_command("cp module_SSODE/SSCHECK.cc module_SSODE/SSODE . && cat module_SSODE/ParameterBlock_CPU* > WholeParameterBlock");
+  run_command(
+      "cp module_SSODE/SSCHECK.cc module_SSODE/SSODE . && cat module_SSODE/ParameterBlock_CPU* > "
+      "WholeParameterBlock");
   f.compile = seconds([] { run_command("g++ -O2 -o SSCHECK SSCHECK.cc -lgsl -lgslcblas -lm"); });
   f.solver = seconds([] { run_command("./SSODE WholeParameterBlock > /dev/null"); });
   f.check_settled =

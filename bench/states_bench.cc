@@ -76,20 +76,30 @@ void build_example(long conditions) {
   build_screen(std::max(1, static_cast<int>(std::lround(std::pow(conditions / 7.0, 1.0 / 6)))));
 }
 
+// The rows of a status file ("row TAB status TAB reason") whose status and reason, joined by a
+// blank, begin with `prefix`.
 long count_prefix(const std::string& path, const std::string& prefix) {
   std::ifstream in(path);
   long n = 0;
   std::string line;
-  while (std::getline(in, line)) n += line.compare(0, prefix.size(), prefix) == 0;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string words = line.substr(tab + 1);
+    std::replace(words.begin(), words.end(), '\t', ' ');
+    n += words.compare(0, prefix.size(), prefix) == 0;
+  }
   return n;
 }
 
+// The rows of the states table ("row TAB state TAB values…") with a second state.
 long count_multistable(const std::string& path) {
   std::ifstream in(path);
   long n = 0;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && std::stol(line) >= 2)
-      ++n;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    n += tab != std::string::npos && line.compare(tab, 3, "\t2\t") == 0;
+  }
   return n;
 }
 

@@ -128,13 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)steady_state_shortfall();
   (void)sensitivity_shortfall();
 
-  // The merge of the row check: one status line per row, whatever the verdicts.
+  // The merge of the row check: its header and one status line per row, whatever the verdicts.
   const std::int64_t rows = line_count("RESULTS/SteadyState.dat");
   const RowCheckMerge merge = merge_checked_rows(1);
   check(merge.counts.rows() == rows);
   if (merge.unwritten.empty()) {
     check(line_count("RESULTS/SteadyState.dat") == rows);
-    check(line_count("RESULTS/SteadyState_status.dat") == rows);
+    check(line_count("RESULTS/SteadyState_status.dat") == rows + 1);
     (void)report_checked_rows();
   }
   return 0;

@@ -209,8 +209,9 @@ std::string varied_values(const std::vector<std::string>& set) {
   return text.empty() ? "nothing varied" : text;
 }
 
-// 4. Steady states: the statuses, the first conditions without one, the multistability counts.
-std::string steady_states() {
+// 4. Steady states: the statuses, the first conditions without one, the multistability counts
+// (or, from `states_note`, why no search for them was made).
+std::string steady_states(const std::string& states_note) {
   const SteadyStateSummary s = read_steady_states(kListed);
   if (!s.found)
     return paragraph(
@@ -249,12 +250,17 @@ std::string steady_states() {
   }
   const MultistabilitySummary m = read_multistability();
   if (m.found) {
-    if (!m.note.empty())
-      text += paragraph("Multistability: " + html_escape(m.note));
+    if (!states_note.empty())
+      text += paragraph(
+          "Multistability: " + html_escape(states_note) +
+          (m.oscillating > 0 ? "; " + number_text(m.oscillating) + " oscillating." : "."));
     else
       text += paragraph("Multistability search: " + number_text(m.multistable) +
                         " conditions with two or more stable steady states, " +
-                        number_text(m.oscillating) + " oscillating.");
+                        number_text(m.oscillating) + " oscillating" +
+                        (m.unmeasured > 0
+                             ? " (" + number_text(m.unmeasured) + " without a measured period)."
+                             : "."));
   }
   return text;
 }
@@ -394,7 +400,7 @@ std::string report_html(const RunRecord& run) {
                                 {"run_facts", run_facts(run)},
                                 {"diagram", diagram()},
                                 {"screen", screen()},
-                                {"steady_states", steady_states()},
+                                {"steady_states", steady_states(run.states_note)},
                                 {"global_sensitivity", global_sensitivity()},
                                 {"local_sensitivity", local_sensitivity(run)},
                                 {"pca", pca(run)},

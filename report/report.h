@@ -25,6 +25,8 @@ struct RunRecord {
   std::vector<ModuleRecord> modules;
   // The plots the analyses skipped, each "biplot.png skipped: why".
   std::vector<std::string> skipped_steady_state, skipped_sensitivity;
+  // Why no search for further steady states was made, or empty when one was.
+  std::string states_note;
   // What the page shows of RESULTS/Sensitivity.dat, when the driver has read it already; of a
   // large screen the reading takes seconds, which the driver spends while the analyses run.
   std::optional<LocalSummary> local_sensitivities;

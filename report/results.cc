@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "network/result_tables.h"
+
 namespace {
 
 std::vector<std::string> fields(const std::string& text) {
@@ -15,13 +17,6 @@ std::vector<std::string> fields(const std::string& text) {
   std::vector<std::string> out;
   for (std::string word; in >> word;) out.push_back(word);
   return out;
-}
-
-// The first word of a line.
-std::string first_word(const std::string& line) {
-  const std::size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  return line.substr(start, line.find_first_of(" \t", start) - start);
 }
 
 // The statuses of the check of the rows, in the order the README explains them; the last three
@@ -56,9 +51,11 @@ SteadyStateSummary read_steady_states(std::size_t first) {
   std::ifstream table("RESULTS/SteadyState.dat");
   long long row = 0, table_row = 0;
   std::string line, table_line;
+  StatusLine read;
   while (std::getline(status, line)) {
-    ++row;
-    const std::string word = first_word(line);
+    if (!read_status_line(line, &read)) continue;
+    row = read.row;
+    const std::string& word = read.status;
     auto it = std::find_if(summary.statuses.begin(), summary.statuses.end(),
                            [&](const auto& entry) { return entry.first == word; });
     if (it == summary.statuses.end()) it = summary.statuses.insert(it, {word, 0});
@@ -70,7 +67,7 @@ SteadyStateSummary read_steady_states(std::size_t first) {
     while (table_row < row && std::getline(table, table_line)) ++table_row;
     ConditionWithout condition;
     condition.row = row;
-    condition.status = line;
+    condition.status = read.reason.empty() ? word : word + " " + read.reason;
     if (table_row == row) condition.parameters = fields(blocks(table_line).front());
     summary.first_without.push_back(condition);
   }
@@ -84,21 +81,19 @@ MultistabilitySummary read_multistability() {
   if (!states && !oscillations) return summary;
   summary.found = true;
   std::string line;
-  bool counted = false;
+  // Below each header: a row's states numbered from 1, so a second state makes it multistable;
+  // one line per oscillating row, its note (the last field) empty when its period was measured.
+  std::getline(states, line);
   while (std::getline(states, line)) {
-    const std::string word = first_word(line);
-    char* end = nullptr;
-    const long long count = std::strtoll(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0') {
-      if (word != "-" && summary.note.empty()) summary.note = line;
-      continue;
-    }
-    counted = true;
-    if (count >= 2) ++summary.multistable;
+    const std::vector<std::string> field = blocks(line);
+    if (field.size() > 1 && field[1] == "2") ++summary.multistable;
   }
-  if (counted) summary.note.clear();
-  while (std::getline(oscillations, line))
-    if (!first_word(line).empty()) ++summary.oscillating;
+  std::getline(oscillations, line);
+  while (std::getline(oscillations, line)) {
+    if (line.empty()) continue;
+    ++summary.oscillating;
+    if (line.back() != '\t') ++summary.unmeasured;
+  }
   return summary;
 }
 

@@ -27,12 +27,13 @@ struct SteadyStateSummary {
 SteadyStateSummary read_steady_states(std::size_t first);
 
 // Conditions with two or more stable steady states and oscillating ones, from
-// RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat.
+// RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat (the states table is not written
+// when no search for them was made).
 struct MultistabilitySummary {
   bool found = false;
   long long multistable = 0;
   long long oscillating = 0;
-  std::string note;  // the states file's own one-line explanation, when it holds no counts
+  long long unmeasured = 0;  // oscillating conditions without a measured period
 };
 MultistabilitySummary read_multistability();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,33 +35,39 @@ TEST(ReportResults, EachNodesLargestTotalIndicesInTheirOrder) {
   EXPECT_FALSE(read_global_indices(3).found);
 }
 
-TEST(ReportResults, MultistabilityCountsOrTheSearchsNote) {
+TEST(ReportResults, MultistabilityCounts) {
   ScratchDir dir;
   EXPECT_FALSE(read_multistability().found);
   run_program("mkdir RESULTS");
+  // rows 2 and 5 have a second state; row 3 none; row 9 a third
   write_file("RESULTS/SteadyState_states.dat",
-             "1\t0.5 0.5\n2\t0.1 2\t2 0.1\n-\n3\ta\tb\tc\n1\t1 1\n");
-  write_file("RESULTS/Oscillations.dat", "3 12.5 0.1 2\n");
+             "row\tstate\tA\tB\n1\t1\t0.5\t0.5\n2\t1\t0.1\t2\n2\t2\t2\t0.1\n4\t1\t1\t1\n"
+             "5\t1\t1\t2\n5\t2\t3\t4\n9\t1\t1\t1\n9\t2\t2\t2\n9\t3\t3\t3\n");
+  write_file("RESULTS/Oscillations.dat",
+             "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n3\t12.5\t0.1\t2\t0.2\t1\t\n"
+             "6\tnan\tnan\tnan\tnan\tnan\tdamped\n");
   MultistabilitySummary m = read_multistability();
   EXPECT_TRUE(m.found);
-  EXPECT_EQ(m.multistable, 2);
-  EXPECT_EQ(m.oscillating, 1);
-  EXPECT_EQ(m.note, "");
-  write_file("RESULTS/SteadyState_states.dat", "No positive circuit: at most one steady state\n");
-  write_file("RESULTS/Oscillations.dat", "");
+  EXPECT_EQ(m.multistable, 3);
+  EXPECT_EQ(m.oscillating, 2);
+  EXPECT_EQ(m.unmeasured, 1);
+  // no search: no states table
+  std::remove("RESULTS/SteadyState_states.dat");
+  write_file("RESULTS/Oscillations.dat", "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n");
   m = read_multistability();
+  EXPECT_TRUE(m.found);
   EXPECT_EQ(m.multistable, 0);
   EXPECT_EQ(m.oscillating, 0);
-  EXPECT_EQ(m.note, "No positive circuit: at most one steady state");
 }
 
 TEST(ReportResults, StatusesAndTheFirstConditionsWithout) {
   ScratchDir dir;
   EXPECT_FALSE(read_steady_states(2).found);
   run_program("mkdir RESULTS");
-  write_file("RESULTS/SteadyState_status.dat",
-             "settled\noscillation not-settled\nsolved-again residual\nunstable-point unstable\n"
-             "not-converged not-settled\n");
+  write_file(
+      "RESULTS/SteadyState_status.dat",
+      "row\tstatus\treason\n1\tsettled\t\n2\toscillation\tnot-settled\n"
+      "3\tsolved-again\tresidual\n4\tunstable-point\tunstable\n5\tnot-converged\tnot-settled\n");
   write_file("RESULTS/SteadyState.dat",
              " 1 2 \t  1 1\n 1 4 \t  0 0\n 2 2 \t  1 3\n 2 4 \t  0 0\n 4 4 \t  0 0\n");
   const SteadyStateSummary s = read_steady_states(2);

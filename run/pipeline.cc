@@ -79,9 +79,11 @@ class ModuleClock {
 };
 
 // What the steady-state module lacks for the page: the table's shortfall and the check's.
-std::string steady_state_fault(const std::string& row_check_shortfall) {
+std::string steady_state_fault(const std::string& row_check_shortfall,
+                               const std::string& search_shortfall) {
   std::string text = steady_state_shortfall();
-  if (!row_check_shortfall.empty()) text += (text.empty() ? "" : "; ") + row_check_shortfall;
+  for (const std::string& more : {row_check_shortfall, search_shortfall})
+    if (!more.empty()) text += (text.empty() ? "" : "; ") + more;
   return text;
 }
 
@@ -242,9 +244,11 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
       finish_program(finish_STATES, "STATES");
     else
       cancel_STATES();
-    find_every_steady_state(starts);
-    record("Steady states", checked && solved,
-           [&] { return steady_state_fault(row_check_shortfall); });
+    const StatesOutcome search = find_every_steady_state(starts);
+    note(search.complete, exit_status::kSteadyStateIncomplete);
+    the_run.states_note = search.note;
+    record("Steady states", checked && solved && search.complete,
+           [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
     mark_stage_finished(kSteadyStateDone);
     drop_solver_list();
   } else {
@@ -254,9 +258,11 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     const std::string row_check_shortfall = report_checked_rows();
     const bool checked = recheck_SSODE(row_check_shortfall);
     note(checked, exit_status::kSteadyStateIncomplete);
-    report_every_steady_state();
-    record("Steady states", checked && solved,
-           [&] { return steady_state_fault(row_check_shortfall); });
+    const StatesOutcome search = report_every_steady_state(starts);
+    note(search.complete, exit_status::kSteadyStateIncomplete);
+    the_run.states_note = search.note;
+    record("Steady states", checked && solved && search.complete,
+           [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
   }
   analyses.start_steady_state_extraction();
   if (!finished(resumed, kSensitivityDone)) {

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "network/result_tables.h"
 #include "runner/line_scan.h"
 #include "runner/replacing_file.h"
 
@@ -144,6 +145,7 @@ RowCheckMerge merge_checked_rows(int processes) {
   ReplacingFile status(kStatus, kStatusPart);
   std::vector<std::string> still_unsettled;
   bool changed = false;
+  status.out() << kStatusHeader << "\n";
   std::string row;
   for (std::int64_t r = 0; std::getline(table, row); ++r) {
     Verdict verdict;
@@ -161,7 +163,7 @@ RowCheckMerge merge_checked_rows(int processes) {
 
     if (verdict.outcome == "settled") {
       ++counts.settled;
-      status.out() << "settled\n";
+      status.out() << status_line(r + 1, "settled", "") << "\n";
       out.out() << row << "\n";
       continue;
     }
@@ -169,18 +171,18 @@ RowCheckMerge merge_checked_rows(int processes) {
     if (verdict.outcome == "solved-again") {
       ++counts.solved;
       written = row.substr(0, row.find('\t') + 1) + " " + verdict.state;
-      status.out() << "solved-again " << verdict.fault << "\n";
+      status.out() << status_line(r + 1, "solved-again", verdict.fault) << "\n";
     } else if (is_without_steady_state(verdict.outcome)) {
       ++counts.left;
       written = row.substr(0, row.find('\t') + 1) + " " + zero_state(row);
       still_unsettled.push_back(set());
-      status.out() << verdict.outcome << " " << verdict.fault << "\n";
+      status.out() << status_line(r + 1, verdict.outcome, verdict.fault) << "\n";
     } else {
       // Not checked (no verdict, or the check could not read the row): the row
       // and the first pass's word on its set stay as they were.
       ++counts.unchecked;
       if (unsettled_first.count(set()) > 0) still_unsettled.push_back(set());
-      status.out() << "unchecked\n";
+      status.out() << status_line(r + 1, "unchecked", "") << "\n";
       written = row;
     }
     changed = changed || written != row;

@@ -26,7 +26,7 @@ struct RowCheckMerge {
 
 // Reads checked_CPU1 … checked_CPU«processes» (row r from checked_CPU«r % processes + 1»),
 // rewrites RESULTS/SteadyState.dat where a row changed, writes
-// RESULTS/SteadyState_status.dat (one line per row) and rewrites
+// RESULTS/SteadyState_status.dat (its header, then one line per row) and rewrites
 // uncomplete_runs.par with every set still without a steady state (removed
 // when there is none). A row without a whole verdict keeps its line and is
 // unchecked; its set stays in uncomplete_runs.par only if the first pass

@@ -37,8 +37,8 @@ TEST(RowCheckMerge, VerdictsAsTheyAreWritten) {
   EXPECT_EQ(merge.counts.unchecked, 4);
   EXPECT_EQ(merge.unfinished, std::vector<int>{1});
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
-            "settled\nsolved-again -\noscillation slow\nunchecked\nunchecked\nunchecked\n"
-            "unchecked\n");
+            "row\tstatus\treason\n1\tsettled\t\n2\tsolved-again\t-\n3\toscillation\tslow\n"
+            "4\tunchecked\t\n5\tunchecked\t\n6\tunchecked\t\n7\tunchecked\t\n");
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")),
             (std::vector<std::string>{" 1 0 \t  0.5 0.25", " 1 1 \t  0.125 0.75", " 1 2 \t  0 0",
                                       " 1 3 \t  0.5 0.25", " 1 4 \t  0.5 0.25", " 1 5 \t  0.5 0.25",

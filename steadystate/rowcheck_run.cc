@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "network/result_tables.h"
 #include "network/tables.h"
 #include "runner/line_scan.h"
 #include "runner/progress.h"
@@ -116,8 +117,10 @@ std::string report_checked_rows() {
   RowCheckCounts counts;
   std::ifstream status("RESULTS/SteadyState_status.dat");
   std::string verdict;
+  StatusLine line;
   while (std::getline(status, verdict)) {
-    const std::string outcome = verdict.substr(0, verdict.find(' '));
+    if (!read_status_line(verdict, &line)) continue;
+    const std::string& outcome = line.status;
     if (outcome == "settled")
       ++counts.settled;
     else if (outcome == "solved-again")

@@ -27,6 +27,7 @@
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
+#include "testing/result_tables.h"
 #include "testing/small_filesystem.h"
 
 namespace {
@@ -168,9 +169,8 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   std::vector<std::string> expected_console = {count_line(2, 4, 2), ""};
   for (const std::string& line : unsettled_warning()) expected_console.push_back(line);
   EXPECT_EQ(console, join_lines(expected_console));
-  EXPECT_EQ(
-      split_lines(read_file("RESULTS/SteadyState_status.dat")),
-      (std::vector<std::string>{"settled", "solved-again blow-up", "solved-again negative",
+  EXPECT_EQ(status_words(), (std::vector<std::string>{
+                                "settled", "solved-again blow-up", "solved-again negative",
                                 "solved-again residual", "unstable-point unstable",
                                 "oscillation not-settled", "solved-again not-settled", "settled"}));
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
@@ -245,7 +245,7 @@ TEST(RowCheck, KilledCheckProcess) {
   ASSERT_TRUE(killed) << "the check process 2 ended before it could be killed";
 
   EXPECT_FALSE(complete);
-  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  const std::vector<std::string> status = status_words();
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
   ASSERT_EQ(status.size(), rows.size());
   ASSERT_EQ(table.size(), rows.size());
@@ -358,7 +358,7 @@ TEST(RowCheck, FullDisk) {
                 std::string::npos);
     } else {
       EXPECT_NE(read_file("RESULTS/SteadyState.dat"), first_pass);
-      EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState_status.dat")).size(), rows.size());
+      EXPECT_EQ(status_words().size(), rows.size());
       EXPECT_FALSE(file_exists("uncomplete_runs.par"));
     }
   };
@@ -435,7 +435,7 @@ struct ScreenOutcome {
 
 ScreenOutcome expect_right_or_flagged(const ReferenceModel& model) {
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
-  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  const std::vector<std::string> status = status_words();
   EXPECT_EQ(status.size(), table.size());
   const std::string unsettled =
       file_exists("uncomplete_runs.par") ? read_file("uncomplete_runs.par") : "";
@@ -522,8 +522,7 @@ TEST(RowCheck, ExampleScreenUnchanged) {
   EXPECT_TRUE(run.first_pass_complete);
   EXPECT_EQ(run.console, join_lines(kRunLines));
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), run.first_pass);
-  EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
-            join_lines(std::vector<std::string>(7, "settled")));
+  EXPECT_EQ(status_words(), std::vector<std::string>(7, "settled"));
   EXPECT_EQ(
       list_dir("RESULTS"),
       (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat", "resultmap.txt"}));
@@ -554,8 +553,7 @@ TEST(RowCheck, SmallTablesHereLargeOnesThroughTheLauncher) {
     number_of_CPUs = 4;
     run_program("rm -f " + tools.path() + "/launches");
     const std::string console = run_steady_state_module().console;
-    const std::vector<std::string> status =
-        split_lines(read_file("RESULTS/SteadyState_status.dat"));
+    const std::vector<std::string> status = status_words();
     ASSERT_EQ(status.size(), static_cast<std::size_t>(c.sets));
     int settled = 0, solved = 0;
     for (const std::string& verdict : status) {

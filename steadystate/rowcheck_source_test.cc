@@ -173,11 +173,13 @@ TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
     // the screen holds what it is meant to
     std::map<std::string, int> ways;
     for (const std::string& status : split_lines(light.at("./RESULTS/SteadyState_status.dat")))
-      ways[status.substr(0, status.find(' '))]++;
+      if (status.find('\t') != std::string::npos)
+        ways[status.substr(status.find('\t') + 1, status.rfind('\t') - status.find('\t') - 1)]++;
     for (const std::string& way : c.ways) EXPECT_GT(ways[way], 0) << way;
+    // a row's second state makes it multistable
     int multistable = 0;
     for (const std::string& line : split_lines(light.at("./RESULTS/SteadyState_states.dat")))
-      multistable += std::stoi(line.substr(0, line.find('\t'))) >= 2;
+      multistable += line.find("\t2\t") == line.find('\t');
     EXPECT_GE(multistable, c.multistable);
     for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
     std::cout << "  multistable: " << multistable << "\n";

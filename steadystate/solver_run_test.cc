@@ -20,6 +20,7 @@
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
+#include "testing/result_tables.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
             (std::vector<std::string>{"RESULTS", "module_SSODE", "uncomplete_runs.par"}));
   EXPECT_EQ(list_dir("RESULTS"),
             (std::vector<std::string>{"SteadyState.dat", "SteadyState_status.dat"}));
-  EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"), "not-converged not-settled\nsettled\n");
+  EXPECT_EQ(status_words(), (std::vector<std::string>{"not-converged not-settled", "settled"}));
 
   const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState.dat"));
   ASSERT_EQ(lines.size(), 2u);

@@ -3,15 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct StatesCounts {
   std::int64_t multistable = 0;  // conditions with two or more stable steady states
-  std::int64_t oscillating = 0;  // conditions with a period
+  std::int64_t oscillating = 0;  // conditions whose status is oscillation
+  std::int64_t unmeasured = 0;   // of those, the ones without a measured period
 };
 
-// Reads states_CPU1 … states_CPU«processes» (row r from states_CPU«r % processes + 1»)
-// for the table's `rows` rows. With `searched` it writes one line per row into
-// RESULTS/SteadyState_states.dat ("-" for a row without an answer); it
-// always writes RESULTS/Oscillations.dat, one line per row with a period,
-// the row counted from 1.
-StatesCounts merge_states(int processes, std::int64_t rows, bool searched);
+struct StatesMerge {
+  StatesCounts counts;
+  // The search processes (from 1) whose answers stop before their last row: killed, or their
+  // file could not be written. Their rows have no line in either table.
+  std::vector<int> unfinished;
+  // The table that could not be written and why; then neither table was written.
+  std::string unwritten;
+};
+
+// Reads states_CPU1 … states_CPU«processes» (row r from states_CPU«r % processes + 1») for the
+// table's `rows` rows and RESULTS/SteadyState_status.dat. With `searched` it writes
+// RESULTS/SteadyState_states.dat, one line per stable state of a row; it always writes
+// RESULTS/Oscillations.dat, one line per row whose status is oscillation. Both are written
+// beside the files they replace, and neither replaces its file unless both were written.
+StatesMerge merge_states(int processes, std::int64_t rows, bool searched);

@@ -1,14 +1,17 @@
 #include "steadystate/states_run.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "network/result_tables.h"
 #include "network/tables.h"
 #include "runner/progress.h"
+#include "runner/replacing_file.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "steadystate/circuits.h"
@@ -19,6 +22,8 @@ namespace {
 
 const char kTable[] = "RESULTS/SteadyState.dat";
 const char kStatus[] = "RESULTS/SteadyState_status.dat";
+const char kStates[] = "RESULTS/SteadyState_states.dat";
+const char kOscillations[] = "RESULTS/Oscillations.dat";
 
 // Process k (rank k-1) takes the rows r with r % processes == k-1.
 const char kRunfileTemplate[] =
@@ -40,26 +45,29 @@ void write_runfile(int processes, int starts) {
 bool some_row_oscillates() {
   std::ifstream status(kStatus);
   std::string line;
+  StatusLine read;
   while (std::getline(status, line))
-    if (line.rfind("oscillation ", 0) == 0) return true;
+    if (read_status_line(line, &read) && read.status == "oscillation") return true;
   return false;
 }
 
-// The states file's one line when no search is made.
-void write_no_search(const CircuitCensus& census) {
-  std::ofstream("RESULTS/SteadyState_states.dat", std::ios::trunc)
-      << (census.can_be_multistable()
-              ? "No search for further steady states (--states 0): RESULTS/SteadyState.dat holds "
-                "the state reached from zero\n"
-              : "No positive circuit: every condition has at most one steady state, the one in "
-                "RESULTS/SteadyState.dat\n");
+// Why no search for further steady states is made, for the page.
+std::string no_search_note(const CircuitCensus& census) {
+  return census.can_be_multistable()
+             ? "No search for further steady states (--states 0): RESULTS/SteadyState.dat holds "
+               "the state reached from zero"
+             : "No positive circuit: every condition has at most one steady state, the one in "
+               "RESULTS/SteadyState.dat";
 }
 
 void print_counts(const StatesCounts& counts) {
   std::cout << "Steady states: " << counts.multistable
             << " conditions with two or more stable states, " << counts.oscillating
-            << " oscillating (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)"
-            << std::endl
+            << " oscillating"
+            << (counts.unmeasured > 0
+                    ? " (" + std::to_string(counts.unmeasured) + " without a measured period)"
+                    : "")
+            << " (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)" << std::endl
             << std::endl;
 }
 
@@ -67,9 +75,42 @@ bool search_runs(const CircuitCensus& census, int starts) {
   return census.can_be_multistable() && starts > 0;
 }
 
+// Every row whose status says oscillation gets its line in RESULTS/Oscillations.dat, also where
+// the circuits say the network cannot oscillate: the line then says what the cycle shows.
 bool runs(const CircuitCensus& census, int starts, std::int64_t rows) {
-  return rows > 0 &&
-         (search_runs(census, starts) || (census.can_oscillate() && some_row_oscillates()));
+  return rows > 0 && (search_runs(census, starts) || some_row_oscillates());
+}
+
+// "1", "1 and 3", "1, 2 and 3".
+std::string listed(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+  return text;
+}
+
+// What the tables lack after a merge that did not end whole; empty when it did.
+std::string merge_shortfall(const StatesMerge& merge, int processes) {
+  const std::string tables = "RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat";
+  if (!merge.unwritten.empty()) return merge.unwritten + ": " + tables + " are not written";
+  if (merge.unfinished.empty()) return "";
+  std::string files;
+  for (int k : merge.unfinished)
+    files +=
+        (files.empty() ? "" : ", ") + std::string("module_SSODE/states_CPU") + std::to_string(k);
+  return std::string(merge.unfinished.size() > 1 ? "the search processes "
+                                                 : "the search process ") +
+         listed(merge.unfinished) + " of " + std::to_string(processes) +
+         " did not answer every row (" + files + "): see the messages above; " + tables +
+         " lack their rows";
+}
+
+StatesOutcome incomplete(StatesOutcome outcome, const std::string& shortfall) {
+  outcome.complete = false;
+  outcome.shortfall = shortfall;
+  std::cout << "  -> incomplete after the search for every steady state: " << shortfall << std::endl
+            << std::endl;
+  return outcome;
 }
 
 }  // namespace
@@ -83,17 +124,21 @@ bool STATES_will_run(int starts) {
   return std::ifstream(kTable).good() && runs(find_circuits(), starts, LineCounter(kTable).count());
 }
 
-void find_every_steady_state(int starts) {
-  if (!std::ifstream(kTable).good()) return;
+StatesOutcome find_every_steady_state(int starts) {
+  StatesOutcome outcome;
+  if (!std::ifstream(kTable).good()) return outcome;
   const CircuitCensus census = find_circuits();
   const bool search = search_runs(census, starts);
-  if (!search) write_no_search(census);
+  if (!search) outcome.note = no_search_note(census);
+  // a table of further states from no search would read as "none found"
+  if (!search) std::remove(kStates);
   const std::int64_t rows = LineCounter(kTable).count();
   if (!runs(census, starts, rows)) {
-    std::ofstream("RESULTS/Oscillations.dat", std::ios::trunc);
     // compiled in case some set oscillated; none did
     run_on_names("rm -f", existing_files({"STATES.cc", "STATES"}), "");
-    return;
+    const std::string fault = write_replacing(kOscillations, oscillations_header() + "\n");
+    if (!fault.empty()) return incomplete(outcome, fault);
+    return outcome;
   }
   const int processes = static_cast<int>(std::min<std::int64_t>(std::max(number_of_CPUs, 1), rows));
   // compiled beside the solver when the pipeline runs
@@ -103,22 +148,47 @@ void find_every_steady_state(int starts) {
   }
   write_runfile(processes, search ? starts : 0);
   run_launch("mpirun -np " + std::to_string(processes) + " sh STATES_parallel_runfile.sh");
-  const StatesCounts counts = merge_states(processes, rows, search);
+  const StatesMerge merge = merge_states(processes, rows, search);
   std::vector<std::string> names = {"STATES.cc", "STATES_parallel_runfile.sh", "STATES"};
   for (const std::string& name : numbered_files("states_CPU", processes)) names.push_back(name);
   run_on_names("mv", existing_files(names), " module_SSODE");
-  print_counts(counts);
+  const std::string shortfall = merge_shortfall(merge, processes);
+  if (!shortfall.empty()) {
+    // Rows lost by a merge that could not write are not passed off as a search's answer.
+    if (!merge.unwritten.empty())
+      for (const char* table : {kStates, kOscillations}) std::remove(table);
+    return incomplete(outcome, shortfall);
+  }
+  print_counts(merge.counts);
+  return outcome;
 }
 
-void report_every_steady_state() {
-  if (!std::ifstream("module_SSODE/STATES").good()) return;
+StatesOutcome report_every_steady_state(int starts) {
+  StatesOutcome outcome;
+  const CircuitCensus census = find_circuits();
+  if (!search_runs(census, starts)) outcome.note = no_search_note(census);
+  if (!std::ifstream("module_SSODE/STATES").good()) return outcome;
   StatesCounts counts;
-  std::ifstream states("RESULTS/SteadyState_states.dat"), oscillations("RESULTS/Oscillations.dat");
-  for (std::string line; std::getline(states, line);)
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && std::stoll(line) >= 2)
+  std::ifstream states(kStates), oscillations(kOscillations);
+  if (!oscillations || (!states && outcome.note.empty()))
+    return incomplete(outcome, std::string(oscillations ? kStates : kOscillations) +
+                                   " is missing: the stopped run's search did not end whole");
+  std::string line;
+  // the header lines
+  std::getline(states, line);
+  std::getline(oscillations, line);
+  // A row's states are numbered from 1: each row with a second state is multistable.
+  for (std::int64_t row = 0, state = 0; std::getline(states, line);)
+    if (std::sscanf(line.c_str(), "%" SCNd64 "\t%" SCNd64, &row, &state) == 2 && state == 2)
       ++counts.multistable;
-  for (std::string line; std::getline(oscillations, line);) ++counts.oscillating;
+  // a measured period leaves the note, the last field, empty
+  for (; std::getline(oscillations, line);) {
+    if (line.empty()) continue;
+    ++counts.oscillating;
+    if (line.back() != '\t') ++counts.unmeasured;
+  }
   print_counts(counts);
+  return outcome;
 }
 
 std::vector<std::string> states_working_files(long long cpus) {

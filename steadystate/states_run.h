@@ -9,13 +9,21 @@
 // The default number of start points of the search (`--states K`).
 constexpr int kDefaultStarts = 16;
 
+// What the search gave the steady-state module.
+struct StatesOutcome {
+  bool complete = true;
+  std::string shortfall;  // what is missing and where to look, when not complete
+  std::string note;       // why no search for further states was made, or empty
+};
+
 // Writes RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat from
 // RESULTS/SteadyState.dat and its status file: with STATES under mpirun
 // (compiled first unless it is there) when the network has a positive circuit
-// and `starts` is above 0, or when some condition oscillates; otherwise the
-// states file says in one line why no search was made. Files its own files
-// in module_SSODE and prints a line with the counts when STATES ran.
-void find_every_steady_state(int starts);
+// and `starts` is above 0, or when some condition oscillates. Without a search
+// there is no states table (the note says why). Files its own files in
+// module_SSODE and prints a line with the counts when STATES ran, or one that
+// says what the tables lack.
+StatesOutcome find_every_steady_state(int starts);
 
 // Whether STATES is compiled beside the other programs, before the rows are checked: when the
 // search will run, or when only an oscillating set would need it and `cores` leave one for its
@@ -28,7 +36,7 @@ bool STATES_will_run(int starts);
 
 // For a resumed run whose steady-state stage had ended: prints the line with
 // the counts again, from the files, when STATES ran.
-void report_every_steady_state();
+StatesOutcome report_every_steady_state(int starts);
 
 // Everything the search leaves in the working directory until it files it,
 // for a run on `cpus` processes.

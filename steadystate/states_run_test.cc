@@ -18,6 +18,7 @@
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
+#include "testing/result_tables.h"
 #include "testing/scipy_reference.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(Basin, RowsAreTheStatesReachedFromZero) {
     c.build();
     number_of_CPUs = 2;
     run_module();
-    EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState_status.dat")), c.status);
+    EXPECT_EQ(status_words(), c.status);
     const std::vector<Row> rows = table_rows();
     ASSERT_EQ(rows.size(), c.status.size());
     for (const Row& row : rows) {
@@ -127,7 +128,7 @@ std::string run_module_and_search(int starts) {
   return testing::internal::GetCapturedStdout();
 }
 
-// A line of SteadyState_states.dat: the count, then the states.
+// A line of the search program's answers: the count, then the states.
 std::vector<Vector> states_of(const std::string& line) {
   std::vector<std::string> blocks;
   std::size_t from = 0;
@@ -137,6 +138,27 @@ std::vector<Vector> states_of(const std::string& line) {
   std::vector<Vector> states;
   for (std::size_t k = 1; k < blocks.size(); ++k) states.push_back(line_numbers(blocks[k]));
   EXPECT_EQ(std::to_string(states.size()), blocks[0]) << line;
+  return states;
+}
+
+// Every row's states from RESULTS/SteadyState_states.dat, one line a state: "row TAB state TAB
+// value…", the rows in order and a row's states numbered from 1.
+std::vector<std::vector<Vector>> states_by_row(std::size_t rows) {
+  std::vector<std::vector<Vector>> states(rows);
+  std::size_t last = 0;
+  std::string header = "row\tstate";
+  for (const std::string& node : NODE_NAME) header += "\t" + node;
+  for (const std::vector<std::string>& line : tsv_rows("RESULTS/SteadyState_states.dat", header)) {
+    const std::size_t row = std::stoul(line.at(0));
+    EXPECT_GE(row, last);
+    EXPECT_LE(row, rows);
+    if (row < 1 || row > rows) continue;
+    last = row;
+    EXPECT_EQ(line.at(1), std::to_string(states[row - 1].size() + 1)) << "row " << row;
+    Vector state;
+    for (std::size_t k = 2; k < line.size(); ++k) state.push_back(std::stod(line[k]));
+    states[row - 1].push_back(state);
+  }
   return states;
 }
 
@@ -158,13 +180,12 @@ std::string summary_line(int multistable, int oscillating) {
 // rows have two or more.
 int expect_every_stable_state(const ReferenceModel& model) {
   const std::vector<Row> rows = table_rows();
-  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState_states.dat"));
-  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
-  EXPECT_EQ(lines.size(), rows.size());
+  const std::vector<std::vector<Vector>> states = states_by_row(rows.size());
+  const std::vector<std::string> status = status_words();
   int multistable = 0;
-  for (std::size_t r = 0; r < rows.size() && r < lines.size(); ++r) {
-    SCOPED_TRACE("row " + std::to_string(r + 1) + ": " + lines[r]);
-    const std::vector<Vector> found = states_of(lines[r]);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1));
+    const std::vector<Vector>& found = states[r];
     const std::vector<Vector> reference = scipy_reference(model, rows[r].set, "all");
     EXPECT_EQ(found.size(), reference.size());
     for (const Vector& state : reference) {
@@ -203,12 +224,12 @@ std::vector<int> trajectories_followed(int starts) {
 // stopped after the two corners.
 int expect_monostable_sets_stop_after_the_corners(bool ordered) {
   const std::vector<int> followed = trajectories_followed(kDefaultStarts);
-  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState_states.dat"));
-  EXPECT_EQ(followed.size(), lines.size());
+  const std::vector<std::vector<Vector>> states = states_by_row(followed.size());
+  EXPECT_EQ(followed.size(), table_rows().size());
   int after_corners = 0;
-  for (std::size_t r = 0; r < followed.size() && r < lines.size(); ++r) {
-    SCOPED_TRACE("row " + std::to_string(r + 1) + ": " + lines[r]);
-    if (states_of(lines[r]).size() >= 2)
+  for (std::size_t r = 0; r < followed.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1));
+    if (states[r].size() >= 2)
       EXPECT_EQ(followed[r], kDefaultStarts);
     else if (ordered)
       EXPECT_LE(followed[r], 2);
@@ -245,7 +266,8 @@ TEST(States, ToggleSwitchEveryStableStateOnEveryNumberOfProcesses) {
     EXPECT_GE(multistable, 2);
     EXPECT_LT(multistable, 9);
     EXPECT_EQ(console, summary_line(multistable, 0));
-    EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
+    EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
+              "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n");
     if (states_file.empty()) states_file = read_file("RESULTS/SteadyState_states.dat");
     EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"), states_file);
     EXPECT_TRUE(file_exists("module_SSODE/STATES"));
@@ -284,8 +306,8 @@ TEST(States, ToggleSwitchWithSelfActivationsKeepsItsMiddleState) {
                               {1, 1, false, 3, 11, 15}}};
   EXPECT_GE(expect_every_stable_state(model), 4);
   int tristable = 0;
-  for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_states.dat")))
-    tristable += states_of(line).size() == 3;
+  for (const std::vector<Vector>& states : states_by_row(table_rows().size()))
+    tristable += states.size() == 3;
   EXPECT_GE(tristable, 4);
   expect_monostable_sets_stop_after_the_corners(true);
 
@@ -373,30 +395,36 @@ TEST(States, SelfAndMutualActivation) {
   }
 }
 
-// --states 0: no search, and the file says so; --states 1: the low corner
+// --states 0: no search, no table of states, and the note says why; --states 1: the low corner
 // alone, whose trajectory finds the state from zero or, from a saddle, none.
 TEST(States, OneStartOrNone) {
   ScratchDir dir;
   build_toggle_switch();
   number_of_CPUs = 2;
-  EXPECT_EQ(run_module_and_search(0), "");
-  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
+  run_module();
+  testing::internal::CaptureStdout();
+  const StatesOutcome none = find_every_steady_state(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(none.complete);
+  EXPECT_EQ(none.note,
             "No search for further steady states (--states 0): RESULTS/SteadyState.dat holds the "
-            "state reached from zero\n");
-  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
+            "state reached from zero");
+  EXPECT_FALSE(file_exists("RESULTS/SteadyState_states.dat"));
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
+            "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n");
   EXPECT_FALSE(file_exists("STATES"));
   EXPECT_FALSE(file_exists("module_SSODE/STATES"));
 
   // one start: a state the full search found too, or none
-  find_every_steady_state(kDefaultStarts);
-  const std::vector<std::string> all = split_lines(read_file("RESULTS/SteadyState_states.dat"));
+  const std::size_t rows = table_rows().size();
+  EXPECT_EQ(find_every_steady_state(kDefaultStarts).note, "");
+  const std::vector<std::vector<Vector>> all = states_by_row(rows);
   find_every_steady_state(1);
-  const std::vector<std::string> one = split_lines(read_file("RESULTS/SteadyState_states.dat"));
-  ASSERT_EQ(one.size(), all.size());
+  const std::vector<std::vector<Vector>> one = states_by_row(rows);
   int found_one = 0;
-  for (std::size_t r = 0; r < one.size(); ++r) {
-    SCOPED_TRACE(one[r] + " / " + all[r]);
-    const std::vector<Vector> from_one = states_of(one[r]), from_all = states_of(all[r]);
+  for (std::size_t r = 0; r < rows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1));
+    const std::vector<Vector>&from_one = one[r], &from_all = all[r];
     ASSERT_LE(from_one.size(), 1u);
     found_one += static_cast<int>(from_one.size());
     for (const Vector& state : from_one) {
@@ -423,21 +451,22 @@ TEST(States, RepressionRingPeriodAndAmplitude) {
   add_test_link("C", '-', "A", link);
   number_of_CPUs = 2;
   EXPECT_EQ(run_module_and_search(kDefaultStarts), summary_line(0, 2));
-  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
-            "No positive circuit: every condition has at most one steady state, the one in "
-            "RESULTS/SteadyState.dat\n");
+  EXPECT_FALSE(file_exists("RESULTS/SteadyState_states.dat"));
   // Columns alpha 0-2, beta 3-5, delta 6-8, gamma 9-11, eta 12-14.
   const ReferenceModel ring{
       {3, 4, 5},
       {6, 7, 8},
       {{0, 1, true, 0, 9, 12}, {1, 2, true, 1, 10, 13}, {2, 0, true, 2, 11, 14}}};
   const std::vector<Row> rows = table_rows();
-  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Oscillations.dat"));
+  const std::vector<std::vector<std::string>> lines = tsv_rows(
+      "RESULTS/Oscillations.dat", "row\tperiod\tA_min\tA_max\tB_min\tB_max\tC_min\tC_max\tnote");
   ASSERT_EQ(lines.size(), 2u);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    SCOPED_TRACE(lines[k]);
-    const Vector numbers = line_numbers(lines[k]);
-    ASSERT_EQ(numbers.size(), 8u);
+    SCOPED_TRACE(lines[k][0]);
+    ASSERT_EQ(lines[k].size(), 9u);
+    EXPECT_EQ(lines[k][8], "") << "a measured period has no note";
+    Vector numbers;
+    for (std::size_t f = 0; f < 8; ++f) numbers.push_back(std::stod(lines[k][f]));
     EXPECT_EQ(numbers[0], k + 1);
     const std::vector<Vector> reference = scipy_reference(ring, rows[k].set, "period");
     ASSERT_EQ(reference.size(), 3u);

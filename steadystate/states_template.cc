@@ -19,7 +19,9 @@ namespace {
 // smaller box. For a row whose status is "oscillation" it follows the
 // trajectory from zero onto its limit cycle and writes "r O period" and
 // every node's minimum and maximum over one period, TAB before each number,
-// or "r O -" when no steady period shows. With a sixth argument "trace" it
+// or "r O - why" when no steady period shows (why: the one word of
+// `no_period`). The status file's lines are "row TAB status TAB reason"
+// below its header. With a sixth argument "trace" it
 // tells on standard error, for every row, how many trajectories it
 // followed: "r followed n".
 const char kStatesMain[] = R"STATES(
@@ -223,6 +225,10 @@ for(size_t k = 1; k < times.size(); k++){
 const double a = samples[k-1][j], b = samples[k][j];
 if(a < level && b >= level) at.push_back(times[k-1] + (times[k] - times[k-1])*(level - a)/(b - a));}}
 
+// Why limit_cycle found no period: "integration-failed" (the stepper gave up), "damped" (no node
+// swings: the trajectory from zero settles), "no-steady-period" (the period kept changing).
+const char *no_period = "";
+
 // The limit cycle the trajectory from zero reaches: its period (relative
 // 1e-6 between two successive windows of samples) and every node's minimum
 // and maximum over one period, sampled 8192 times. False when no steady
@@ -239,7 +245,7 @@ vector<vector<double> > samples;
 const double from = t;
 for(int k = 0; k <= 4096; k++){
 const double target = from + window*k/4096;
-if(k > 0 && gsl_odeiv2_driver_apply(explicit_driver, &t, target, y.data()) != GSL_SUCCESS) return false;
+if(k > 0 && gsl_odeiv2_driver_apply(explicit_driver, &t, target, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
 times.push_back(t); samples.push_back(y);}
 // the node that swings most in this window
 int j = 0; double widest = -1, level = 0;
@@ -248,7 +254,7 @@ double lo = samples[0][x], hi = lo;
 for(const vector<double>& s : samples){if(s[x] < lo) lo = s[x]; if(s[x] > hi) hi = s[x];}
 const double width = hi > 0 ? (hi - lo)/hi : 0;
 if(width > widest){widest = width; j = x; level = (lo + hi)/2;}}
-if(widest < 1e-9) return false;
+if(widest < 1e-9){no_period = "damped"; return false;}
 crossings(times, samples, j, level, at);
 // three periods at least in the window, and 64 samples at least in a period
 if(at.size() < 4){window *= 2; previous = 0; continue;}
@@ -259,10 +265,11 @@ period = estimate;
 low = y; high = y;
 const double start = t;
 for(int k = 1; k <= 8192; k++){
-if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/8192, y.data()) != GSL_SUCCESS) return false;
+if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/8192, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
 for(int x = 0; x < N; x++){if(y[x] < low[x]) low[x] = y[x]; if(y[x] > high[x]) high[x] = y[x];}}
 return true;}
 previous = estimate;}
+no_period = "no-steady-period";
 return false;}
 
 int run(int argc, char *argv[]){
@@ -288,8 +295,13 @@ gsl_odeiv2_driver_set_nmax(loose_stiff, 20000);
 char *line = NULL, *verdict = NULL;
 size_t capacity = 0, verdict_capacity = 0;
 vector<double> param(Number_of_Parameters), y(N);
+// the status file's header
+if(getline(&verdict, &verdict_capacity, status) <= 0){fprintf(stderr, " WARNING ! Could not read file : %s\n", argv[2]); return 123;}
 for(long r = 0; getline(&line, &capacity, table) > 0; r++){
 const bool has_verdict = getline(&verdict, &verdict_capacity, status) > 0;
+// "row TAB status TAB reason": the status begins after the first TAB
+const string status_text = has_verdict ? string(verdict) : string();
+const size_t tab = status_text.find('\t');
 if(r % processes != rank) continue;
 char *at = line, *end = NULL;
 bool complete = true;
@@ -304,15 +316,20 @@ printf("%ld S %d", r, (int)found.size());
 for(const vector<double>& state : found){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", state[x]);}
 printf("\n");
 if(trace) fprintf(stderr, "%ld followed %d\n", r, followed);}
-if(has_verdict && string(verdict).compare(0, 12, "oscillation ") == 0){
+if(tab != string::npos && status_text.compare(tab, 13, "\toscillation\t") == 0){
 double period = 0;
 vector<double> low, high;
 if(N > 0 && limit_cycle(period, low, high)){
 printf("%ld O\t%.9g", r, period);
 for(int x = 0; x < N; x++) printf("\t%.9g\t%.9g", low[x], high[x]);
 printf("\n");}
-else printf("%ld O -\n", r);}
-fflush(stdout);}
+else printf("%ld O - %s\n", r, N > 0 ? no_period : "no-nodes");}
+// a full disk or a failed write: said, and the process ends short of its rows
+if(fflush(stdout) != 0 || ferror(stdout)){
+char what[80];
+snprintf(what, sizeof what, " WARNING ! Could not write file : states_CPU%ld", rank + 1);
+perror(what);
+return 1;}}
 free(line); free(verdict); fclose(table); fclose(status);
 return 0;}
 

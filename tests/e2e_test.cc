@@ -232,19 +232,17 @@ std::vector<std::string> pngs() {
 
 void expect_complete_results() {
   EXPECT_EQ(list_dir("RESULTS"),
-            (std::vector<std::string>{"GlobalSensitivity.dat", "GlobalSensitivity_S1.png",
-                                      "GlobalSensitivity_ST.png", "Oscillations.dat",
-                                      "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
-                                      "SteadyState.dat", "SteadyState_states.dat",
-                                      "SteadyState_status.dat", "report.html", "resultmap.txt"}));
+            (std::vector<std::string>{
+                "GlobalSensitivity.dat", "GlobalSensitivity_S1.png", "GlobalSensitivity_ST.png",
+                "Oscillations.dat", "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
+                "SteadyState.dat", "SteadyState_status.dat", "report.html", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
-  // Without a positive circuit no search is made; no set oscillates.
-  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
-            "No positive circuit: every condition has at most one steady state, the one in "
-            "RESULTS/SteadyState.dat\n");
-  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"), "");
+  // Without a positive circuit no search is made (no table of states); no set oscillates.
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
+            "row\tperiod\tA_min\tA_max\tB_min\tB_max\tC_min\tC_max\tnote\n");
   EXPECT_EQ(read_file("RESULTS/SteadyState_status.dat"),
-            join_lines(std::vector<std::string>(7, "settled")));
+            "row\tstatus\treason\n1\tsettled\t\n2\tsettled\t\n3\tsettled\t\n4\tsettled\t\n"
+            "5\tsettled\t\n6\tsettled\t\n7\tsettled\t\n");
   EXPECT_EQ(split_lines(read_file("RESULTS/Sensitivity.dat")).size(), 6u);
   for (const char* dir : {"RESULTS/PCA_SteadyState", "RESULTS/PCA_Sensitivity"}) {
     EXPECT_EQ(list_dir(dir), pngs()) << dir;

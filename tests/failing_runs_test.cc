@@ -19,6 +19,7 @@
 #include "testing/background_run.h"
 #include "testing/daemons.h"
 #include "testing/helpers.h"
+#include "testing/result_tables.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
   EXPECT_NE(out.find(" not checked (RESULTS/SteadyState_status.dat)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  -> incomplete after the check of the rows: "), std::string::npos) << out;
   EXPECT_NE(out.find("the check process 2 of 2 did not end normally"), std::string::npos) << out;
-  EXPECT_NE(read_file("RESULTS/SteadyState_status.dat").find("unchecked\n"), std::string::npos);
+  const std::vector<std::string> status = status_words();
+  EXPECT_NE(std::find(status.begin(), status.end(), "unchecked"), status.end());
 }
 
 // What a refused screen leaves: the files written before the prompt, no module, no result.

@@ -9,6 +9,7 @@
 
 #include "testing/binary_test.h"
 #include "testing/helpers.h"
+#include "testing/result_tables.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(GlobalSensitivity, OscillatingConditionsAreLeftOut) {
              "C - A (alpha[1:2:1];gamma[0.01:2:0.01];eta[1:2:4])\n]\nCPUs = 4\n");
   const RunResult run = pelmarin("screen.inp", "E\n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  const std::vector<std::string> status = status_words();
   const auto settled = std::count(status.begin(), status.end(), "settled");
   ASSERT_GT(std::count_if(status.begin(), status.end(),
                           [](const std::string& s) { return s.rfind("oscillation", 0) == 0; }),

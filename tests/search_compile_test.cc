@@ -73,9 +73,9 @@ TEST(SearchCompile, StoppedWhenNoSetNeedsItAndWaitedForWhenTheSearchRuns) {
     EXPECT_EQ(file_exists(run_dir + "/module_SSODE/STATES"), c.waited_for) << c.network;
     EXPECT_FALSE(file_exists(run_dir + "/STATES.cc")) << c.network;
     EXPECT_TRUE(processes_in(run_dir).empty()) << c.network << ": a compile is left running";
-    const std::string states = read_file(run_dir + "/RESULTS/SteadyState_states.dat");
+    // a search makes the table of states; without a positive circuit there is none
     if (c.input != kRepressilator) {
-      EXPECT_EQ(states.rfind("No positive circuit", 0) == 0, !c.waited_for) << states;
+      EXPECT_EQ(file_exists(run_dir + "/RESULTS/SteadyState_states.dat"), c.waited_for);
       continue;
     }
     oscillations_on_two_cores = read_file(run_dir + "/RESULTS/Oscillations.dat");

@@ -88,7 +88,8 @@ def main():
 
     states = section(root, "steady-states")
     if os.path.exists("RESULTS/SteadyState_status.dat"):
-        statuses = [line.split()[0] for line in open("RESULTS/SteadyState_status.dat")]
+        statuses = [line.rstrip("\n").split("\t")[1]
+                    for line in list(open("RESULTS/SteadyState_status.dat"))[1:]]
         counts = Counter(statuses)
         tables = list(states.iter(NS + "table"))
         shown = {row[0]: int(row[1].replace(",", "")) for row in table_rows(tables[0])[1:]}
@@ -115,13 +116,16 @@ def main():
                         fault("row %d: %s = %s, file %s" % (r, name, value, values[index]))
 
     if os.path.exists("RESULTS/SteadyState_states.dat"):
-        firsts = [l.split()[0] for l in open("RESULTS/SteadyState_states.dat") if l.split()]
-        if firsts and firsts[0].isdigit():
-            several = sum(1 for f in firsts if f.isdigit() and int(f) >= 2)
-            cycles = sum(1 for l in open("RESULTS/Oscillations.dat") if l.split())
-            said = "Multistability search: {:,} conditions with two or more stable steady states, {:,} oscillating.".format(several, cycles)
-            if said not in text_of(states):
-                fault("the multistability counts are not %r" % said)
+        # one line per stable state, numbered from 1 within its row
+        numbers = [l.rstrip("\n").split("\t")[1]
+                   for l in list(open("RESULTS/SteadyState_states.dat"))[1:]]
+        several = numbers.count("2")
+        cycles = [l.rstrip("\n").split("\t") for l in list(open("RESULTS/Oscillations.dat"))[1:]]
+        unmeasured = sum(1 for c in cycles if c[-1])
+        said = "Multistability search: {:,} conditions with two or more stable steady states, {:,} oscillating".format(several, len(cycles))
+        said += " ({:,} without a measured period).".format(unmeasured) if unmeasured else "."
+        if said not in text_of(states):
+            fault("the multistability counts are not %r" % said)
 
     local = section(root, "local-sensitivity")
     if os.path.exists("RESULTS/Sensitivity.dat"):
