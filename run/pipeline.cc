@@ -20,6 +20,7 @@
 #include "pca/extract.h"
 #include "pca/pca_check.h"
 #include "report/report.h"
+#include "resultmap/column_table.h"
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
 #include "run/input_guard.h"
@@ -85,6 +86,14 @@ std::string steady_state_fault(const std::string& row_check_shortfall,
   for (const std::string& more : {row_check_shortfall, search_shortfall})
     if (!more.empty()) text += (text.empty() ? "" : "; ") + more;
   return text;
+}
+
+// RESULTS/columns.tsv beside resultmap.txt, once the steady-state module has made RESULTS; a
+// file that cannot be written is said, and the tables stay as they are.
+void write_columns_guide() {
+  if (!std::ifstream("RESULTS/SteadyState.dat").good()) return;
+  const std::string fault = write_column_table();
+  if (!fault.empty()) std::cout << " WARNING ! " << fault << std::endl << std::endl;
 }
 
 // Whether the stopped run a resumed run goes on with finished the stage; never for a fresh run.
@@ -264,6 +273,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
     record("Steady states", checked && solved && search.complete,
            [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
   }
+  write_columns_guide();
   analyses.start_steady_state_extraction();
   if (!finished(resumed, kSensitivityDone)) {
     // With the steady states done, the stopped run's SENS or a new one compiled now.
