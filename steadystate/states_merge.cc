@@ -161,6 +161,8 @@ StatesMerge merge_states(int processes, std::int64_t rows, bool searched) {
   }
   for (int k = 0; k < processes; ++k)
     if (!finished[static_cast<std::size_t>(k)]) merge.unfinished.push_back(k + 1);
+  // Rows without their lines would read as rows without a stable state, or not oscillating.
+  if (!merge.unfinished.empty()) return merge;
   // Both or neither: a states table without its oscillations, or the reverse, would mislead.
   std::vector<ReplacingFile*> files = {&oscillations};
   if (states) files.insert(files.begin(), &*states);

@@ -15,7 +15,7 @@ struct StatesCounts {
 struct StatesMerge {
   StatesCounts counts;
   // The search processes (from 1) whose answers stop before their last row: killed, or their
-  // file could not be written. Their rows have no line in either table.
+  // file could not be written. Then neither table was written.
   std::vector<int> unfinished;
   // The table that could not be written and why; then neither table was written.
   std::string unwritten;
@@ -25,5 +25,6 @@ struct StatesMerge {
 // table's `rows` rows and RESULTS/SteadyState_status.dat. With `searched` it writes
 // RESULTS/SteadyState_states.dat, one line per stable state of a row; it always writes
 // RESULTS/Oscillations.dat, one line per row whose status is oscillation. Both are written
-// beside the files they replace, and neither replaces its file unless both were written.
+// beside the files they replace, and neither replaces its file unless both were written whole,
+// every row with its answer.
 StatesMerge merge_states(int processes, std::int64_t rows, bool searched);

@@ -60,14 +60,17 @@ std::string no_search_note(const CircuitCensus& census) {
                "RESULTS/SteadyState.dat";
 }
 
-void print_counts(const StatesCounts& counts) {
+// `searched`: the states table was written beside the oscillations.
+void print_counts(const StatesCounts& counts, bool searched) {
   std::cout << "Steady states: " << counts.multistable
             << " conditions with two or more stable states, " << counts.oscillating
             << " oscillating"
             << (counts.unmeasured > 0
                     ? " (" + std::to_string(counts.unmeasured) + " without a measured period)"
                     : "")
-            << " (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)" << std::endl
+            << (searched ? " (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)"
+                         : " (RESULTS/Oscillations.dat)")
+            << std::endl
             << std::endl;
 }
 
@@ -102,7 +105,7 @@ std::string merge_shortfall(const StatesMerge& merge, int processes) {
                                                  : "the search process ") +
          listed(merge.unfinished) + " of " + std::to_string(processes) +
          " did not answer every row (" + files + "): see the messages above; " + tables +
-         " lack their rows";
+         " are not written";
 }
 
 StatesOutcome incomplete(StatesOutcome outcome, const std::string& shortfall) {
@@ -154,12 +157,11 @@ StatesOutcome find_every_steady_state(int starts) {
   run_on_names("mv", existing_files(names), " module_SSODE");
   const std::string shortfall = merge_shortfall(merge, processes);
   if (!shortfall.empty()) {
-    // Rows lost by a merge that could not write are not passed off as a search's answer.
-    if (!merge.unwritten.empty())
-      for (const char* table : {kStates, kOscillations}) std::remove(table);
+    // No table of an earlier search is left to pass for this one's.
+    for (const char* table : {kStates, kOscillations}) std::remove(table);
     return incomplete(outcome, shortfall);
   }
-  print_counts(merge.counts);
+  print_counts(merge.counts, search);
   return outcome;
 }
 
@@ -187,7 +189,7 @@ StatesOutcome report_every_steady_state(int starts) {
     ++counts.oscillating;
     if (line.back() != '\t') ++counts.unmeasured;
   }
-  print_counts(counts);
+  print_counts(counts, outcome.note.empty());
   return outcome;
 }
 

@@ -169,10 +169,12 @@ bool same(const Vector& a, const Vector& b, double tolerance) {
   return true;
 }
 
-std::string summary_line(int multistable, int oscillating) {
+// The line after the search; `searched`: with the table of states.
+std::string summary_line(int multistable, int oscillating, bool searched = true) {
   return "Steady states: " + std::to_string(multistable) +
          " conditions with two or more stable states, " + std::to_string(oscillating) +
-         " oscillating (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)\n\n";
+         " oscillating (" + (searched ? "RESULTS/SteadyState_states.dat, " : "") +
+         "RESULTS/Oscillations.dat)\n\n";
 }
 
 // Every row's states are the stable steady states of the nullclines'
@@ -450,7 +452,7 @@ TEST(States, RepressionRingPeriodAndAmplitude) {
   add_test_link("B", '-', "C", link);
   add_test_link("C", '-', "A", link);
   number_of_CPUs = 2;
-  EXPECT_EQ(run_module_and_search(kDefaultStarts), summary_line(0, 2));
+  EXPECT_EQ(run_module_and_search(kDefaultStarts), summary_line(0, 2, false));
   EXPECT_FALSE(file_exists("RESULTS/SteadyState_states.dat"));
   // Columns alpha 0-2, beta 3-5, delta 6-8, gamma 9-11, eta 12-14.
   const ReferenceModel ring{
