@@ -250,17 +250,15 @@ std::string steady_states(const std::string& states_note) {
   }
   const MultistabilitySummary m = read_multistability();
   if (m.found) {
+    const std::string oscillating =
+        number_text(m.oscillating) + " oscillating" +
+        (m.unmeasured > 0 ? " (" + number_text(m.unmeasured) + " without a measured period)" : "");
     if (!states_note.empty())
-      text += paragraph(
-          "Multistability: " + html_escape(states_note) +
-          (m.oscillating > 0 ? "; " + number_text(m.oscillating) + " oscillating." : "."));
+      text += paragraph("Multistability: " + html_escape(states_note) +
+                        (m.oscillating > 0 ? "; " + oscillating + "." : "."));
     else
       text += paragraph("Multistability search: " + number_text(m.multistable) +
-                        " conditions with two or more stable steady states, " +
-                        number_text(m.oscillating) + " oscillating" +
-                        (m.unmeasured > 0
-                             ? " (" + number_text(m.unmeasured) + " without a measured period)."
-                             : "."));
+                        " conditions with two or more stable steady states, " + oscillating + ".");
   }
   return text;
 }

@@ -1,5 +1,7 @@
 #include "steadystate/states_run.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
@@ -101,11 +103,15 @@ std::string merge_shortfall(const StatesMerge& merge, int processes) {
   for (int k : merge.unfinished)
     files +=
         (files.empty() ? "" : ", ") + std::string("module_SSODE/states_CPU") + std::to_string(k);
+  // A process that could not write its answers says why; a full disk is the usual one.
+  struct statvfs fs {};
+  const bool full = statvfs(".", &fs) == 0 && fs.f_bavail == 0;
   return std::string(merge.unfinished.size() > 1 ? "the search processes "
                                                  : "the search process ") +
          listed(merge.unfinished) + " of " + std::to_string(processes) +
-         " did not answer every row (" + files + "): see the messages above; " + tables +
-         " are not written";
+         " did not answer every row (" + files + ")" +
+         (full ? ": the file system of the working directory is full" : "") +
+         ": see the messages above; " + tables + " are not written";
 }
 
 StatesOutcome incomplete(StatesOutcome outcome, const std::string& shortfall) {

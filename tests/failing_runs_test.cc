@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +180,68 @@ TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
   expect_incomplete(run, "SENS",
                     "no table of beta_A in RESULTS/Sensitivity.dat: see the messages above", 61);
+}
+
+// A toggle switch of 2,025 conditions on a 16 MB tmpfs that fills up while the search for every
+// steady state runs (from its launch on), or as its processes end (before the merge writes its
+// tables): the steady-state module is incomplete, naming the file and why, and no table of the
+// search is left.
+TEST_F(FailingRuns, AFullDiskDuringTheSearchForEveryStateIsTheSteadyStateModules) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string link = " (alpha[1:1.3:21];gamma[1:2:1];eta[2:2:2])\n";
+  const std::string toggle =
+      "{\nA (beta[0.1:2.2:1.1];delta[1:2:1])\nB (beta[0.1:2.2:1.1];delta[1:2:1])\n}\n[\nA - B" +
+      link + "B - A" + link + "]\nCPUs = 2\n";
+  const std::string fill =
+      "dd if=/dev/zero of=" + shell_quote(run_dir_->path() + "/fs/filler") + " bs=64k 2>/dev/null";
+  struct Case {
+    const char* when;
+    std::string mpirun;
+    bool search_says;        // each search process says it could not write its answers
+    std::string incomplete;  // what the module lacks
+  } cases[] = {
+      {"from the search's launch",
+       "case \"$*\" in *STATES*) " + fill + ";; esac\nexec /usr/bin/mpirun \"$@\"\n", true,
+       "the search processes 1 and 2 of 2 did not answer every row (module_SSODE/states_CPU1, "
+       "module_SSODE/states_CPU2): the file system of the working directory is full: see the "
+       "messages above; RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat are not "
+       "written"},
+      {"as the search's processes end",
+       "/usr/bin/mpirun \"$@\"; status=$?\ncase \"$*\" in *STATES*) " + fill +
+           ";; esac\nexit $status\n",
+       false,
+       "RESULTS/SteadyState_states.dat cannot be written (No space left on device): "
+       "RESULTS/SteadyState_states.dat and RESULTS/Oscillations.dat are not written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    ASSERT_EQ(mkdir("fs", 0755), 0);
+    // as root a tmpfs mounts: a failure here is one
+    ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0) << std::strerror(errno);
+    stand_in("mpirun", c.mpirun);
+    write_file("fs/in.inp", toggle);
+    const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
+    const bool states = file_exists("fs/RESULTS/SteadyState_states.dat");
+    const bool oscillations = file_exists("fs/RESULTS/Oscillations.dat");
+    const bool parts = file_exists("fs/RESULTS/SteadyState_states.dat.part") ||
+                       file_exists("fs/RESULTS/Oscillations.dat.part");
+    ASSERT_EQ(umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH), 0);
+    ASSERT_EQ(rmdir("fs"), 0);
+    EXPECT_EQ(run.status, 60) << run.out << run.err;
+    EXPECT_NE(
+        run.out.find("  -> incomplete after the search for every steady state: " + c.incomplete),
+        std::string::npos)
+        << run.out << run.err;
+    for (const char* process : {"1", "2"})
+      EXPECT_EQ((run.out + run.err)
+                        .find(std::string(" WARNING ! Could not write file : states_CPU") +
+                              process + ": No space left on device\n") != std::string::npos,
+                c.search_says)
+          << run.out << run.err;
+    EXPECT_FALSE(states);
+    EXPECT_FALSE(oscillations);
+    EXPECT_FALSE(parts);
+  }
 }
 
 // A check process of the rows killed while it works (the out-of-memory killer, an
