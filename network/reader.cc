@@ -1,5 +1,6 @@
 #include "network/reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iostream>
 #include <limits>
@@ -30,6 +31,7 @@ const char kNameForm[] =
 struct NodeEntry {
   std::string name;
   std::string group;
+  std::size_t position;  // of the group in the file's word list
 };
 
 struct ReactionEntry {
@@ -37,12 +39,23 @@ struct ReactionEntry {
   std::string sign;
   std::string target;
   std::string group;
+  std::size_t position;  // of the group in the file's word list
 };
+
+// The roles of a node's and of a link's parameters, in the order every later step reads them.
+const std::vector<std::string> kNodeRoles = {"beta", "delta"};
+const std::vector<std::string> kLinkRoles = {"alpha", "gamma", "eta"};
 
 bool is_group(const std::string& word) { return !word.empty() && word.front() == '('; }
 
 Refusal refusal_with(const std::string& what, int exit_value) {
   return {{"", "Error ! " + what, ""}, exit_value};
+}
+
+// " (line 7)" for the word at `position`, or nothing when the line cannot be told.
+std::string line_text(const std::string& path, std::size_t position) {
+  const std::size_t line = line_of_word(path, position);
+  return line == 0 ? "" : " (line " + std::to_string(line) + ")";
 }
 
 Refused check_node_names(const ScannedInput& scanned) {
@@ -65,7 +78,7 @@ Refused pair_nodes(const ScannedInput& scanned, std::vector<NodeEntry>& nodes) {
       if (q + 1 >= block.size() || !is_group(block[q + 1].word))
         return refusal_with("The node " + block[q].word + " has no parameter group.",
                             exit_status::kFormat);
-      nodes.push_back({block[q].word, block[q + 1].word});
+      nodes.push_back({block[q].word, block[q + 1].word, block[q + 1].position});
     }
   }
   return std::nullopt;
@@ -96,7 +109,7 @@ Refused pair_reactions(const ScannedInput& scanned, std::vector<ReactionEntry>& 
         return refusal_with("The words \"" + joined(pending) + "\" before the parameter group " +
                                 item.word + " are no reaction: write source, + or -, target.",
                             exit_status::kFormat);
-      reactions.push_back({pending[0], pending[1], pending[2], item.word});
+      reactions.push_back({pending[0], pending[1], pending[2], item.word, item.position});
       pending.clear();
     }
     if (pending.size() == 3)
@@ -145,6 +158,83 @@ Refused check_shape(const std::vector<GroupParameter>& parameters, std::size_t e
   return std::nullopt;
 }
 
+bool is_role_like(const std::string& name) {
+  for (const auto* roles : {&kNodeRoles, &kLinkRoles})
+    for (const std::string& role : *roles)
+      if (name == role || name.rfind(role + "_", 0) == 0) return true;
+  return false;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// A group that uses the roles' names is read by them, in any order: the name says what the
+// range is. A name that is not one of the owner's roles, or a role given twice, would
+// otherwise screen a range as another parameter under a name that says the contrary. A group
+// of names of the user's own (none a role's) is read by position, as it always was.
+// `path` and `position` tell the group's line, looked up only for a refusal.
+Refused take_by_role(std::vector<GroupParameter>& parameters, const std::vector<std::string>& roles,
+                     const std::string& owner, const std::string& path, std::size_t position) {
+  bool named = false;
+  for (const GroupParameter& parameter : parameters) named |= is_role_like(parameter.name);
+  if (!named) return std::nullopt;
+  std::vector<GroupParameter> ordered;
+  for (const std::string& role : roles)
+    for (const GroupParameter& parameter : parameters)
+      if (parameter.name == role) ordered.push_back(parameter);
+  std::set<std::string> seen;
+  for (const GroupParameter& parameter : parameters) {
+    if (std::find(roles.begin(), roles.end(), parameter.name) == roles.end())
+      return refusal_with("The parameter name \"" + cut_for_message(parameter.name) + "\" of " +
+                              cut_for_message(owner) + line_text(path, position) +
+                              " is none of its parameters: " + listed(roles) + ".",
+                          exit_status::kName);
+    if (!seen.insert(parameter.name).second)
+      return refusal_with("The parameter " + parameter.name + " of " + cut_for_message(owner) +
+                              line_text(path, position) + " is given twice: give each of " +
+                              listed(roles) + " once.",
+                          exit_status::kRepeatedName);
+  }
+  parameters = ordered;
+  return std::nullopt;
+}
+
+// One number is a constant: the range the model reads, with the step every constant has.
+void complete_constant_ranges(std::vector<GroupParameter>& parameters) {
+  for (GroupParameter& parameter : parameters)
+    if (parameter.range.size() == 1) parameter.range = {parameter.range[0], 2, parameter.range[0]};
+}
+
+// The nearest of the declared names by edits (one letter added, removed or changed); the
+// first of them on a tie.
+std::string nearest_name(const std::string& name, const std::vector<NodeEntry>& nodes) {
+  std::string best;
+  std::size_t best_distance = std::numeric_limits<std::size_t>::max();
+  for (const NodeEntry& node : nodes) {
+    const std::string& other = node.name;
+    std::vector<std::size_t> row(other.size() + 1);
+    for (std::size_t j = 0; j <= other.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= name.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= other.size(); ++j) {
+        const std::size_t above = row[j];
+        row[j] = std::min(
+            {row[j] + 1, row[j - 1] + 1, diagonal + (name[i - 1] == other[j - 1] ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    if (row[other.size()] < best_distance) {
+      best_distance = row[other.size()];
+      best = other;
+    }
+  }
+  return best;
+}
+
 void print_parameter_lines(std::ostream& out, const std::vector<std::string>& names,
                            const std::vector<std::vector<double>>& ranges) {
   for (std::size_t j = 0; j < names.size() && j < ranges.size(); ++j) {
@@ -189,6 +279,10 @@ Refused load_network(const std::string& input_path) {
     if (Refused refused =
             parse_owner_group(node.group, "node " + node.name, node_parameters.back()))
       return refused;
+    if (Refused refused = take_by_role(node_parameters.back(), kNodeRoles, "node " + node.name,
+                                       input_path, node.position))
+      return refused;
+    complete_constant_ranges(node_parameters.back());
     if (Refused refused = check_shape(node_parameters.back(), kNodeParameters, "node", node.name,
                                       "basal level, decay constant"))
       return refused;
@@ -198,12 +292,29 @@ Refused load_network(const std::string& input_path) {
   // its group must still be well-formed.
   std::vector<ReactionEntry> links;
   std::vector<std::vector<GroupParameter>> link_parameters;
+  std::vector<std::string> undeclared;
   for (const ReactionEntry& reaction : reactions) {
-    const std::string owner =
-        "reaction " + reaction.source + " " + reaction.sign + " " + reaction.target;
+    const std::string reaction_words =
+        reaction.source + " " + reaction.sign + " " + reaction.target;
+    const std::string owner = "reaction " + reaction_words;
     std::vector<GroupParameter> parameters;
     if (Refused refused = parse_owner_group(reaction.group, owner, parameters)) return refused;
-    if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) continue;
+    if (Refused refused =
+            take_by_role(parameters, kLinkRoles, owner, input_path, reaction.position))
+      return refused;
+    complete_constant_ranges(parameters);
+    if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) {
+      const std::string& unknown =
+          declared.count(reaction.source) == 0 ? reaction.source : reaction.target;
+      const std::string what =
+          "The link " + cut_for_message(reaction_words) + line_text(input_path, reaction.position) +
+          " names " + cut_for_message(unknown) + ", which is no declared node (did you mean " +
+          cut_for_message(nearest_name(unknown, nodes)) + "?)";
+      if (strict_input)
+        return refusal_with(what + ": with --strict such a link is refused.", exit_status::kFormat);
+      undeclared.push_back(what + ": the link is left out.");
+      continue;
+    }
     if (Refused refused =
             check_shape(parameters, kLinkParameters, "link",
                         link_name(reaction.source, reaction.sign == "+", reaction.target),
@@ -231,6 +342,7 @@ Refused load_network(const std::string& input_path) {
     register_link(links[l].source, links[l].sign == "+", links[l].target, link_parameters[l]);
   if (scanned.cpus) number_of_CPUs = static_cast<int>(*scanned.cpus);
   NETWORK_COMMENTS = scanned.comments;
+  INPUT_WARNINGS = undeclared;
   return std::nullopt;
 }
 

@@ -184,10 +184,12 @@ std::vector<RefusedCase> refused_cases() {
       {"node A twice with the same names", network("A " + one + " A " + one, "A + A " + link),
        kChecks, 239, repeated("beta_A")},
       {"two reactions A + B", network(n, r + " " + r), kChecks, 239, repeated("alpha_AaB")},
+      // Names of the user's own, read by position: the node's y_AaB is repeated by the links,
+      // whose own first repetition would be x_AaB.
       {"node names come first in the repetition list",
-       network("A " + one + " B " + one + " AaB (gamma[1:2:1];d[1:2:1])",
-               "A + B " + link + " A + B " + link),
-       kChecks, 239, repeated("gamma_AaB")},
+       network("A " + one + " B " + one + " AaB (y[1:2:1];d[1:2:1])",
+               "A + B (x[1:2:1];y[1:2:1];z[1:2:1]) A + B (x[1:2:1];y[1:2:1];z[1:2:1])"),
+       kChecks, 239, repeated("y_AaB")},
       {"a name the solver declares",
        network("enough (t[1:2:1];delta[1:2:1])", "enough + enough " + link), kChecks, 3,
        plain("The parameter name \"t_enough\" is reserved: the generated solver "

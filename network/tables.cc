@@ -15,6 +15,7 @@ std::vector<std::string> LINK_SCHEME_Graphviz;
 std::vector<LinkEnds> LINK_ENDS;
 
 std::vector<std::string> NETWORK_COMMENTS;
+std::vector<std::string> INPUT_WARNINGS;
 
 std::vector<std::string> v1_NODES_PARNAME;
 std::vector<std::vector<double>> v2_NODES_PARAMS;
@@ -28,6 +29,7 @@ const char* const kCompileGSL = "g++ -O2 -fno-math-errno -o SSODE SSODE.cc  -lgs
 int number_of_CPUs = 1;
 int counter_sensitivity_threads = 0;
 std::string str_compile_GSL = kCompileGSL;
+bool strict_input = false;
 
 void reset_network_tables() {
   NODE_NAME.clear();
@@ -43,6 +45,7 @@ void reset_network_tables() {
   LINK_SCHEME_Graphviz.clear();
   LINK_ENDS.clear();
   NETWORK_COMMENTS.clear();
+  INPUT_WARNINGS.clear();
   v1_NODES_PARNAME.clear();
   v2_NODES_PARAMS.clear();
   v1_LINKS_PARNAME.clear();
@@ -50,4 +53,5 @@ void reset_network_tables() {
   number_of_CPUs = 1;
   counter_sensitivity_threads = 0;
   str_compile_GSL = kCompileGSL;
+  strict_input = false;
 }

@@ -39,6 +39,10 @@ extern std::vector<LinkEnds> LINK_ENDS;
 // by one blank: the user's description of the network.
 extern std::vector<std::string> NETWORK_COMMENTS;
 
+// What the reader let pass but the user should hear of (a link to an undeclared node), a
+// line each, for the console and the page of the run.
+extern std::vector<std::string> INPUT_WARNINGS;
+
 // Scratch tables of the reader: the one node or link being built.
 extern std::vector<std::string> v1_NODES_PARNAME;
 extern std::vector<std::vector<double>> v2_NODES_PARAMS;
@@ -49,6 +53,7 @@ extern std::vector<std::vector<double>> v2_LINKS_PARAMS;
 extern int number_of_CPUs;               // solver processes of the steady-state run (default 1)
 extern int counter_sensitivity_threads;  // varied parameters, one sensitivity process each
 extern std::string str_compile_GSL;      // the command that compiles the generated solver
+extern bool strict_input;  // --strict: a link to an undeclared node is refused, not left out
 
 // Empties every table and restores the settings' initial values (tests, fuzzing).
 void reset_network_tables();

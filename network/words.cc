@@ -177,6 +177,25 @@ Refused read_input_words(const std::string& path, std::vector<std::string>& word
   return std::nullopt;
 }
 
+std::size_t line_of_word(const std::string& path, std::size_t position) {
+  std::ifstream in(path, std::ios::binary);
+  // A byte-order mark before the first word belongs to no word (read_input_words).
+  if (in.peek() == 0xEF) {
+    char mark[3] = {};
+    if (!in.read(mark, 3) || std::string(mark, 3) != "\xEF\xBB\xBF") in.seekg(0);
+  }
+  std::size_t line = 1, word = 0;
+  bool inside = false;
+  for (char c; in.get(c);) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    if (blank && inside) ++word;
+    if (!blank && !inside && word == position) return line;
+    inside = !blank;
+    if (c == '\n') ++line;
+  }
+  return 0;
+}
+
 Refused scan_input_words(std::vector<std::string> words, ScannedInput& scanned) {
   for (std::size_t p = 0; p < words.size(); ++p) {
     const std::string& word = words[p];  // emptied in place when a comment starts here

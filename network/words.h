@@ -25,6 +25,10 @@ struct ScannedInput {
 // refuses a file that cannot be opened or read.
 Refused read_input_words(const std::string& path, std::vector<std::string>& words);
 
+// The 1-based line of the file on which the word at `position` of read_input_words's list
+// stands; 0 when the file has no such word.
+std::size_t line_of_word(const std::string& path, std::size_t position);
+
 // Visits every word once, in order, refusing misplaced braces, brackets and
 // signs, unclosed or empty blocks and comments, and an unfinished CPU setting.
 // Only reads inside `words`. Fills `scanned` up to the first refusal.

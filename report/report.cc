@@ -68,7 +68,7 @@ figcaption { font-size: 0.9rem; color: #444; }
 </header>
 <section id="network">
 <h2>Network</h2>
-@diagram@
+@input_warnings@@diagram@
 </section>
 <section id="screen">
 <h2>Screen</h2>
@@ -155,6 +155,21 @@ std::string kind_of(bool node, std::size_t position) {
   return position < 3 ? kLink[position] : "link parameter";
 }
 
+// The last value the screen takes, which the typed stop need not be: the enumeration's own
+// for a count that fits in memory.
+double last_level(const std::vector<double>& range, double levels) {
+  if (levels <= 1e6) return screened_values(range).back();
+  return range[0] * std::pow(range[1], levels - 1);
+}
+
+// The links the reader left out, a line each; nothing when there is none.
+std::string input_warnings() {
+  std::string items;
+  for (const std::string& warning : INPUT_WARNINGS)
+    items += "<li>" + html_escape(warning) + "</li>\n";
+  return items.empty() ? "" : "<ul class=\"warnings\">\n" + items + "</ul>\n";
+}
+
 // 3. The screen: every varied parameter a row, the constant ones folded into one row a kind.
 std::string screen() {
   std::string rows;
@@ -166,7 +181,8 @@ std::string screen() {
       conditions *= levels;
       rows += "<tr>" + cell("<code>" + html_escape(p.name) + "</code>") +
               number_cell(format_double(r[0])) + number_cell(format_double(r[1])) +
-              number_cell(format_double(r[2])) + number_cell(format_double(levels)) + "</tr>\n";
+              number_cell(format_double(last_level(r, levels))) +
+              number_cell(format_double(levels)) + "</tr>\n";
     }
   for (int group = 0; group < 2; ++group) {
     const bool node = group == 0;
@@ -192,7 +208,7 @@ std::string screen() {
   }
   return paragraph(number_text(std::llround(conditions)) + " conditions.") +
          "\n<table>\n<tr><th>parameter</th><th class=\"number\">start</th><th "
-         "class=\"number\">step</th><th class=\"number\">stop</th><th "
+         "class=\"number\">step</th><th class=\"number\">last level</th><th "
          "class=\"number\">levels</th></tr>\n" +
          rows + "</table>";
 }
@@ -396,6 +412,7 @@ LocalSummary read_local_sensitivities() { return read_largest_sensitivities(kLis
 std::string report_html(const RunRecord& run) {
   return expand(kPageTemplate, {{"title", html_escape(title_text())},
                                 {"run_facts", run_facts(run)},
+                                {"input_warnings", input_warnings()},
                                 {"diagram", diagram()},
                                 {"screen", screen()},
                                 {"steady_states", steady_states(run.states_note)},

@@ -5,6 +5,7 @@
 
 #include "network/exit_status.h"
 #include "network/message_text.h"
+#include "network/tables.h"
 #include "run/cpus_option.h"
 #include "run/pipeline.h"
 #include "run/sbml_command.h"
@@ -29,8 +30,26 @@ int main(int argc, char* argv[]) {
   if (!cpus.error.empty()) return usage_error(cpus.error, "--cpus N");
   const CountOption option = take_states_option(cpus.rest);
   if (!option.error.empty()) return usage_error(option.error, "--states K");
-  if (!option.rest.empty()) {
-    const std::string& first = option.rest.front();
+  std::vector<std::string> rest;
+  for (const std::string& argument : option.rest)
+    if (argument == "--strict")
+      strict_input = true;
+    else
+      rest.push_back(argument);
+  // An option this program does not know would otherwise be taken for a file name.
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& argument = rest[i];
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    if (i == 0 && (argument == "--help" || argument == "-h" || argument == "--version" ||
+                   argument == "--sbml" || argument == "--resume"))
+      continue;
+    return usage_error("unknown option " + cut_for_message(argument), "[OPTIONS]");
+  }
+  if (strict_input && (rest.empty() || rest.front() == "--help" || rest.front() == "-h" ||
+                       rest.front() == "--version"))
+    return usage_error("--strict needs an input file", "--strict");
+  if (!rest.empty()) {
+    const std::string& first = rest.front();
     if (first == "--help" || first == "-h") {
       std::cout << usage_text() << std::flush;
       return exit_status::kComplete;
@@ -40,20 +59,19 @@ int main(int argc, char* argv[]) {
       return exit_status::kComplete;
     }
     if (first == "--sbml")
-      return sbml_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
+      return sbml_command(std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (first == "--resume") {
-      if (option.rest.size() != 2) {
+      if (rest.size() != 2) {
         std::cerr << "Pelmarin: --resume needs the input file of the stopped run, and only it\n"
                   << "Usage: Pelmarin --resume [--cpus N] INPUT_FILE" << std::endl;
         return exit_status::kUsage;
       }
-      return workinghorse(option.rest[1], cpus.count, true, option.count.value_or(kDefaultStarts));
+      return workinghorse(rest[1], cpus.count, true, option.count.value_or(kDefaultStarts));
     }
     // A second input file would be ignored without a word.
-    if (option.rest.size() > 1) {
+    if (rest.size() > 1) {
       std::cerr << "Pelmarin: one input file at a time, not " << cut_for_message(first) << " and "
-                << cut_for_message(option.rest[1]) << (option.rest.size() > 2 ? " and more" : "")
-                << "\n"
+                << cut_for_message(rest[1]) << (rest.size() > 2 ? " and more" : "") << "\n"
                 << "Usage: Pelmarin [--cpus N] INPUT_FILE (Pelmarin --help tells more)"
                 << std::endl;
       return exit_status::kUsage;

@@ -390,6 +390,8 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   if (Refused refused = check_input_is_not_among(input_path, names_a_run_writes_or_removes()))
     refuse(*refused);
   print_network_listing(std::cout);
+  for (const std::string& warning : INPUT_WARNINGS)
+    std::cout << "---> Warning: " << warning << std::endl << std::endl;
   // Whether the network can have several steady states or oscillate at all.
   std::cout << circuits_line(find_circuits()) << std::endl << std::endl;
   if (cpus) number_of_CPUs = *cpus;

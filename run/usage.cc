@@ -12,15 +12,26 @@ const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
        Pelmarin --cpus N INPUT_FILE
        Pelmarin --resume [--cpus N] INPUT_FILE
        Pelmarin --states K INPUT_FILE
+       Pelmarin --strict INPUT_FILE
 
-Without an argument Pelmarin prints a short introduction and writes two
-starter files into the current directory: example_input.inp (a network
-of three nodes, ready to run) and README.txt (the user manual).
+The input file, words separated by white space (the example: Pelmarin
+without an argument writes example_input.inp):
+  { A (beta[0.001:2:0.1];delta[1]) B (beta[1];delta[1]) }    the nodes
+  [ A + B (alpha[1];gamma[1];eta[1:2:4]) B - A (alpha[1];gamma[1];eta[2]) ]
+  CPUs = 4
+A node takes beta (basal level) and delta (decay constant), a link X + Y
+(X activates Y) or X - Y (X inhibits Y) alpha (scaling), gamma (affinity)
+and eta (Hill coefficient), each once, in any order. A range start:step:stop
+screens start, start*step, ... up to stop (step > 1); one number is a
+constant. #comment_start# ... #comment_end# is a comment. A link to an
+undeclared node is left out with a warning (refused with --strict).
 
-With an input file it reads and checks the network, prints how many
-conditions the screen covers, writes resultmap.txt, draws the network and
-asks (E / R): E executes the screen in the current directory (results in
-RESULTS/), R stops so that the input file can be changed.
+Run it answered without a terminal:  echo E | Pelmarin file.inp
+The results go to RESULTS/ in the current directory (SteadyState.dat,
+Sensitivity.dat, the PCA plots), the page of the run to
+RESULTS/report.html; the working files to module_SSODE/, module_SENS/ and
+module_PCA/. An executed run first removes an earlier run's RESULTS and
+module_ directories here (the question says so).
 
 With --sbml it reads and checks the network as a run does and writes it as
 an SBML model, INPUT_FILE's name with .xml for .inp, into the current
@@ -36,6 +47,7 @@ It needs the same input file content and CPU count as the stopped run.
 --states K (or --states=K) starts the search for every stable steady
 state of every condition from K points instead of 16 (0: no search); it
 is made for networks with a positive circuit (see README.md).
+--strict refuses a link that names an undeclared node (status @format@).
 
 Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
 @no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
@@ -48,8 +60,8 @@ directory; @lock_unavailable@ the directory's lock file cannot be opened or lock
 incomplete (the first one's status); @missing_program@ a program the modules need
 cannot run or the directory is not writable; @screen_too_large@ not enough disk space
 or more parameter sets than the programs count;
-@usage@ bad command-line usage (--cpus without a whole number from 1 up, or
-without an input file; --states without a whole number of start points, or
+@usage@ bad command-line usage (an unknown option; --cpus without a whole
+number from 1 up, or without an input file; --states without a whole number of start points, or
 without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
 no row number; --resume without an input file).

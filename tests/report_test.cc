@@ -125,8 +125,9 @@ TEST_F(ReportPage, OfTheExample) {
   EXPECT_NE(html.find("<h1>Simple 3-node network example</h1>"), std::string::npos);
   EXPECT_NE(html.find("<dt>Command</dt><dd><code>Pelmarin example_input.inp</code>"),
             std::string::npos);
+  // The last level screened, 0.001 * 2^6, not the stop 0.1 the file gives.
   EXPECT_NE(html.find("<tr><td><code>beta_A</code></td><td class=\"number\">0.001</td><td "
-                      "class=\"number\">2</td><td class=\"number\">0.1</td><td "
+                      "class=\"number\">2</td><td class=\"number\">0.064</td><td "
                       "class=\"number\">7</td></tr>"),
             std::string::npos);
   EXPECT_NE(html.find("constant decay &delta;: <code>delta_A</code>, <code>delta_B</code>, "
