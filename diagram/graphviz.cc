@@ -1,6 +1,7 @@
 #include "diagram/graphviz.h"
 
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ using Lines = std::vector<std::string>;
 // graphviz_network.dot; @nodes@ and @edges@ are the network's lines.
 const char* const kDiagramTemplate = R"(digraph g {
 ratio=fill
-overlap=none
+overlap=false
 size=7;
 
 node [shape=circle,
@@ -67,5 +68,12 @@ void write_graphviz_file() {
 
 void make_graphviz_network() {
   run_command("neato -T svg -o  graphviz_network.svg  graphviz_network.dot");
-  run_command("eog graphviz_network.svg");
+  // Without a viewer (a server, a batch job) the shell's "not found" would be all the user saw.
+  if (run_command("command -v eog >/dev/null 2>&1") == 0)
+    run_command("eog graphviz_network.svg");
+  else if (std::ifstream("graphviz_network.svg").good())
+    std::cout
+        << "---> The network diagram is graphviz_network.svg (no image viewer eog here to show it)"
+        << std::endl
+        << std::endl;
 }

@@ -16,7 +16,7 @@ namespace {
 const std::string kHeader =
     "digraph g {\n"
     "ratio=fill\n"
-    "overlap=none\n"
+    "overlap=false\n"
     "size=7;\n"
     "\n"
     "node [shape=circle,\n"

@@ -156,19 +156,24 @@ Refused check_input() {
 
 void calculate_complexity() { calculate_complexity_to(std::cout); }
 
-void calculate_complexity_to(std::ostream& out) {
+void calculate_complexity_to(std::ostream& out, unsigned sensitivity_threads,
+                             const std::vector<std::string>& more) {
   out << "*** Screening Complexity Calculation ***" << std::endl;
   const double node_product = product_of_value_counts(v3_NODES_PARAMS);
   const double link_product = product_of_value_counts(v3_LINKS_PARAMS);
   out << "Total combination of conditions screened = " << format_double(node_product * link_product)
       << std::endl;
   out << "Distributed on " << number_of_CPUs << " CPU cores" << std::endl;
-  // At most one sensitivity process per CPU core: more varied parameters take turns.
-  if (counter_sensitivity_threads <= number_of_CPUs)
-    out << "Sensitivity analysis threads using " << counter_sensitivity_threads << " CPU cores"
-        << std::endl;
-  else
-    out << "Sensitivity analysis threads using " << number_of_CPUs << " CPU cores for "
-        << counter_sensitivity_threads << " varied parameters" << std::endl;
+  // The sensitivity program computes every varied parameter on all its threads; without a
+  // varied parameter it does not run.
+  const int threads = counter_sensitivity_threads == 0 ? 0
+                      : sensitivity_threads > 0        ? static_cast<int>(sensitivity_threads)
+                                                       : number_of_CPUs;
+  out << "Sensitivity analysis threads using " << threads << " CPU cores";
+  if (threads != counter_sensitivity_threads)
+    out << " for " << counter_sensitivity_threads << " varied parameter"
+        << (counter_sensitivity_threads == 1 ? "" : "s");
+  out << std::endl;
+  for (const std::string& line : more) out << line << std::endl;
   out << std::endl;
 }

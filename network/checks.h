@@ -2,6 +2,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "network/refusal.h"
 
@@ -15,5 +17,8 @@ Refused check_input();
 // into counter_sensitivity_threads.
 void calculate_complexity();
 
-// calculate_complexity on another stream.
-void calculate_complexity_to(std::ostream& out);
+// calculate_complexity on another stream. `sensitivity_threads` is how many threads the
+// sensitivity program runs (the run's CPUs, no more than the cores it may use; 0 counts the
+// CPUs); `more` are lines said before the block's closing empty line.
+void calculate_complexity_to(std::ostream& out, unsigned sensitivity_threads = 0,
+                             const std::vector<std::string>& more = {});

@@ -67,10 +67,14 @@ TEST(Complexity, Cases) {
     add_test_node("A", {{"beta", c.beta}, {"delta", c.delta}});
     add_test_link("A", '+', "A", {{"alpha", c.alpha}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
     number_of_CPUs = c.cpus;
-    const std::string threads = c.threads <= c.cpus
-                                    ? std::to_string(c.threads) + " CPU cores"
-                                    : std::to_string(c.cpus) + " CPU cores for " +
-                                          std::to_string(c.threads) + " varied parameters";
+    // The sensitivity program runs on all the run's CPUs, whatever the count of varied
+    // parameters, and not at all without one.
+    const int running = c.threads == 0 ? 0 : c.cpus;
+    const std::string threads =
+        std::to_string(running) + " CPU cores" +
+        (running == c.threads ? ""
+                              : " for " + std::to_string(c.threads) + " varied parameter" +
+                                    (c.threads == 1 ? "" : "s"));
     EXPECT_EQ(complexity_block(),
               "*** Screening Complexity Calculation ***\n"
               "Total combination of conditions screened = " +
@@ -79,6 +83,24 @@ TEST(Complexity, Cases) {
         << c.label;
     EXPECT_EQ(counter_sensitivity_threads, c.threads) << c.label;
   }
+}
+
+// The threads line says the threads that run: the CPUs, no more than the cores the process may
+// use, as the driver passes them.
+TEST(Complexity, ThreadsThatRun) {
+  clear_test_network();
+  add_test_node("A", {{"beta", {1, 2, 4}}, {"delta", {1, 2, 4}}});
+  add_test_link("A", '+', "A", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+  number_of_CPUs = 8;
+  std::ostringstream out;
+  calculate_complexity_to(out, 3, {"one more line"});
+  EXPECT_EQ(out.str(),
+            "*** Screening Complexity Calculation ***\n"
+            "Total combination of conditions screened = 9\n"
+            "Distributed on 8 CPU cores\n"
+            "Sensitivity analysis threads using 3 CPU cores for 2 varied parameters\n"
+            "one more line\n"
+            "\n");
 }
 
 // Networks at the edge of what the checks accept: the check returns quietly.

@@ -190,7 +190,7 @@ Refused take_by_role(std::vector<GroupParameter>& parameters, const std::vector<
     if (std::find(roles.begin(), roles.end(), parameter.name) == roles.end())
       return refusal_with("The parameter name \"" + cut_for_message(parameter.name) + "\" of " +
                               cut_for_message(owner) + line_text(path, position) +
-                              " is none of its parameters: " + listed(roles) + ".",
+                              " is not one of " + listed(roles) + ".",
                           exit_status::kName);
     if (!seen.insert(parameter.name).second)
       return refusal_with("The parameter " + parameter.name + " of " + cut_for_message(owner) +
@@ -279,12 +279,12 @@ Refused load_network(const std::string& input_path) {
     if (Refused refused =
             parse_owner_group(node.group, "node " + node.name, node_parameters.back()))
       return refused;
-    if (Refused refused = take_by_role(node_parameters.back(), kNodeRoles, "node " + node.name,
-                                       input_path, node.position))
-      return refused;
     complete_constant_ranges(node_parameters.back());
     if (Refused refused = check_shape(node_parameters.back(), kNodeParameters, "node", node.name,
                                       "basal level, decay constant"))
+      return refused;
+    if (Refused refused = take_by_role(node_parameters.back(), kNodeRoles, "node " + node.name,
+                                       input_path, node.position))
       return refused;
     declared.insert(node.name);
   }
@@ -299,10 +299,12 @@ Refused load_network(const std::string& input_path) {
     const std::string owner = "reaction " + reaction_words;
     std::vector<GroupParameter> parameters;
     if (Refused refused = parse_owner_group(reaction.group, owner, parameters)) return refused;
-    if (Refused refused =
-            take_by_role(parameters, kLinkRoles, owner, input_path, reaction.position))
-      return refused;
     complete_constant_ranges(parameters);
+    // A left-out link's group is read as a link's would be, but its count is not its business.
+    if (parameters.size() == kLinkParameters)
+      if (Refused refused =
+              take_by_role(parameters, kLinkRoles, owner, input_path, reaction.position))
+        return refused;
     if (declared.count(reaction.source) == 0 || declared.count(reaction.target) == 0) {
       const std::string& unknown =
           declared.count(reaction.source) == 0 ? reaction.source : reaction.target;

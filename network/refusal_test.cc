@@ -191,7 +191,7 @@ std::vector<RefusedCase> refused_cases() {
                "A + B (x[1:2:1];y[1:2:1];z[1:2:1]) A + B (x[1:2:1];y[1:2:1];z[1:2:1])"),
        kChecks, 239, repeated("y_AaB")},
       {"a name the solver declares",
-       network("enough (t[1:2:1];delta[1:2:1])", "enough + enough " + link), kChecks, 3,
+       network("enough (t[1:2:1];d[1:2:1])", "enough + enough " + link), kChecks, 3,
        plain("The parameter name \"t_enough\" is reserved: the generated solver "
              "declares it itself.")},
       {"another name the solver declares",
@@ -231,7 +231,7 @@ std::vector<RefusedCase> refused_cases() {
        plain("The parameter name \"LOCK_EX\" is reserved: a header that the generated programs "
              "include declares it.")},
       {"a name of the screening script",
-       network("A " + one + " A_start (beta[1:2:1];d[1:2:1])", "A + A " + link), kChecks, 3,
+       network("A " + one + " A_start (beta[1:2:1];delta[1:2:1])", "A + A " + link), kChecks, 3,
        plain("The parameter name \"beta_A_start\" is reserved: the screening script holds the "
              "range of beta_A under this name.")},
       {"a keyword of the diagram", network("Node " + one, "Node + Node " + link), kChecks, 3,

@@ -422,7 +422,7 @@ std::string report_html(const RunRecord& run) {
                                 {"incomplete", incomplete(run)}});
 }
 
-void write_report(const RunRecord& run) {
+bool write_report(const RunRecord& run) {
   mkdir("RESULTS", 0755);
   const std::string page = report_html(run);
   // A full disk leaves no page cut short: the page of the run before, or none, and a line that
@@ -431,6 +431,7 @@ void write_report(const RunRecord& run) {
   if (!fault.empty())
     std::cout << "---> The page of the run: " << fault << "; the tables in RESULTS are not affected"
               << std::endl;
+  return fault.empty();
 }
 
 std::string report_date_now() {

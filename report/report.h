@@ -38,8 +38,9 @@ LocalSummary read_local_sensitivities();
 // The page of the run in the working directory.
 std::string report_html(const RunRecord& run);
 
-// Writes report_html into RESULTS/report.html (making RESULTS when a module did not).
-void write_report(const RunRecord& run);
+// Writes report_html into RESULTS/report.html (making RESULTS when a module did not); false,
+// after a line saying why, when it could not.
+bool write_report(const RunRecord& run);
 
 // The local date and time in ISO 8601 with its offset from UTC, as the page shows dates.
 std::string report_date_now();

@@ -1,7 +1,10 @@
 #include "run/pipeline.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -23,6 +26,7 @@
 #include "resultmap/column_table.h"
 #include "resultmap/resultmap.h"
 #include "run/directory_lock.h"
+#include "run/feasibility.h"
 #include "run/input_guard.h"
 #include "run/preflight.h"
 #include "run/resume.h"
@@ -40,6 +44,7 @@
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_check.h"
+#include "steadystate/solver_probe.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
 #include "steadystate/states_run.h"
@@ -47,7 +52,21 @@
 
 namespace {
 
+// What E does to an earlier run's results here: the cleaning removes them first.
+void say_what_E_replaces() {
+  struct stat info {};
+  if (stat("RESULTS", &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  std::tm local{};
+  localtime_r(&info.st_mtime, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  std::cout << "---> E replaces the RESULTS of the earlier run here (" << date
+            << ") and its module_ directories; R keeps them" << std::endl
+            << std::endl;
+}
+
 void print_prompt() {
+  say_what_E_replaces();
   const char* const lines[] = {
       "---------------------",
       "---------------------",
@@ -204,6 +223,19 @@ class Analyses {
   std::chrono::steady_clock::time_point since_;
 };
 
+// The run's last line: its state in words, its status, and where its page is.
+std::string final_line(int status, bool page) {
+  const char* state =
+      status == exit_status::kSteadyStateIncomplete   ? "the steady-state module is incomplete"
+      : status == exit_status::kSensitivityIncomplete ? "the sensitivity module is incomplete"
+      : status == exit_status::kPCAIncomplete         ? "the PCA module is incomplete"
+                                                      : "the run is complete";
+  return std::string("---> Finished: ") + state + " (status " + std::to_string(status) + "); " +
+         (page ? status == 0 ? "its page is RESULTS/report.html"
+                             : "RESULTS/report.html says what is missing"
+               : "its page RESULTS/report.html could not be written (see above)");
+}
+
 // Every module runs, also after an incomplete one; the run ends with the status of the first
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
 // for the others, prints what the run printed. `starts`: the start points of the search for
@@ -309,8 +341,9 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   }
   the_run.skipped_steady_state = pca_skipped_plots("SteadyState");
   the_run.skipped_sensitivity = pca_skipped_plots("Sensitivity");
-  write_report(the_run);
+  const bool page = write_report(the_run);
   remove_marker();
+  std::cout << final_line(status, page) << std::endl;
   return status;
 }
 
@@ -359,8 +392,13 @@ int resume_run(const std::string& input_path, int starts) {
   // The steady-state stage files it into RESULTS.
   if (!plan.stopped.has_finished(kSteadyStateDone)) write_resultmap();
   std::cout << resume_line(plan) << std::endl << std::endl;
-  std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
   // The search goes on with the start points the stopped run had, whatever this command says.
+  if (plan.stopped.starts >= 0 && plan.stopped.starts != starts)
+    std::cout << "---> The search for every steady state goes on from the stopped run's "
+              << plan.stopped.starts << " start points: this command's " << starts
+              << " (--states) is ignored" << std::endl
+              << std::endl;
+  std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
   return run_modules(input_path, plan, plan.stopped.starts >= 0 ? plan.stopped.starts : starts);
 }
 
@@ -397,7 +435,12 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   if (cpus) number_of_CPUs = *cpus;
   if (Refused refused = check_input()) refuse(*refused);
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
-  calculate_complexity();
+  // The probe's wall time is short against the reading and the diagram before the question.
+  const SolverProbe probe = probe_solver(0.05);
+  calculate_complexity_to(std::cout, run_threads(),
+                          feasibility_lines(probe.sets, probe.seconds_per_set));
+  // A screen that cannot run here is refused before the question, with what to do instead.
+  if (Refused refused = check_screen_fits()) refuse(*refused);
   take_working_directory();
   if (resume) return resume_run(input_path, starts);
   write_resultmap();

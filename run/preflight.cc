@@ -172,6 +172,10 @@ double bytes_the_rerun_frees() {
   return bytes;
 }
 
+const char kFewerSets[] =
+    "Screen fewer levels (a larger step or a narrower range, one number for a constant), or a "
+    "sample of the conditions with --sample N.";
+
 std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e5) / 10) + " MB"; }
 
 }  // namespace
@@ -229,7 +233,7 @@ Refused check_screen_fits() {
                         std::to_string(static_cast<long long>(std::floor(most))) +
                         " that the programs count with " + std::to_string(number_of_CPUs) +
                         " CPU cores and " + std::to_string(parameters) + " parameters.",
-                    "Nothing was started.", ""},
+                    kFewerSets, "Nothing was started.", ""},
                    exit_status::kScreenTooLarge};
   struct statvfs fs {};
   if (statvfs(".", &fs) != 0) return {};
@@ -243,6 +247,18 @@ Refused check_screen_fits() {
   return Refusal{{"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
                       ", the file system of the working directory has " + megabytes(free_bytes) +
                       " free" + counted + ".",
-                  "Nothing was started.", ""},
+                  kFewerSets, "Nothing was started.", ""},
                  exit_status::kScreenTooLarge};
+}
+
+std::string disk_line(double bytes) {
+  struct statvfs fs {};
+  if (statvfs(".", &fs) != 0) return "";
+  const double free_bytes =
+      static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) + bytes_the_rerun_frees();
+  const auto amount = [](double b) {
+    return b < 1e10 ? megabytes(b) : format_double(std::round(b / 1e8) / 10) + " GB";
+  };
+  return "Disk space it takes: about " + amount(bytes) + " of the " + amount(free_bytes) +
+         " free here";
 }

@@ -4,6 +4,8 @@
 // is written or started; the programs are probed while the question waits.
 #pragma once
 
+#include <string>
+
 #include "network/refusal.h"
 
 // Each gives nothing when the screen may start, else what stops it.
@@ -17,5 +19,10 @@ Refused check_programs_and_directory();
 void start_program_checks();
 void drop_program_checks();
 
-// The set count against the counters, the estimated output against the free space.
+// The set count against the counters, the estimated output against the free space; a
+// refusal says what to do instead.
 Refused check_screen_fits();
+
+// "Disk space it takes: about 12 MB of the 20480 MB free here" for `bytes` written, the
+// run before's files counted as free; empty when the file system cannot be asked.
+std::string disk_line(double bytes);

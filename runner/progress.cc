@@ -25,6 +25,7 @@ std::string format_duration(double seconds) {
   return out.str();
 }
 
+
 }  // namespace
 
 std::int64_t LineCounter::count() {
@@ -71,4 +72,9 @@ void erase_progress_line() {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string format_stage_progress(const std::string& stage, std::int64_t done, std::int64_t total,
+                                  double seconds) {
+  return "  " + stage + ": " + format_condition_progress(done, total, seconds).substr(2);
 }

@@ -23,6 +23,11 @@ class LineCounter {
 // "  done / total conditions (p%), r conditions/s, about t left"
 std::string format_condition_progress(std::int64_t done, std::int64_t total, double seconds);
 
+// The same named by its stage: "  stage: done / total conditions (p%), …", so that a line
+// says which of the run's stages it counts.
+std::string format_stage_progress(const std::string& stage, std::int64_t done, std::int64_t total,
+                                  double seconds);
+
 // Whether a progress line may be drawn: standard error is a terminal.
 bool progress_wanted();
 // Draws the text as the progress line, over the one drawn before.

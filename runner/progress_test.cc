@@ -35,8 +35,12 @@ TEST(ProgressText, ConditionsAndProcesses) {
        "  1000 / 2000 conditions (50.0%), 10 conditions/s, about 1 min 40 s left"},
       {7, 7, 1.0, "  7 / 7 conditions (100.0%), 7 conditions/s, about 0 s left"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(format_condition_progress(c.done, c.total, c.seconds), c.text);
+    // The same named by its stage, the counts unchanged.
+    EXPECT_EQ(format_stage_progress("steady states, solver", c.done, c.total, c.seconds),
+              "  steady states, solver: " + std::string(c.text).substr(2));
+  }
 }
 
 }  // namespace

@@ -34,6 +34,20 @@ const char kUnsettledHeader[] =
     "doesn't reach steady-state with the current parametrization).\n\n"
     "Problems with following parameter sets: \n\n\n";
 
+// The same when some sets oscillate: no time of the solver's would settle those.
+std::string oscillation_header(const RowCheckCounts& counts) {
+  const std::int64_t others = counts.left - counts.oscillating;
+  return "\n\n WARNING ! Steady state not reached: " + std::to_string(counts.oscillating) +
+         (counts.oscillating == 1 ? " of these parameter sets oscillates"
+                                  : " of these parameter sets oscillate") +
+         (others > 0 ? ", " + std::to_string(others) + (others == 1 ? " has" : " have") +
+                           " no stable steady state the check found"
+                     : std::string()) +
+         " (RESULTS/SteadyState_status.dat gives each set's outcome). An oscillating set keeps "
+         "changing whatever tmax and time step (h): it has no steady state to reach.\n\n"
+         "Problems with following parameter sets: \n\n\n";
+}
+
 }  // namespace
 
 std::set<std::string> first_pass_unsettled() {
@@ -174,6 +188,7 @@ RowCheckMerge merge_checked_rows(int processes) {
       status.out() << status_line(r + 1, "solved-again", verdict.fault) << "\n";
     } else if (is_without_steady_state(verdict.outcome)) {
       ++counts.left;
+      if (verdict.outcome == "oscillation") ++counts.oscillating;
       written = row.substr(0, row.find('\t') + 1) + " " + zero_state(row);
       still_unsettled.push_back(set());
       status.out() << status_line(r + 1, verdict.outcome, verdict.fault) << "\n";
@@ -194,7 +209,7 @@ RowCheckMerge merge_checked_rows(int processes) {
   std::optional<ReplacingFile> list;
   if (!still_unsettled.empty()) {
     list.emplace(kUnsettled, kUnsettledPart);
-    list->out() << kUnsettledHeader;
+    list->out() << (counts.oscillating > 0 ? oscillation_header(counts) : kUnsettledHeader);
     for (const std::string& set : still_unsettled) list->out() << set << "\n";
   }
   // All or nothing: a table without its status lines, or the reverse, would mislead.

@@ -108,7 +108,7 @@ void print_counts(const RowCheckCounts& counts) {
               << " (RESULTS/SteadyState_status.dat)" << std::endl;
     std::cout << std::endl;
   }
-  warn_if_unsettled();
+  warn_if_unsettled(counts.oscillating, counts.left);
 }
 
 }  // namespace
@@ -129,6 +129,7 @@ std::string report_checked_rows() {
       ++counts.unchecked;
     else
       ++counts.left;
+    if (outcome == "oscillation") ++counts.oscillating;
   }
   print_counts(counts);
   if (counts.unchecked == 0) return "";

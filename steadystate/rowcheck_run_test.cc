@@ -44,6 +44,19 @@ std::vector<std::string> unsettled_warning() {
   return split_lines(expected_text("steadystate/testdata/unsettled_warning.expected"));
 }
 
+// The warning's first line and the list's header when some of the sets left oscillate: said
+// as oscillating, not as the solver's time running out.
+std::string oscillation_warning_line(const std::string& counts) {
+  return "WARNING: There are certain parameter sets for which no steady-state solution exists: " +
+         counts + " (RESULTS/SteadyState_status.dat says which).";
+}
+
+std::vector<std::string> oscillation_warning(const std::string& counts) {
+  std::vector<std::string> lines = unsettled_warning();
+  lines[0] = oscillation_warning_line(counts);
+  return lines;
+}
+
 std::string count_line(int settled, int solved, int left) {
   return "Steady states: " + std::to_string(settled) + " settled by the first pass, " +
          std::to_string(solved) + " solved again, " + std::to_string(left) +
@@ -167,7 +180,10 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   const std::string console = check_stage();
 
   std::vector<std::string> expected_console = {count_line(2, 4, 2), ""};
-  for (const std::string& line : unsettled_warning()) expected_console.push_back(line);
+  for (const std::string& line :
+       oscillation_warning("1 of them oscillates, 1 other has no stable steady state the check "
+                           "found"))
+    expected_console.push_back(line);
   EXPECT_EQ(console, join_lines(expected_console));
   EXPECT_EQ(status_words(), (std::vector<std::string>{
                                 "settled", "solved-again blow-up", "solved-again negative",
@@ -190,8 +206,14 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   }
   EXPECT_EQ(table[4], table_row(saddle, zeros));
   EXPECT_EQ(table[5], rows[5]);
-  EXPECT_EQ(read_file("uncomplete_runs.par"),
-            unsettled_header() + written(saddle) + "\n" + written(oscillating) + "\n");
+  // The list kept as it is, under a header that says the oscillating set oscillates.
+  EXPECT_EQ(
+      read_file("uncomplete_runs.par"),
+      "\n\n WARNING ! Steady state not reached: 1 of these parameter sets oscillates, 1 has no "
+      "stable steady state the check found (RESULTS/SteadyState_status.dat gives each set's "
+      "outcome). An oscillating set keeps changing whatever tmax and time step (h): it has "
+      "no steady state to reach.\n\nProblems with following parameter sets: \n\n\n" +
+          written(saddle) + "\n" + written(oscillating) + "\n");
   EXPECT_EQ(list_dir("module_SSODE"),
             (std::vector<std::string>{"SSCHECK", "SSCHECK.cc", "SSCHECK_parallel_runfile.sh",
                                       "checked_CPU1", "checked_CPU2", "checked_CPU3"}));
@@ -509,7 +531,18 @@ TEST(RowCheck, RepressionRing) {
   std::vector<std::string> expected = kRunLines;
   expected.push_back(count_line(outcome.settled, outcome.solved, outcome.left));
   expected.push_back("");
-  for (const std::string& line : unsettled_warning()) expected.push_back(line);
+  // A ring of three repressions oscillates for some of its sets.
+  int oscillating = 0;
+  for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_status.dat")))
+    oscillating += line.rfind("oscillation ", 0) == 0;
+  ASSERT_GT(oscillating, 0);
+  const int others = outcome.left - oscillating;
+  std::string counts =
+      std::to_string(oscillating) + " of them oscillate" + (oscillating == 1 ? "s" : "");
+  if (others > 0)
+    counts += ", " + std::to_string(others) + (others == 1 ? " other has" : " others have") +
+              " no stable steady state the check found";
+  for (const std::string& line : oscillation_warning(counts)) expected.push_back(line);
   EXPECT_EQ(console, join_lines(expected));
 }
 

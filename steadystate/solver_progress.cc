@@ -22,7 +22,8 @@ std::function<void()> steady_state_progress(int cpus) {
   return [state] {
     std::int64_t done = 0;
     for (LineCounter& counter : state->results) done += counter.count();
-    draw_progress_line(format_condition_progress(done, state->total, seconds_since(state->start)));
+    draw_progress_line(format_stage_progress("steady states, solver", done, state->total,
+                                             seconds_since(state->start)));
   };
 }
 
@@ -38,6 +39,7 @@ std::function<void()> row_check_progress(int processes, std::int64_t rows) {
   return [state, rows] {
     std::int64_t done = 0;
     for (LineCounter& counter : state->verdicts) done += counter.count();
-    draw_progress_line(format_condition_progress(done, rows, seconds_since(state->start)));
+    draw_progress_line(format_stage_progress("steady states, check of the rows", done, rows,
+                                             seconds_since(state->start)));
   };
 }

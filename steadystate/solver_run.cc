@@ -111,8 +111,23 @@ void execute_SSODE() { launch_solvers(kParallelRunfileName); }
 
 void execute_remaining_SSODE() { launch_solvers(kRemainingRunfileName); }
 
-void warn_if_unsettled() {
+void warn_if_unsettled(std::int64_t oscillating, std::int64_t without) {
   if (!std::ifstream("uncomplete_runs.par").good()) return;
+  // Sets that oscillate have no steady state at all: it is not the solver's time that failed.
+  if (oscillating > 0) {
+    const std::int64_t others = without - oscillating;
+    std::cout << "WARNING: There are certain parameter sets for which no steady-state solution "
+                 "exists: "
+              << oscillating << " of them oscillate" << (oscillating == 1 ? "s" : "")
+              << (others > 0 ? ", " + std::to_string(others) +
+                                   (others == 1 ? " other has" : " others have") +
+                                   " no stable steady state the check found"
+                             : std::string())
+              << " (RESULTS/SteadyState_status.dat says which)." << std::endl;
+    for (std::size_t k = 1; k < std::size(kUnsettledWarning); ++k)
+      std::cout << kUnsettledWarning[k] << std::endl;
+    return;
+  }
   for (const char* line : kUnsettledWarning) std::cout << line << std::endl;
 }
 

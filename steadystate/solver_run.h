@@ -1,6 +1,7 @@
 // The parallel run of the steady-state solver and the collection of its results.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ void write_SSODE_remaining_runfile();
 void execute_SSODE();
 // The same with the script of a resumed run: each process solves its remaining block.
 void execute_remaining_SSODE();
-// Prints the steady-state warning when uncomplete_runs.par exists.
-void warn_if_unsettled();
+// Prints the steady-state warning when uncomplete_runs.par exists; of the `without` sets
+// without a steady state, `oscillating` oscillate (0 when not known).
+void warn_if_unsettled(std::int64_t oscillating = 0, std::int64_t without = 0);
 // Assembles RESULTS/SteadyState.dat and files the rest in module_SSODE.
 void cleanup_SSODE();
 

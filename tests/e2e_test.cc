@@ -9,6 +9,7 @@
 
 #include "testing/background_run.h"
 #include "testing/binary_test.h"
+#include "testing/console_text.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
 
@@ -37,6 +38,21 @@ const std::vector<std::string> kModuleLines = {
     "  -> done",
     "",
 };
+
+const char kFinished[] =
+    "---> Finished: the run is complete (status 0); its page is RESULTS/report.html\n";
+
+// The console of a run in a directory that holds an earlier run's RESULTS: the question says
+// that E replaces them.
+std::string replacing(const std::string& console) {
+  std::string text = console;
+  const std::size_t prompt = text.find("---------------------\n");
+  if (prompt != std::string::npos)
+    text.insert(prompt,
+                "---> E replaces the RESULTS of the earlier run here (<date>) and its module_ "
+                "directories; R keeps them\n\n");
+  return text;
+}
 
 class EndToEnd : public BinaryTest {
  protected:
@@ -113,7 +129,7 @@ TEST_F(EndToEnd, AnswersThatDoNotExecute) {
   for (const Case& c : cases) {
     const RunResult run = pelmarin("example_input.inp", c.input, "TMPDIR=" + shell_quote(tmp));
     EXPECT_EQ(run.status, c.status) << c.input;
-    EXPECT_EQ(run.out, listing() + c.message + "\n\n") << c.input;
+    EXPECT_EQ(normalised_console(run.out), listing() + c.message + "\n\n") << c.input;
     EXPECT_EQ(list_dir("."),
               (std::vector<std::string>{"README.txt", "example_input.inp", "graphviz_network.dot",
                                         "graphviz_network.svg", "resultmap.txt"}))
@@ -149,6 +165,11 @@ std::string listing_with_cpus(int cpus) {
   for (std::string& line : lines)
     if (line == "Distributed on 1 CPU cores")
       line = "Distributed on " + std::to_string(cpus) + " CPU cores";
+    else if (line == "Sensitivity analysis threads using 1 CPU cores")
+      line = "Sensitivity analysis threads using " + std::to_string(cpus) +
+             " CPU cores for 1 varied parameter";
+    else if (line.rfind("Estimated time on 1 CPU cores", 0) == 0)
+      line.replace(0, 29, "Estimated time on " + std::to_string(cpus) + " CPU cores");
   return join_lines(lines);
 }
 
@@ -217,7 +238,9 @@ TEST_F(EndToEnd, CpusOptionChangesTheListing) {
        {std::string("--cpus 3 example_input.inp"), std::string("example_input.inp --cpus=3")}) {
     const RunResult run = pelmarin(args, "r\n");
     EXPECT_EQ(run.status, 103) << args;
-    EXPECT_EQ(run.out, listing_with_cpus(3) + "---> Modify the input file and re-run\n\n") << args;
+    EXPECT_EQ(normalised_console(run.out),
+              listing_with_cpus(3) + "---> Modify the input file and re-run\n\n")
+        << args;
   }
   write_file("negative.inp",
              "{\nA (beta[1:2:1];delta[1:2:1])\n}\n[\nA + A "
@@ -265,7 +288,7 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   write_example();
   const RunResult run = pelmarin("example_input.inp", " e \n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, listing() + join_lines(kModuleLines));
+  EXPECT_EQ(normalised_console(run.out), listing() + join_lines(kModuleLines) + kFinished);
   EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "RESULTS", "example_input.inp",
                                                      "graphviz_network.dot", "graphviz_network.svg",
                                                      "module_PCA", "module_SENS", "module_SSODE"}));
@@ -287,7 +310,8 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   write_file("module_SSODE/left_over", "from the first run\n");
   const RunResult again = pelmarin("example_input.inp", "E\n");
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, run.out);
+  // The question said that E replaces the first run's results.
+  EXPECT_EQ(normalised_console(again.out), replacing(normalised_console(run.out)));
   EXPECT_FALSE(file_exists("module_SSODE/left_over"));
   expect_complete_results();
   EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), steady);
@@ -297,7 +321,8 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   // On three CPUs the blocks and the solvers are three, the tables the same.
   const RunResult three = pelmarin("--cpus 3 example_input.inp", "E\n");
   ASSERT_EQ(three.status, 0) << three.err;
-  EXPECT_EQ(three.out, listing_with_cpus(3) + join_lines(kModuleLines));
+  EXPECT_EQ(normalised_console(three.out),
+            replacing(listing_with_cpus(3)) + join_lines(kModuleLines) + kFinished);
   EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(3));
   for (int block = 1; block <= 3; ++block)
     EXPECT_FALSE(read_file("module_SSODE/results_CPU" + std::to_string(block)).empty()) << block;
