@@ -103,8 +103,12 @@ std::string precompiled_directory() {
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
   if (length <= 0) return "";
   executable[length] = '\0';
-  const std::string dir = parent_of(executable) + "/precompiled";
-  return only_owner_writes(dir) ? dir : "";
+  // Beside the executable in the build tree; under the prefix's lib/pelmarin once installed.
+  const std::string bin = parent_of(executable);
+  for (const std::string& dir :
+       {bin + "/precompiled", parent_of(bin) + "/lib/pelmarin/precompiled"})
+    if (only_owner_writes(dir)) return dir;
+  return "";
 }
 
 std::string with_precompiled_header(const std::string& compile, const std::string& program,

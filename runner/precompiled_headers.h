@@ -25,7 +25,8 @@ std::string prepare_precompiled_headers(const std::vector<GeneratedProgram>& pro
                                         const std::string& dir);
 
 // The directory "precompiled" beside the running executable, where the build prepares the
-// headers, or "" when it is missing or another user than this one (or root) could change what
+// headers, or else lib/pelmarin/precompiled under the prefix of an installed one (bin/..), or
+// "" when it is missing or another user than this one (or root) could change what
 // the compiler finds there.
 std::string precompiled_directory();
 

@@ -1,0 +1,56 @@
+// `cmake --install` of the build under a prefix: the installed Pelmarin runs from any directory
+// and compiles with the precompiled headers installed beside it, the build tree out of its
+// sight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/helpers.h"
+
+namespace {
+
+std::string build_directory() {
+  const std::string binary = PELMARIN_BINARY;
+  return binary.substr(0, binary.rfind('/'));
+}
+
+TEST(Install, TheInstalledProgramRunsFromAnyDirectoryWithItsPrecompiledHeaders) {
+  ScratchDir prefix;
+  const RunResult install = run_program("cmake --install " + shell_quote(build_directory()) +
+                                        " --prefix " + shell_quote(prefix.path()));
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  ASSERT_TRUE(file_exists(prefix.path() + "/bin/Pelmarin"));
+  ASSERT_TRUE(file_exists(prefix.path() + "/lib/pelmarin/precompiled/.prepared"));
+
+  // A g++ that notes its command lines before it compiles, and a viewer that shows nothing.
+  ScratchDir tools;
+  write_file("g++", "#!/bin/sh\necho \"$*\" >> " + shell_quote(tools.path() + "/compiles.log") +
+                        "\nexec /usr/bin/g++ \"$@\"\n");
+  run_program("chmod +x g++");
+  run_program("mkdir viewer");
+  const std::string path = install_stand_in_viewer(tools.path() + "/viewer");
+  const std::string environment =
+      "PATH=" + shell_quote(prefix.path() + "/bin:" + tools.path() + ":" + path) +
+      " PELMARIN_COMPILE_CACHE=off";
+
+  ScratchDir work;  // neither the build tree nor the prefix
+  ASSERT_EQ(run_program(environment + " Pelmarin").status, 0);
+  const RunResult run = run_program(environment + " Pelmarin example_input.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::vector<std::string> lines = split_lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(),
+            "---> Finished: the run is complete (status 0); its page is RESULTS/report.html");
+  EXPECT_TRUE(file_exists("RESULTS/report.html"));
+  EXPECT_FALSE(read_file("RESULTS/SteadyState.dat").empty());
+  EXPECT_FALSE(read_file("RESULTS/Sensitivity.dat").empty());
+
+  // The solver's compile took the header precompiled under the prefix.
+  const std::string compiles = read_file(tools.path() + "/compiles.log");
+  EXPECT_NE(compiles.find("-include " + prefix.path() + "/lib/pelmarin/precompiled/SSODE-"),
+            std::string::npos)
+      << compiles;
+  EXPECT_EQ(compiles.find(build_directory()), std::string::npos) << compiles;
+}
+
+}  // namespace
