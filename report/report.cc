@@ -68,7 +68,8 @@ figcaption { font-size: 0.9rem; color: #444; }
 </header>
 <section id="network">
 <h2>Network</h2>
-@input_warnings@@diagram@
+@input_warnings@
+@diagram@
 </section>
 <section id="screen">
 <h2>Screen</h2>
@@ -167,7 +168,7 @@ std::string input_warnings() {
   std::string items;
   for (const std::string& warning : INPUT_WARNINGS)
     items += "<li>" + html_escape(warning) + "</li>\n";
-  return items.empty() ? "" : "<ul class=\"warnings\">\n" + items + "</ul>\n";
+  return items.empty() ? "" : "<ul class=\"warnings\">\n" + items + "</ul>";
 }
 
 // 3. The screen: every varied parameter a row, the constant ones folded into one row a kind.
