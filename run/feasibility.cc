@@ -14,9 +14,9 @@ namespace {
 // on 1 and 8 CPUs: the generated solver, its Hill powers taken once, integrates a set in half
 // the probe's time; the check of the rows, the sensitivities and the PCA cost some 15 us a
 // set beyond the solver (2.4 s, 1.5 s on 1 CPU; 0.7 s, 0.9 s on 8); copied compiles, launches
-// and R's start half a second.
+// and R's start half a second, a first run's compiles a second more.
 constexpr double kSolverShareOfProbe = 0.5;
-constexpr double kFixedSeconds = 0.5;
+constexpr double kFixedSeconds = 1.5;
 constexpr double kAnalysisSecondsPerSet = 1.5e-5;
 
 std::string rounded(double value) {

@@ -52,7 +52,8 @@
 
 namespace {
 
-// What E does to an earlier run's results here: the cleaning removes them first.
+// What E does to an earlier run's results here: the cleaning removes them first when a
+// module_ entry marks them as a run's; otherwise the run writes its files among them.
 void say_what_E_replaces() {
   struct stat info {};
   if (stat("RESULTS", &info) != 0 || !S_ISDIR(info.st_mode)) return;
@@ -60,9 +61,17 @@ void say_what_E_replaces() {
   localtime_r(&info.st_mtime, &local);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-  std::cout << "---> E replaces the RESULTS of the earlier run here (" << date
-            << ") and its module_ directories; R keeps them" << std::endl
-            << std::endl;
+  bool earlier_run = false;
+  for (const char* module : {"module_SSODE", "module_SENS", "module_PCA"})
+    earlier_run |= stat(module, &info) == 0;
+  if (earlier_run)
+    std::cout << "---> E replaces the RESULTS of the earlier run here (" << date
+              << ") and its module_ directories; R keeps them" << std::endl
+              << std::endl;
+  else
+    std::cout << "---> E writes its results into the RESULTS directory already here (" << date
+              << "), over the files of the same names" << std::endl
+              << std::endl;
 }
 
 void print_prompt() {
