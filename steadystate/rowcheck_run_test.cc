@@ -534,7 +534,7 @@ TEST(RowCheck, RepressionRing) {
   // A ring of three repressions oscillates for some of its sets.
   int oscillating = 0;
   for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_status.dat")))
-    oscillating += line.rfind("oscillation ", 0) == 0;
+    oscillating += line.find("\toscillation\t") != std::string::npos;
   ASSERT_GT(oscillating, 0);
   const int others = outcome.left - oscillating;
   std::string counts =
