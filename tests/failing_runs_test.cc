@@ -274,16 +274,25 @@ TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
   EXPECT_NE(std::find(status.begin(), status.end(), "unchecked"), status.end());
 }
 
+const std::string kFewerLevels =
+    "Screen fewer levels (a larger step or a narrower range, one number for a constant), or a "
+    "sample of the conditions with --sample N.";
+
 // What a refused screen leaves: the files written before the prompt, no module, no result.
+// A screen too large for the machine is refused before the question, after the count of its
+// conditions, and leaves nothing at all.
 void expect_refused_before_start(const RunResult& run, int status,
                                  const std::vector<std::string>& lines,
                                  const std::string& dir = ".") {
   EXPECT_EQ(run.status, status) << run.out << run.err;
-  const std::size_t prompt = run.out.find("(E / R)\n\n");
-  ASSERT_NE(prompt, std::string::npos) << run.out;
-  EXPECT_EQ(run.out.substr(prompt + 9), join_lines(lines)) << run.err;
+  const bool before_question = status == 70;
+  const std::string after = before_question ? " free here\n\n" : "(E / R)\n\n";
+  const std::size_t at = run.out.find(after);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(at + after.size()), join_lines(lines)) << run.err;
   for (const std::string& name : list_dir(dir))
-    EXPECT_TRUE(name == "in.inp" || name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)
+    EXPECT_TRUE(name == "in.inp" ||
+                (!before_question && (name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)))
         << name;
 }
 
@@ -342,7 +351,7 @@ TEST_F(FailingRuns, ScreensThatCannotRunAreRefusedBeforeAnythingStarts) {
        70,
        {"---> The screen cannot be enumerated: its 1.9089e+10 parameter sets are more than the "
         "286331153 that the programs count with 1 CPU cores and 15 parameters.",
-        "Nothing was started.", ""}},
+        kFewerLevels, "Nothing was started.", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -391,18 +400,21 @@ TEST_F(FailingRuns, TooLittleDiskSpace) {
   const std::vector<std::string> left = list_dir("fs");
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
   ASSERT_EQ(run.status, 70) << run.out;
-  const std::size_t prompt = run.out.find("(E / R)\n\n");
-  ASSERT_NE(prompt, std::string::npos);
-  const std::string message = run.out.substr(prompt + 9);
-  EXPECT_EQ(message.rfind("---> Not enough disk space: the screen writes about ", 0), 0u)
+  // Said with the count of conditions, before the question, and nothing written.
+  EXPECT_EQ(run.out.find("(E / R)"), std::string::npos) << run.out;
+  const std::string said = "\nDisk space it takes: about ";
+  const std::size_t block = run.out.find(said);
+  ASSERT_NE(block, std::string::npos) << run.out;
+  const std::string written = run.out.substr(
+      block + said.size(), run.out.find(' ', block + said.size()) - block - said.size());
+  const std::size_t free_here = run.out.find(" MB of the 4.2 MB free here\n\n", block);
+  ASSERT_NE(free_here, std::string::npos) << run.out;
+  const std::string message = run.out.substr(run.out.find("\n\n", free_here) + 2);
+  EXPECT_EQ(message, "---> Not enough disk space: the screen writes about " + written +
+                         " MB, the file system of the working directory has 4.2 MB free.\n" +
+                         kFewerLevels + "\nNothing was started.\n\n")
       << message;
-  EXPECT_NE(message.find(" MB, the file system of the working directory has 4.2 MB free.\n"
-                         "Nothing was started.\n\n"),
-            std::string::npos)
-      << message;
-  for (const std::string& name : left)
-    EXPECT_TRUE(name == "in.inp" || name == "resultmap.txt" || name.rfind("graphviz_", 0) == 0)
-        << name;
+  EXPECT_EQ(left, std::vector<std::string>{"in.inp"});
 }
 
 // The rerun removes the tables and module directories of the run before first: their space is
