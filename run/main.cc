@@ -1,4 +1,5 @@
 // Pelmarin: sensitivity analysis of biological regulatory networks.
+#include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ int main(int argc, char* argv[]) {
   // An option this program does not know would otherwise be taken for a file name.
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string& argument = rest[i];
-    if (argument.size() < 2 || argument[0] != '-') continue;
+    // "-1" is a ROW of --sbml, not an option.
+    if (argument.size() < 2 || argument[0] != '-' ||
+        !(argument[1] == '-' || std::isalpha(static_cast<unsigned char>(argument[1]))))
+      continue;
     if (i == 0 && (argument == "--help" || argument == "-h" || argument == "--version" ||
                    argument == "--sbml" || argument == "--resume"))
       continue;

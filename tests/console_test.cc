@@ -49,6 +49,11 @@ TEST_F(Console, OfAnOscillatingRing) {
                  0),
       0u);
   EXPECT_EQ(split_lines(list).size(), 7u + 161u);
+  // The 161 the console and the list's header say are the rows the status table says oscillate.
+  std::size_t oscillating = 0;
+  for (const std::string& row : split_lines(read_file("RESULTS/SteadyState_status.dat")))
+    oscillating += row.find("\toscillation\t") != std::string::npos;
+  EXPECT_EQ(oscillating, 161u);
 }
 
 TEST_F(Console, OfAResumeThatIgnoresANewStatesValue) {

@@ -58,10 +58,11 @@ using Names = BinaryTest;
 
 const char kLink[] = " (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n";
 
-// A node _a1 (its parameters beta__a1, delta__a1) and a parameter a_ (a__B) run to the end.
+// A node _a1 (its parameters beta__a1, delta__a1) and a parameter a_ (a__B) of a group of
+// names of the user's own, read by position, run to the end.
 TEST_F(Names, LeadingAndDoubledUnderscoresInsideANameRun) {
   write_file("in.inp", std::string("{\n_a1 (beta[0.001:2:0.1];delta[1:2:1])\n") +
-                           "B (a_[0.001:2:0.004];delta[1:2:1])\nC (beta[0.001:2:0.001];d[1:2:1])\n"
+                           "B (a_[0.001:2:0.004];d[1:2:1])\nC (beta[0.001:2:0.001];delta[1:2:1])\n"
                            "}\n[\n_a1 + B" +
                            kLink + "B + C" + kLink + "C - B" + kLink + "]\nCPUs = 2\n");
   const RunResult run = pelmarin("in.inp", "E\n");
@@ -109,10 +110,10 @@ TEST_F(Names, RefusedBeforeAnythingIsWritten) {
   };
   const std::string long_name(10000, 'N');
   const std::vector<Case> cases = {
-      {"time on node t", "t (time[1:2:1];delta[1:2:1])",
+      {"time on node t", "t (time[1:2:1];d[1:2:1])",
        "Error ! The parameter name \"time_t\" is reserved: a header that the generated programs "
        "include declares it."},
-      {"R on node OK", "OK (R[1:2:1];delta[1:2:1])",
+      {"R on node OK", "OK (R[1:2:1];d[1:2:1])",
        "Error ! The parameter name \"R_OK\" is reserved: a header that the generated programs "
        "include declares it."},
       // Its 33 appearances in the enumeration's program (19 of the varied beta) exceed one
