@@ -18,6 +18,9 @@ namespace {
 constexpr double kSolverShareOfProbe = 0.5;
 constexpr double kFixedSeconds = 1.5;
 constexpr double kAnalysisSecondsPerSet = 1.5e-5;
+// A set that blows up in the fixed steps is solved again with an adaptive or stiff stepper:
+// 21,161 of 42,336 sets with decay constants from 0.1 to 20 took 1.5 to 2.4 s more on 8 CPUs.
+constexpr double kSolvedAgainSecondsPerSet = 0.6e-3;
 
 std::string rounded(double value) {
   return format_double(value < 10 ? std::round(value * 10) / 10 : std::round(value));
@@ -33,16 +36,20 @@ std::string duration_text(double seconds) {
   return rounded(seconds / (365.25 * 86400)) + " years";
 }
 
-double estimated_run_seconds(double sets, double seconds_per_set, unsigned processes) {
+double estimated_run_seconds(double sets, double seconds_per_set, double diverged,
+                             unsigned processes) {
+  const double cores = processes > 0 ? processes : 1;
   return kFixedSeconds +
-         sets * kSolverShareOfProbe * seconds_per_set / (processes > 0 ? processes : 1) +
+         sets * (kSolverShareOfProbe * seconds_per_set + diverged * kSolvedAgainSecondsPerSet) /
+             cores +
          sets * kAnalysisSecondsPerSet;
 }
 
-std::vector<std::string> feasibility_lines(std::size_t probed_sets, double seconds_per_set) {
+std::vector<std::string> feasibility_lines(std::size_t probed_sets, double seconds_per_set,
+                                           double diverged) {
   const ScreenSize size = estimate_screen_size();
   const unsigned processes = run_threads();
-  const double seconds = estimated_run_seconds(size.sets, seconds_per_set, processes);
+  const double seconds = estimated_run_seconds(size.sets, seconds_per_set, diverged, processes);
   std::vector<std::string> lines = {
       "Estimated time on " + std::to_string(processes) + " CPU cores: about " +
       duration_text(seconds) + " (an estimate from " + std::to_string(probed_sets) +

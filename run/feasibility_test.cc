@@ -24,14 +24,18 @@ TEST(Feasibility, DurationsAsTheyAreRead) {
   for (const auto& c : cases) EXPECT_EQ(duration_text(c.seconds), c.text) << c.seconds;
 }
 
-// The solver's share divides among the processes; the fixed costs and the analyses do not.
+// The solver's share and the sets solved again divide among the processes; the fixed costs and
+// the analyses do not.
 TEST(Feasibility, TheSolversShareDividesAmongItsProcesses) {
-  const double one = estimated_run_seconds(1e6, 1e-3, 1);
-  const double eight = estimated_run_seconds(1e6, 1e-3, 8);
-  const double none = estimated_run_seconds(1e6, 0, 1);
-  EXPECT_NEAR((one - none) / (eight - none), 8, 1e-9);
-  EXPECT_GT(none, 0);
-  EXPECT_LT(estimated_run_seconds(10, 1e-3, 1), one);
+  for (const double diverged : {0.0, 0.5}) {
+    const double one = estimated_run_seconds(1e6, 1e-3, diverged, 1);
+    const double eight = estimated_run_seconds(1e6, 1e-3, diverged, 8);
+    const double none = estimated_run_seconds(1e6, 0, 0, 1);
+    EXPECT_NEAR((one - none) / (eight - none), 8, 1e-9) << diverged;
+    EXPECT_GT(none, 0);
+    EXPECT_LT(estimated_run_seconds(10, 1e-3, diverged, 1), one);
+  }
+  EXPECT_LT(estimated_run_seconds(1e6, 1e-3, 0, 1), estimated_run_seconds(1e6, 1e-3, 0.5, 1));
 }
 
 }  // namespace

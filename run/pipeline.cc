@@ -447,7 +447,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   // The probe's wall time is short against the reading and the diagram before the question.
   const SolverProbe probe = probe_solver(0.05);
   calculate_complexity_to(std::cout, run_threads(),
-                          feasibility_lines(probe.sets, probe.seconds_per_set));
+                          feasibility_lines(probe.sets, probe.seconds_per_set, probe.diverged));
   // A screen that cannot run here is refused before the question, with what to do instead.
   if (Refused refused = check_screen_fits()) refuse(*refused);
   take_working_directory();

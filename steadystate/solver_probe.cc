@@ -65,14 +65,15 @@ void rates(const ProbeSet& set, const std::vector<double>& y, std::vector<double
   for (std::size_t k = 0; k < y.size(); ++k) out[k] = -set.delta[k] * y[k] + sum[k] * product[k];
 }
 
-void integrate(const ProbeSet& set) {
+// Whether the set blows up.
+bool integrate(const ProbeSet& set) {
   const std::size_t n = set.beta.size();
   std::vector<double> y(n, 0), old(n), k1(n), k2(n), k3(n), k4(n), mid(n), sum, product;
   int unchanged = 0;
   for (double t = 0; t < kHorizon && unchanged <= kUnchangedSteps; t += kStep) {
     for (double& v : y) {
       if (v < 0) v = 0;
-      if (!std::isfinite(v)) return;
+      if (!std::isfinite(v)) return true;
     }
     old = y;
     rates(set, y, k1, sum, product);
@@ -85,6 +86,7 @@ void integrate(const ProbeSet& set) {
     for (std::size_t k = 0; k < n; ++k) y[k] += kStep / 6 * (k1[k] + 2 * k2[k] + 2 * k3[k] + k4[k]);
     if (std::memcmp(old.data(), y.data(), n * sizeof(double)) == 0) ++unchanged;
   }
+  return false;
 }
 
 }  // namespace
@@ -94,12 +96,13 @@ SolverProbe probe_solver(double budget_seconds) {
   if (NODE_NAME.empty()) return probe;
   std::mt19937_64 random(20270105);
   const auto begin = std::chrono::steady_clock::now();
-  double seconds = 0;
+  double seconds = 0, diverged = 0;
   do {
-    integrate(draw_set(random));
+    diverged += integrate(draw_set(random)) ? 1 : 0;
     ++probe.sets;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   } while (seconds < budget_seconds);
   probe.seconds_per_set = seconds / static_cast<double>(probe.sets);
+  probe.diverged = diverged / static_cast<double>(probe.sets);
   return probe;
 }
