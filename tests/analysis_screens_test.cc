@@ -87,7 +87,10 @@ TEST_F(AnalysisScreens, EndCompleteWithTheirSkipLines) {
     EXPECT_EQ(run.status, 0) << run.err;
     const std::size_t pca = run.out.find("  executing PCA module \n");
     ASSERT_NE(pca, std::string::npos);
-    EXPECT_EQ(run.out.substr(pca), "  executing PCA module \n" + c.skip_lines + "  -> done\n\n");
+    EXPECT_EQ(run.out.substr(pca),
+              "  executing PCA module \n" + c.skip_lines +
+                  "  -> done\n\n---> Finished: the run is complete (status 0); its "
+                  "page is RESULTS/report.html\n");
     EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState"), c.steady_plots);
     EXPECT_EQ(list_dir("RESULTS/PCA_Sensitivity"), c.sensitivity_plots);
     for (const char* table : {"SteadyState", "Sensitivity"})
