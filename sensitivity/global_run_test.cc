@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "network/tables.h"
+#include "testing/heatmap_images.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 
@@ -221,6 +223,85 @@ TEST(GlobalRun, FailuresMakeTheStepIncomplete) {
     EXPECT_EQ(
         run.out.rfind("  executing global sensitivity step \n  -> incomplete: " + c.reason, 0), 0u)
         << c.name << ": " << run.out;
+  }
+}
+
+// Two nodes, three varied parameters: A = beta_A + 10 delta_B is additive (its S1 and ST agree),
+// B = beta_A · beta_B · delta_B a product (its ST above its S1), and nothing depends on beta_B
+// in A. Each heatmap must show its own column of the table, every node at its row and every
+// parameter at its column; the grid is not square, so a transposed picture shows too.
+TEST(GlobalRun, EachHeatmapShowsItsColumnOfTheTable) {
+  ScratchDir scratch;
+  clear_test_network();
+  const std::vector<double> one{1, 2, 1};
+  add_test_node("A", {{"beta", {1, 2, 4}}, {"delta", one}});
+  add_test_node("B", {{"beta", {1, 3, 3}}, {"delta", {1, 2, 2}}});
+  add_test_link("A", '+', "B", {{"alpha", one}, {"gamma", one}, {"eta", one}});
+  counter_sensitivity_threads = 3;
+  std::vector<std::string> lines;
+  for (double beta_a : {1.0, 2.0, 4.0})
+    for (double beta_b : {1.0, 3.0})
+      for (double delta_b : {1.0, 2.0}) {
+        char line[200];
+        std::snprintf(line, sizeof line, " 1 %.9g %.9g 1 %.9g 1 1 \t  %.9g %.9g", beta_a, beta_b,
+                      delta_b, beta_a + 10 * delta_b, beta_a * beta_b * delta_b);
+        lines.push_back(line);
+      }
+  write_finished_tables(lines);
+  ASSERT_TRUE(run_step().complete);
+
+  // The table as a reader of it sees it: the columns by their header's names.
+  const std::vector<std::string> table = split_lines(read_file("RESULTS/GlobalSensitivity.dat"));
+  ASSERT_EQ(table.size(), 7u);
+  const std::vector<std::string> header = split_fields(table[0]);
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::vector<std::string> nodes = {"A", "B"};
+  const std::vector<std::string> parameters = {"beta_A", "beta_B", "delta_B"};
+  // cell[index][node][parameter], as the table gives it.
+  std::map<std::string, std::vector<std::vector<double>>> cell;
+  for (const char* index : {"S1", "ST"})
+    cell[index].assign(nodes.size(), std::vector<double>(parameters.size(), NAN));
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::vector<std::string> f = split_fields(table[i]);
+    const std::size_t n = static_cast<std::size_t>(
+        std::find(nodes.begin(), nodes.end(), f[column("node")]) - nodes.begin());
+    const std::size_t p = static_cast<std::size_t>(
+        std::find(parameters.begin(), parameters.end(), f[column("parameter")]) -
+        parameters.begin());
+    ASSERT_TRUE(n < nodes.size() && p < parameters.size()) << table[i];
+    for (const char* index : {"S1", "ST"}) cell[index][n][p] = std::stod(f[column(index)]);
+  }
+  // The fixture tells the two indices apart: B's interaction lifts its ST well above its S1.
+  double widest = 0;
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+    for (std::size_t p = 0; p < parameters.size(); ++p)
+      widest = std::max(widest, std::fabs(cell["ST"][n][p] - cell["S1"][n][p]));
+  ASSERT_GT(widest, 0.02);
+
+  std::string error;
+  const std::string drawn = scratch.path() + "/drawn";
+  run_program("mkdir " + shell_quote(drawn));
+  const std::vector<DrawnImage> images =
+      images_drawn_by("module_SENS", "runfile_GlobalSensitivity.r", drawn, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const char* index : {"ST", "S1"}) {
+    SCOPED_TRACE(index);
+    const std::string file = std::string("../RESULTS/GlobalSensitivity_") + index + ".png";
+    // The picture of the cells: a parameter a row of z, a node a column, the first node on top.
+    std::vector<const DrawnImage*> cells;
+    for (const DrawnImage& image : images)
+      if (image.file == file && image.rows == parameters.size() && image.columns == nodes.size())
+        cells.push_back(&image);
+    ASSERT_EQ(cells.size(), 1u) << "the cells of " << file << " are drawn once";
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+      for (std::size_t p = 0; p < parameters.size(); ++p) {
+        // The colour scale runs from 0 to 1: a value beyond is drawn at its end.
+        const double expected = std::min(1.0, std::max(0.0, cell[index][n][p]));
+        EXPECT_NEAR(cells[0]->at(p, nodes.size() - 1 - n), expected, 1e-8)
+            << nodes[n] << ", " << parameters[p];
+      }
   }
 }
 
