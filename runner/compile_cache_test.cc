@@ -2,11 +2,15 @@
 // directories that are not trusted.
 #include "runner/compile_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +111,84 @@ TEST_F(CompileCache, NothingIsKeptOrTakenWhereOthersCouldWrite) {
   EXPECT_FALSE(file_exists("off"));
   setenv("PELMARIN_COMPILE_CACHE", "off", 1);
   EXPECT_EQ(through_compile_cache(kCompile, kSource, "prog"), kCompile);
+}
+
+// Past 200 kept programs the least recently used go, down to 150, when a program is kept: the
+// order is the time of the last use, so an old program copied a moment ago stays. Below the
+// limit nothing goes; a half-made copy is removed only once a day old.
+TEST_F(CompileCache, PastTheLimitTheLeastRecentlyUsedProgramsGo) {
+  // A real kept program, its last use long ago.
+  const std::string old_source = "#include <cstdio>\nint main() { std::puts(\"old\"); }\n";
+  ASSERT_TRUE(make(old_source).compiled);
+  ASSERT_EQ(kept().size(), 1u);
+  const std::string old_program = kept()[0];
+  const std::time_t now = std::time(nullptr);
+  const auto set_used = [&](const std::string& name, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (cache_ + "/" + name).c_str(), times, 0), 0) << name;
+  };
+  set_used(old_program, now - 400 * 24 * 3600);
+  // Programs of other networks, each used a day after the one before, the oldest 300 days ago.
+  std::vector<std::string> others;  // oldest first
+  const auto add_others = [&](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      char name[65];
+      std::snprintf(name, sizeof name, "%064zx", others.size() + 1);
+      write_file(cache_ + "/" + name, "a program\n");
+      chmod((cache_ + "/" + name).c_str(), 0700);
+      others.push_back(name);
+      set_used(name, now - static_cast<std::time_t>(300 - others.size()) * 24 * 3600);
+    }
+  };
+  add_others(199);
+  write_file(cache_ + "/.0123456789abcdef", "half a copy");  // two days old
+  set_used(".0123456789abcdef", now - 2 * 24 * 3600);
+  write_file(cache_ + "/.fedcba9876543210", "half a copy");  // a run making it now
+  ASSERT_EQ(kept().size(), 202u);
+
+  // 200 programs, at the limit: none goes for the new one.
+  const std::string first_source = "#include <cstdio>\nint main() { std::puts(\"first\"); }\n";
+  ASSERT_TRUE(make(first_source).compiled);
+  std::vector<std::string> listed = kept();
+  EXPECT_EQ(listed.size(), 202u) << "the stale half-made copy goes, every program stays";
+  EXPECT_FALSE(std::binary_search(listed.begin(), listed.end(), ".0123456789abcdef"));
+  EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), ".fedcba9876543210"));
+  EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), old_program));
+
+  // The old program is used again: it is copied, and now the most recently used.
+  const Made again = make(old_source);
+  EXPECT_FALSE(again.compiled);
+  EXPECT_EQ(again.output, "old\n");
+
+  // Ten more programs of other networks: 211, past the limit. The next new program keeps
+  // the 150 most recently used and itself.
+  add_others(10);
+  std::vector<std::string> by_use = others;  // least recently used first
+  listed = kept();
+  for (const std::string& name : listed)
+    if (name[0] != '.' && name != old_program &&
+        std::find(others.begin(), others.end(), name) == others.end())
+      by_use.push_back(name);  // the first source's program, used after every other
+  by_use.push_back(old_program);
+  ASSERT_EQ(by_use.size(), 211u);
+  const std::string last_source = "#include <cstdio>\nint main() { std::puts(\"last\"); }\n";
+  const Made last = make(last_source);
+  EXPECT_TRUE(last.compiled);
+  EXPECT_EQ(last.output, "last\n");
+  std::vector<std::string> expected(by_use.end() - 150, by_use.end());
+  expected.push_back(".fedcba9876543210");
+  listed = kept();
+  for (const std::string& name : listed)
+    if (std::find(by_use.begin(), by_use.end(), name) == by_use.end() && name[0] != '.')
+      expected.push_back(name);  // the last source's program
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected.size(), 152u);
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), old_program));
+  // What stayed still runs from the kept copies; what went is compiled again.
+  EXPECT_FALSE(make(old_source).compiled);
+  EXPECT_FALSE(make(last_source).compiled);
+  EXPECT_FALSE(make(first_source).compiled);
 }
 
 TEST_F(CompileCache, AFullDiskKeepsNothingAndTheProgramIsMadeAllTheSame) {
