@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "testing/helpers.h"
+#include "testing/pseudo_terminal.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ TEST(ProgressText, ConditionsAndProcesses) {
     EXPECT_EQ(format_stage_progress("steady states, solver", c.done, c.total, c.seconds),
               "  steady states, solver: " + std::string(c.text).substr(2));
   }
+}
+
+// On a real terminal the line is drawn, each line over the one before (a shorter one leaves
+// nothing of the longer behind), and erased once; with nothing drawn nothing is erased.
+TEST(Progress, DrawnAndErasedOnATerminal) {
+  const TerminalResult run = run_on_terminal([] {
+    if (!progress_wanted()) std::_Exit(3);
+    erase_progress_line();
+    draw_progress_line("  1 / 20 conditions (5.0%)");
+    draw_progress_line("  2 / 20");
+    erase_progress_line();
+    erase_progress_line();
+  });
+  EXPECT_EQ(run.status, 0) << "a terminal on standard error wants the line";
+  EXPECT_EQ(run.terminal, "\r  1 / 20 conditions (5.0%)\033[K\r  2 / 20\033[K\r\033[K");
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// The progress lines of a whole run on a real pseudo-terminal: standard error is the terminal,
+// the answer and the console text are files. What is drawn is read byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/helpers.h"
+#include "testing/pseudo_terminal.h"
+
+namespace {
+
+// The example network with beta_A (14 values: 0.001 · 2^k up to 8.192), delta_A (5: 1 to 16,
+// where the fixed step blows up and the check solves the sets again), gamma_AaB (8: 0.1 to
+// 12.8), gamma_BaC (4: 1 to 8) and a non-integer eta_BaC (6: 1 to 1.5^5) screened: 13,440
+// conditions, 5 varied, enough for the lines to count some of them on the way.
+const char kScreen[] =
+    "{\nA (beta[0.001:2:8.192];delta[1:2:16])\nB (beta[0.001:2:0.001];delta[1:2:1])\n"
+    "C (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\n"
+    "A + B (alpha[1:2:1];gamma[0.1:2:12.8];eta[1:2:1])\n"
+    "B + C (alpha[1:2:1];gamma[1:2:8];eta[1:1.5:7.59375])\n"
+    "C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = 2\n";
+constexpr long kConditions = 14 * 5 * 8 * 4 * 6;
+constexpr long kVaried = 5;
+
+// A piece of the terminal's text: a drawn line, an erase, or anything else written there.
+struct Piece {
+  enum Kind { kDrawn, kErased, kOther } kind;
+  std::string text;
+};
+
+// Every line is drawn as "\r" text "\033[K" and erased as "\r\033[K".
+std::vector<Piece> pieces_of(const std::string& terminal) {
+  std::vector<Piece> pieces;
+  const std::string clear = "\033[K";
+  std::size_t at = 0;
+  while (at < terminal.size()) {
+    const std::size_t end = terminal[at] == '\r' ? terminal.find(clear, at) : std::string::npos;
+    const std::size_t next_return = terminal.find('\r', at + 1);
+    if (end == std::string::npos || (next_return != std::string::npos && next_return < end)) {
+      const std::size_t stop = next_return == std::string::npos ? terminal.size() : next_return;
+      pieces.push_back({Piece::kOther, terminal.substr(at, stop - at)});
+      at = stop;
+      continue;
+    }
+    const std::string text = terminal.substr(at + 1, end - at - 1);
+    pieces.push_back({text.empty() ? Piece::kErased : Piece::kDrawn, text});
+    at = end + clear.size();
+  }
+  return pieces;
+}
+
+TEST(ProgressLine, DrawnWithItsCountsAndErasedAfterEveryStageOfARunOnATerminal) {
+  ScratchDir tools;
+  const std::string viewer_path = install_stand_in_viewer(tools.path());
+  ScratchDir root;
+  write_file("screen.inp", kScreen);
+  write_file("answer", "E\n");
+  const std::string command =
+      "PATH=" + shell_quote(viewer_path) + " exec " + PELMARIN_BINARY + " screen.inp < answer";
+  const TerminalResult run = run_on_terminal(
+      [&] { execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); },
+      "console.log", 600);
+  ASSERT_EQ(run.status, 0) << read_file("console.log") << run.terminal;
+  ASSERT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(),
+            static_cast<std::size_t>(kConditions));
+
+  const std::regex conditions(
+      R"(  (\d+) / (\d+) conditions \((\d+\.\d)%\)(, [0-9.e+]+ conditions/s, about (\d+ h \d+ min|\d+ min \d+ s|\d+ s) left)?)");
+  const std::regex parameters(R"(  (\d+) / (\d+) varied parameters done)");
+  const std::vector<Piece> pieces = pieces_of(run.terminal);
+  ASSERT_FALSE(pieces.empty()) << "nothing was drawn on the terminal";
+  // The stages one after the other, each its lines then one erase.
+  struct Stage {
+    bool of_conditions;
+    std::vector<long> done;
+  };
+  std::vector<Stage> stages;
+  bool open = false;
+  for (const Piece& piece : pieces) {
+    // Messages of the programs (neato's warnings, for one) come between the stages, never
+    // into a line while it is drawn.
+    if (piece.kind == Piece::kOther) {
+      EXPECT_FALSE(open) << "written over a drawn line: \"" << piece.text << "\"";
+      continue;
+    }
+    if (piece.kind == Piece::kErased) {
+      EXPECT_TRUE(open) << "an erase where no line was drawn";
+      open = false;
+      continue;
+    }
+    std::smatch m;
+    const bool of_conditions = std::regex_match(piece.text, m, conditions);
+    if (!of_conditions) {
+      ASSERT_TRUE(std::regex_match(piece.text, m, parameters)) << piece.text;
+    }
+    const long done = std::stol(m[1]), total = std::stol(m[2]);
+    // Both steady-state stages count every condition of the screen.
+    EXPECT_EQ(total, of_conditions ? kConditions : kVaried) << piece.text;
+    EXPECT_LE(done, total) << piece.text;
+    if (of_conditions) {
+      char percent[16];
+      std::snprintf(percent, sizeof percent, "%.1f", 100.0 * static_cast<double>(done) / total);
+      EXPECT_EQ(m[3].str(), percent) << piece.text;
+      EXPECT_EQ(m[4].matched, done > 0) << piece.text;
+    }
+    if (!open) stages.push_back({of_conditions, {}});
+    open = true;
+    EXPECT_EQ(stages.back().of_conditions, of_conditions)
+        << "a stage's line drawn over another's: " << piece.text;
+    stages.back().done.push_back(done);
+  }
+  EXPECT_FALSE(open) << "the last line drawn is left on the terminal";
+  EXPECT_EQ(pieces.back().kind, Piece::kErased);
+  // The solver's stage first, the sensitivities' last; counts only grow within a stage.
+  ASSERT_GE(stages.size(), 2u);
+  EXPECT_TRUE(stages.front().of_conditions);
+  EXPECT_FALSE(stages.back().of_conditions);
+  for (const Stage& stage : stages)
+    for (std::size_t i = 1; i < stage.done.size(); ++i) EXPECT_LE(stage.done[i - 1], stage.done[i]);
+}
+
+}  // namespace
