@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -487,25 +489,57 @@ TEST_F(Solver, ConcurrentProcessesShareTheUnsettledList) {
   EXPECT_EQ(listed, listed_expected);
 }
 
-// While another process holds the lock on uncomplete_runs.par, an unsettled
-// set neither heads nor appends the file; it does once the lock is released.
+// The processes waiting for a lock on the file (the lines "->" of /proc/locks).
+std::vector<pid_t> waiting_for_lock_on(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {};
+  std::vector<pid_t> waiting;
+  std::istringstream locks(read_file("/proc/locks"));
+  for (std::string line; std::getline(locks, line);) {
+    const std::vector<std::string> f = split_fields(line);
+    // "1: -> FLOCK ADVISORY WRITE pid major:minor:inode start end"
+    if (f.size() < 7 || f[1] != "->") continue;
+    const std::string file = f[6];
+    if (file.substr(file.rfind(':') + 1) == std::to_string(st.st_ino))
+      waiting.push_back(static_cast<pid_t>(std::stol(f[5])));
+  }
+  return waiting;
+}
+
+// The program a process runs.
+std::string program_of(pid_t pid) {
+  char path[4096];
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "";
+}
+
+// While another process holds the lock on uncomplete_runs.par, an unsettled set neither heads
+// nor appends the file: the solver is seen waiting for the lock, its set solved, and nothing
+// written; it writes once the lock is released.
 TEST_F(Solver, UnsettledSetWaitsForTheLock) {
   write_file("block", example_set(0.0001));
   const int lock = open("uncomplete_runs.par", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(lock, 0);
-  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);  // held from here
   ASSERT_EQ(run_program("(timeout 60 " + shell_quote(solver_) +
                         " block > out 2> err; echo $? > status) &")
                 .status,
             0);
-  // The set takes milliseconds; a solver that ignored the lock would have written long before.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Until the solver waits for the lock, or has ended without waiting (which fails below).
+  std::vector<pid_t> waiting;
+  while ((waiting = waiting_for_lock_on("uncomplete_runs.par")).empty() && !file_exists("status"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(waiting.size(), 1u) << "the solver ended without waiting for the lock: status "
+                                << read_file("status") << read_file("err");
+  char solver_path[4096];
+  ASSERT_NE(realpath(solver_.c_str(), solver_path), nullptr);
+  EXPECT_EQ(program_of(waiting[0]), solver_path);
   EXPECT_EQ(read_file("uncomplete_runs.par"), "");
   EXPECT_FALSE(file_exists("status"));
   flock(lock, LOCK_UN);
   close(lock);
-  for (int i = 0; i < 6000 && read_file("status").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (read_file("status").empty())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // timeout ends it by 60 s
   EXPECT_EQ(read_file("status"), "0\n");
   EXPECT_EQ(read_file("out"), written_set("0.0001") + " \t  0 0 0\n");
   EXPECT_EQ(read_file("uncomplete_runs.par"), unsettled_header() + written_set("0.0001") + "\n");
