@@ -77,7 +77,7 @@ TEST(NumberedColumns, SaysWhatItCouldNotDo) {
 TEST(NumberedColumns, AFullDiskIsSaid) {
   ScratchDir dir;
   SmallFileSystem disk(dir.path() + "/small", "2m");
-  if (!disk.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << disk.error();
+  REQUIRE_MOUNTED(disk);
   build_example_network();
   run_program("mkdir RESULTS");
   std::string table;

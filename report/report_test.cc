@@ -15,7 +15,7 @@ namespace {
 TEST(ReportPage, AFullDiskLeavesThePageBeforeAndSaysSo) {
   ScratchDir dir;
   SmallFileSystem small(dir.path() + "/small", "256k");
-  if (!small.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << small.error();
+  REQUIRE_MOUNTED(small);
   build_example_network();
   RunRecord run;
   run.input_path = "example.inp";

@@ -193,7 +193,7 @@ TEST_F(CompileCache, PastTheLimitTheLeastRecentlyUsedProgramsGo) {
 
 TEST_F(CompileCache, AFullDiskKeepsNothingAndTheProgramIsMadeAllTheSame) {
   SmallFileSystem small(cache_root_.path() + "/small", "64k");
-  if (!small.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << small.error();
+  REQUIRE_MOUNTED(small);
   const std::string full = cache_root_.path() + "/small/kept";
   setenv("PELMARIN_COMPILE_CACHE", full.c_str(), 1);
   ASSERT_EQ(mkdir(full.c_str(), 0700), 0);

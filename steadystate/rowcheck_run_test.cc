@@ -350,7 +350,7 @@ TEST(RowCheck, FullDisk) {
   const auto check_with_free = [&](std::uint64_t free, Outcome& outcome) {
     ScratchDir dir;
     SmallFileSystem fs(dir.path() + "/fs", "8m");
-    if (!fs.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << fs.error();
+    REQUIRE_MOUNTED(fs);
     ASSERT_EQ(mkdir("RESULTS", 0755), 0);
     ASSERT_EQ(mkdir("module_SSODE", 0755), 0);
     write_file("RESULTS/SteadyState.dat", first_pass);
@@ -387,7 +387,7 @@ TEST(RowCheck, FullDisk) {
 
   Outcome roomy;
   check_with_free(4 << 20, roomy);
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_EQ(roomy.shortfall, "");
   EXPECT_EQ(roomy.console, count_line(0, static_cast<int>(rows.size()), 0) + "\n\n");
   ASSERT_GT(roomy.verdict_bytes, 0u);

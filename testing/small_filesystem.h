@@ -2,6 +2,9 @@
 // mounted in a directory and made the working directory.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -26,3 +29,14 @@ class SmallFileSystem {
   std::string mount_point_, previous_, error_;
   bool mounted_ = false;
 };
+
+// Ends the test when `fs` (a SmallFileSystem) could not be mounted: a skip with the reason for
+// a user who may not mount, a failure for root, whose refused mount is a fault of the machine's
+// set-up that would otherwise hide the test. For a test body (it returns from the function).
+#define REQUIRE_MOUNTED(fs)                                                                    \
+  do {                                                                                         \
+    if (!(fs).mounted()) {                                                                     \
+      if (geteuid() == 0) FAIL() << "as root, a tmpfs could not be mounted: " << (fs).error(); \
+      GTEST_SKIP() << "a tmpfs cannot be mounted by this user (root can): " << (fs).error();   \
+    }                                                                                          \
+  } while (false)
