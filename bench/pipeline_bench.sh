@@ -18,7 +18,16 @@
 #
 #   bench/pipeline_bench.sh --versus-peer PATH [--sizes ...] [--cpus ...] [--runs 3] [--no-results]
 # the same against another hand's script PATH (peer_screen.py: SteadyState.dat in Pelmarin's
-# format, Sensitivity.tsv), into the section "Side by side with the peer script".
+# format, Sensitivity.tsv), into the section "Side by side with the peer script". For the
+# tables of bench/RESULTS.md, with either script:
+#   --pin        every run confined (taskset) to as many of the cores this process may use as its
+#                CPUs: `--versus-peer ../shared/bench/peer_screen.py --cpus 1,2,8 --pin`
+#   --cores N    every run confined to N of them (the tables "on two cores": `--cores 2 --cpus 1,2`)
+#   --before REV also the Pelmarin of the commit REV, built from `git archive` in
+#                $build/before-REV, in turns with this tree's: a column of each (start and end)
+#   --kept       each Pelmarin as a network's first run and with the programs a run before kept
+# The table is printed with the commit of each binary, the command and the load averages.
+# Expected time: about 2 minutes for --sizes 1000,10000 --cpus 1,2,8 (15 idle cores).
 set -eu
 # Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh"
 # (the runs against a script only): a new empty directory for each run, so that every run is a
@@ -32,18 +41,50 @@ if [ ! -x /usr/bin/time ]; then
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Pelmarin precompiled_headers pipeline_bench versus_script_bench >/dev/null
+# The commit of the tree built, and whether files differ from it.
+commit_of_tree() {
+  rev=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
+  if [ -n "$(git status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]; then
+    rev="$rev with uncommitted changes"
+  fi
+  echo "$rev"
+}
 if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
+  command="bench/pipeline_bench.sh $*"
   other="--script bench/screen_in_python.py"
   if [ "$1" = --versus-peer ]; then
+    [ -f "${2:-}" ] || { echo "--versus-peer needs the peer script's path (${2:-none}: not a file)" >&2; exit 1; }
     other="--peer $2"
     shift
   fi
   shift
   results="--results bench/RESULTS.md"
-  for arg in "$@"; do [ "$arg" = --no-results ] && results=""; done
-  set --  $(for arg in "$@"; do [ "$arg" = --no-results ] || echo "$arg"; done)
+  rest=""
+  before=""
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --no-results) results="" ;;
+      --before) before=$2; shift ;;
+      *) rest="$rest $1" ;;
+    esac
+    shift
+  done
+  before_args=""
+  if [ -n "$before" ]; then
+    hash=$(git rev-parse --short "$before^{commit}") || { echo "no commit $before" >&2; exit 1; }
+    tree="$build/before-$hash"
+    if [ ! -x "$tree/build/Pelmarin" ]; then
+      echo "building Pelmarin at $hash in $tree ..." >&2
+      rm -rf "$tree" && mkdir -p "$tree/src"
+      git archive "$hash" | tar -x -C "$tree/src"
+      cmake -S "$tree/src" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF >/dev/null
+      cmake --build "$tree/build" -j 6 --target Pelmarin precompiled_headers >/dev/null 2>&1 ||
+        cmake --build "$tree/build" -j 6 --target Pelmarin >/dev/null
+    fi
+    before_args="--before $tree/build/Pelmarin --before-label $hash"
+  fi
   # shellcheck disable=SC2086
-  exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" \
-    $other $results "$@"
+  exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" --label "$(commit_of_tree)" \
+    --command "$command" $before_args $other $results $rest
 fi
 exec "$build/pipeline_bench" --pelmarin "$build/Pelmarin" --results bench/RESULTS.md "$@"

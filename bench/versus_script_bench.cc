@@ -2,15 +2,22 @@
 // script it, on the whole-pipeline screens.
 //
 //   versus_script_bench --pelmarin PATH (--script PATH | --peer PATH) [--sizes 1000,10000,100000]
-//                       [--cpus 1,8] [--runs 3] [--results FILE] [--keep]
+//                       [--cpus 1,8] [--runs 3] [--pin | --cores N] [--before PATH --before-label
+//                       TEXT] [--kept] [--label TEXT] [--command TEXT] [--results FILE] [--keep]
 //
-// For every configuration (screen size x CPUs) the two run in turns, each in a fresh directory
-// of its own with the same input file (Pelmarin answered "E", its viewer a program that returns
-// at once), `runs` times each, the first of each pair alternating; the medians go into the
-// table. Every script run's RESULTS/SteadyState.dat and RESULTS/Sensitivity.dat must equal the
-// Pelmarin run's byte for byte. The load average is noted with every configuration, since the
-// machine may be shared. The table replaces the section "Side by side with a Python script" of
-// the results file.
+// For every configuration (screen size x CPUs) the programs run in turns, each in a fresh
+// directory of its own with the same input file (Pelmarin answered "E", its viewer a program
+// that returns at once), `runs` times each, the order rotating from one round to the next; the
+// medians go into the table, one pair of columns (Pelmarin / script seconds, and their ratio) for
+// every Pelmarin compared: the binary of --before, then --pelmarin; with --kept each of them
+// once as a network's first run (a fresh directory of kept programs every run) and once with the
+// programs kept by a run before the rounds. Every script run's RESULTS/SteadyState.dat and
+// RESULTS/Sensitivity.dat must equal the Pelmarin runs' byte for byte. With --pin every run of a
+// configuration is confined (`taskset`) to as many of the cores this process may use as the
+// configuration's CPUs, with --cores N to N of them. The load average is noted before and after
+// every configuration, since the machine may be shared; the table goes with the labels of the
+// binaries (their commits), the command and the loads into the section "Side by side with a
+// Python script" of the results file.
 //
 // With --peer the other side is a script of another hand that takes the input file and writes
 // SteadyState.dat in Pelmarin's format and its sensitivities as Sensitivity.tsv (parameter,
@@ -18,6 +25,7 @@
 // SteadyState.dat must equal Pelmarin's byte for byte, and every row of Sensitivity.tsv agree
 // with the sensitivities and the largest of the same line of Pelmarin's Sensitivity.dat (see
 // agree); the table goes into the section "Side by side with the peer script".
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -104,65 +113,123 @@ bool same_sensitivities(const std::string& pelmarin_table, const std::string& pe
   return !std::getline(theirs, b);
 }
 
+// One Pelmarin of the comparison: a binary, run either with the caller's directory of kept
+// programs, as a network's first run or with programs kept by an earlier run.
+struct Variant {
+  std::string label;  // the column's title
+  std::string binary;
+  enum Cache { kCaller, kFresh, kKept } cache = kCaller;
+  std::string kept_dir;  // for kKept, warmed by a first run
+};
+
 struct Config {
   long size;
   int cpus;
-  std::vector<double> pelmarin, script;
+  std::vector<std::vector<double>> pelmarin;  // a list of seconds per variant
+  std::vector<double> script;
   bool same = true;
-  std::string load;
+  double load_before = 0, load_after = 0;
 };
 
-void run_config(Config& c, const std::string& pelmarin, const std::string& script, bool peer,
-                int runs, bool keep) {
-  const std::string input = input_text(*find_screen(c.size), c.cpus);
-  const std::string load_at_start = load_average();
-  for (int run = 0; run < runs; ++run) {
-    const std::string p = fresh_dir("pelmarin"), s = fresh_dir("script");
-    mkdir((p + "/bin").c_str(), 0755);
-    write_all(p + "/bin/eog", "#!/bin/sh\nexit 0\n");
-    chmod((p + "/bin/eog").c_str(), 0755);
-    write_all(p + "/answer", "E\n");
-    write_all(s + "/answer", "");
+double load_now() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// The first `count` cores this process may use, as `taskset -c` takes them; empty when fewer.
+std::string allowed_cores(long count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (count < 1 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+  std::string list;
+  long taken = 0;
+  for (int core = 0; core < CPU_SETSIZE && taken < count; ++core)
+    if (CPU_ISSET(core, &allowed)) list += (taken++ == 0 ? "" : ",") + std::to_string(core);
+  return taken == count ? list : "";
+}
+
+std::string viewer_dir(const std::string& dir) {
+  mkdir((dir + "/bin").c_str(), 0755);
+  write_all(dir + "/bin/eog", "#!/bin/sh\nexit 0\n");
+  chmod((dir + "/bin/eog").c_str(), 0755);
+  return dir + "/bin";
+}
+
+std::string pelmarin_command(const Variant& v, const std::string& bin) {
+  std::string cache;
+  if (v.cache == Variant::kFresh)
+    cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_dir("kept") + "/kept") + " ";
+  if (v.cache == Variant::kKept) cache = "PELMARIN_COMPILE_CACHE=" + quoted(v.kept_dir) + " ";
+  if (v.cache == Variant::kCaller) {
     // "fresh": every run a network's first, with nothing kept but what the build made.
-    const char* cache = std::getenv("PELMARIN_COMPILE_CACHE");
-    const std::string kept =
-        cache != nullptr && std::string(cache) == "fresh" ? fresh_dir("kept") + "/kept" : "";
-    const std::string run_pelmarin =
-        "PATH=" + quoted(p + "/bin") + ":\"$PATH\" " +
-        (kept.empty() ? "" : "PELMARIN_COMPILE_CACHE=" + quoted(kept) + " ") + pelmarin;
-    const std::string run_script =
-        "/usr/bin/python3 " + script + (peer ? " --outdir PEER --label-max 1000" : "");
-    double tp, ts;
-    if (run % 2 == 0) {
-      tp = timed_run(p, input, run_pelmarin);
-      ts = timed_run(s, input, run_script);
-    } else {
-      ts = timed_run(s, input, run_script);
-      tp = timed_run(p, input, run_pelmarin);
+    const char* caller = std::getenv("PELMARIN_COMPILE_CACHE");
+    if (caller != nullptr && std::string(caller) == "fresh")
+      cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_dir("kept") + "/kept") + " ";
+  }
+  return "env PATH=" + quoted(bin) + ":\"$PATH\" " + cache + v.binary;
+}
+
+// The programs that a variant with kept programs copies, kept by one run before the rounds.
+void warm_kept_programs(const Variant& v, const std::string& input, const std::string& taskset) {
+  const std::string dir = fresh_dir("warm");
+  write_all(dir + "/answer", "E\n");
+  if (timed_run(dir, input, taskset + pelmarin_command(v, viewer_dir(dir))) < 0) {
+    std::cerr << "the run that keeps the programs failed: see " << dir << std::endl;
+    std::exit(1);
+  }
+  shell("rm -rf " + quoted(dir));
+}
+
+void run_config(Config& c, const std::vector<Variant>& variants, const std::string& script,
+                bool peer, int runs, bool keep, const std::string& taskset) {
+  const std::string input = input_text(*find_screen(c.size), c.cpus);
+  c.load_before = load_now();
+  c.pelmarin.assign(variants.size(), {});
+  for (const Variant& v : variants)
+    if (v.cache == Variant::kKept) warm_kept_programs(v, input, taskset);
+  const std::string run_script =
+      taskset + "/usr/bin/python3 " + script + (peer ? " --outdir PEER --label-max 1000" : "");
+  const std::size_t sides = variants.size() + 1;  // the last one is the script
+  for (int run = 0; run < runs; ++run) {
+    std::vector<std::string> dirs;
+    std::vector<double> wall(sides, -1);
+    for (std::size_t k = 0; k < sides; ++k) {
+      dirs.push_back(fresh_dir(k + 1 < sides ? "pelmarin" : "script"));
+      write_all(dirs[k] + "/answer", k + 1 < sides ? "E\n" : "");
     }
-    if (tp < 0 || ts < 0) {
-      std::cerr << "a run failed: see " << (tp < 0 ? p : s) << std::endl;
-      std::exit(1);
+    // The order rotates, so no side always runs first (or after the same one).
+    for (std::size_t i = 0; i < sides; ++i) {
+      const std::size_t k = (i + static_cast<std::size_t>(run)) % sides;
+      wall[k] =
+          timed_run(dirs[k], input,
+                    k + 1 < sides ? taskset + pelmarin_command(variants[k], viewer_dir(dirs[k]))
+                                  : run_script);
+      if (wall[k] < 0) {
+        std::cerr << "a run failed: see " << dirs[k] << std::endl;
+        std::exit(1);
+      }
     }
-    c.pelmarin.push_back(tp);
-    c.script.push_back(ts);
-    const std::string ours = p + "/RESULTS/", theirs = s + (peer ? "/PEER/" : "/RESULTS/");
-    const bool same =
-        same_files(ours + "SteadyState.dat", theirs + "SteadyState.dat") &&
-        (peer ? same_sensitivities(ours + "Sensitivity.dat", theirs + "Sensitivity.tsv")
-              : same_files(ours + "Sensitivity.dat", theirs + "Sensitivity.dat"));
+    for (std::size_t k = 0; k + 1 < sides; ++k) c.pelmarin[k].push_back(wall[k]);
+    c.script.push_back(wall.back());
+    const std::string theirs = dirs.back() + (peer ? "/PEER/" : "/RESULTS/");
+    bool same = true;
+    for (std::size_t k = 0; k + 1 < sides; ++k) {
+      const std::string ours = dirs[k] + "/RESULTS/";
+      same = same && same_files(ours + "SteadyState.dat", theirs + "SteadyState.dat") &&
+             (peer ? same_sensitivities(ours + "Sensitivity.dat", theirs + "Sensitivity.tsv")
+                   : same_files(ours + "Sensitivity.dat", theirs + "Sensitivity.dat"));
+    }
     if (!same) {
       c.same = false;
-      std::cerr << "  tables differ: " << ours << " " << theirs << std::endl;
-      keep = true;
+      std::cerr << "  tables differ: " << dirs.front() << " ... " << dirs.back() << std::endl;
     }
-    if (keep) {
-      std::cerr << "  kept " << p << " " << s << std::endl;
+    if (keep || !same) {
+      for (const std::string& dir : dirs) std::cerr << "  kept " << dir << std::endl;
     } else {
-      shell("rm -rf " + quoted(p) + " " + quoted(s));
+      for (const std::string& dir : dirs) shell("rm -rf " + quoted(dir));
     }
   }
-  c.load = load_at_start + " / " + load_average();
+  c.load_after = load_now();
 }
 
 std::string power_of_ten(long n) {
@@ -171,46 +238,74 @@ std::string power_of_ten(long n) {
   return "10^" + std::to_string(e);
 }
 
-std::string spread(const std::vector<double>& values) {
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  return fixed(*low, 2) + "–" + fixed(*high, 2);
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return text;
 }
 
-std::string section_text(const std::vector<Config>& configs, long cores, int runs,
-                         const std::string& arguments, bool peer) {
+struct Setting {
+  std::string command;       // as the caller typed it
+  std::string label;         // of --pelmarin: its commit
+  std::string confined;      // "", "pin" or the core list of --cores
+  std::string before_label;  // of --before, or empty
+  int runs;
+  bool peer;
+};
+
+std::string section_text(const std::vector<Config>& configs, const std::vector<Variant>& variants,
+                         const Setting& setting) {
   std::ostringstream out;
   bool all_same = true;
-  for (const Config& c : configs) all_same = all_same && c.same;
-  out << (peer ? "## Side by side with the peer script\n\n"
-               : "## Side by side with a Python script\n\n")
-      << "Machine: " << cores << " cores (nproc); the machine may be shared, so the load "
-      << "average (start / end of the configuration) stands beside every row. Command: "
-      << "`bench/pipeline_bench.sh --versus-" << (peer ? "peer" : "script") << arguments << "`.\n\n"
-      << "The screens of the whole-pipeline benchmark, run by the Pelmarin binary (answered "
-      << (peer ? "\"E\") and by `../shared/bench/peer_screen.py --label-max 1000` (SciPy steady "
-                 "states, NumPy log-sensitivities, an SVD PCA and the five plots of each table "
-                 "in matplotlib, multiprocessing over the input's CPUs), in turns, "
-               : "\"E\") and by `bench/screen_in_python.py` (the same grid, NumPy steady states "
-                 "with the same fixed step, NumPy log-sensitivities of the same pairs, NumPy PCA, "
-                 "the five plots of each table in matplotlib with SciPy's dendrogram, rows named "
-                 "up to 1,000 rows), in turns, ")
-      << runs << " runs each, the first of each pair alternating; medians, and the range in "
-      << "brackets.\n\n"
-      << "| conditions x CPUs | Pelmarin s | Python script s | Pelmarin / script | load average "
-         "|\n|---|---:|---:|---:|---:|\n";
+  double low = 1e300, high = -1;
   for (const Config& c : configs) {
-    const double p = median(c.pelmarin), s = median(c.script);
-    out << "| " << power_of_ten(c.size) << " x " << c.cpus << " | " << fixed(p, 2) << " ("
-        << spread(c.pelmarin) << ") | " << fixed(s, 2) << " (" << spread(c.script) << ") | "
-        << fixed(p / s, 2) << " | " << c.load << " |\n";
+    all_same = all_same && c.same;
+    low = std::min({low, c.load_before, c.load_after});
+    high = std::max({high, c.load_before, c.load_after});
   }
-  out << (peer ? "\nThe script's SteadyState.dat equal to Pelmarin's RESULTS/SteadyState.dat byte "
-                 "for byte, and every row of its Sensitivity.tsv the sensitivities and the "
-                 "largest of the same row of RESULTS/Sensitivity.dat (within 1e-4 relative, "
-                 "0.1 the least scale: those are computed from the table's nine digits), in "
-                 "every run: "
-               : "\nRESULTS/SteadyState.dat and RESULTS/Sensitivity.dat of every script run "
-                 "equal to the Pelmarin run's byte for byte: ")
+  const std::string other = setting.peer ? "peer" : "script";
+  out << (setting.peer ? "## Side by side with the peer script\n\n"
+                       : "## Side by side with a Python script\n\n")
+      << "Command: `" << setting.command << "`, " << utc_now() << ", "
+      << sysconf(_SC_NPROCESSORS_ONLN) << " cores (nproc), load average " << fixed(low, 1) << " to "
+      << fixed(high, 1) << "; Pelmarin at " << setting.label;
+  if (!setting.before_label.empty()) out << ", before at " << setting.before_label;
+  out << ". The programs in turns, " << setting.runs << (setting.runs == 1 ? " run" : " runs")
+      << " each, medians; Pelmarin s / " << other << " s"
+      << (setting.confined == "pin"
+              ? ", every run confined (`taskset`) to as many cores as its CPUs"
+          : setting.confined.empty() ? ""
+                                     : ", every run confined to the cores " + setting.confined +
+                                           " (`taskset -c " + setting.confined + "`)")
+      << ".\n\n| conditions x CPUs |";
+  for (const Variant& v : variants) out << " " << v.label << " | ratio |";
+  out << "\n|---|";
+  for (std::size_t k = 0; k < variants.size(); ++k) out << "---:|---:|";
+  out << "\n";
+  for (const Config& c : configs) {
+    const double script = median(c.script);
+    out << "| " << power_of_ten(c.size) << " x " << c.cpus << " |";
+    for (std::size_t k = 0; k < variants.size(); ++k) {
+      const double ours = median(c.pelmarin[k]);
+      const std::string ratio = fixed(ours / script, 2);
+      out << " " << fixed(ours, 2) << " / " << fixed(script, 2) << " | "
+          << (k + 1 == variants.size() ? "**" + ratio + "**" : ratio) << " |";
+    }
+    out << "\n";
+  }
+  out << "\nLoads (before / after each configuration):";
+  for (const Config& c : configs)
+    out << " " << power_of_ten(c.size) << " x " << c.cpus << " " << fixed(c.load_before, 1) << " / "
+        << fixed(c.load_after, 1) << (&c == &configs.back() ? "." : ";");
+  out << (setting.peer
+              ? " The script's SteadyState.dat equal to Pelmarin's RESULTS/SteadyState.dat "
+                "byte for byte, and every row of its Sensitivity.tsv the sensitivities "
+                "and the largest of the same row of RESULTS/Sensitivity.dat (within 1e-4 "
+                "relative, 0.1 the least scale: those are computed from the table's nine "
+                "digits), in every run: "
+              : " RESULTS/SteadyState.dat and RESULTS/Sensitivity.dat of every script run "
+                "equal to the Pelmarin runs' byte for byte: ")
       << (all_same ? "yes" : "NO") << ".\n";
   return out.str();
 }
@@ -218,7 +313,8 @@ std::string section_text(const std::vector<Config>& configs, long cores, int run
 int usage(const char* program) {
   std::cerr << "usage: " << program
             << " --pelmarin PATH (--script PATH | --peer PATH) [--sizes 1000,10000,100000]"
-               " [--cpus 1,8] [--runs 3] [--results FILE] [--keep]\n";
+               " [--cpus 1,8] [--runs 3] [--pin | --cores N] [--before PATH --before-label TEXT]"
+               " [--kept] [--label TEXT] [--command TEXT] [--results FILE] [--keep]\n";
   return 1;
 }
 
@@ -231,31 +327,50 @@ std::string absolute(const std::string& path) {
 
 int main(int argc, char* argv[]) {
   std::vector<long> sizes = {1000, 10000, 100000}, cpu_counts = {1, 8};
-  std::string pelmarin, script, results, arguments;
-  int runs = 3;
-  bool keep = false, peer = false;
+  std::string pelmarin, before, before_label = "before", script, results;
+  Setting setting{"", "", "", "", 3, false};
+  long cores = 0;
+  bool keep = false, pin = false, kept = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--pelmarin" && has_value) {
       pelmarin = absolute(argv[++i]);
+    } else if (arg == "--before" && has_value) {
+      before = absolute(argv[++i]);
+    } else if (arg == "--before-label" && has_value) {
+      before_label = argv[++i];
+    } else if (arg == "--label" && has_value) {
+      setting.label = argv[++i];
+    } else if (arg == "--command" && has_value) {
+      setting.command = argv[++i];
     } else if ((arg == "--script" || arg == "--peer") && has_value) {
-      peer = arg == "--peer";
+      setting.peer = arg == "--peer";
       script = absolute(argv[++i]);
     } else if (arg == "--results" && has_value) {
       results = argv[++i];
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--pin") {
+      pin = true;
+    } else if (arg == "--kept") {
+      kept = true;
+    } else if (arg == "--cores" && has_value) {
+      cores = std::atol(argv[++i]);
     } else if ((arg == "--sizes" || arg == "--cpus" || arg == "--runs") && has_value) {
-      arguments += " " + arg + " " + argv[i + 1];
       if (arg == "--sizes") sizes = parse_list<long>(argv[++i]);
       if (arg == "--cpus") cpu_counts = parse_list<long>(argv[++i]);
-      if (arg == "--runs") runs = std::atoi(argv[++i]);
+      if (arg == "--runs") setting.runs = std::atoi(argv[++i]);
     } else {
       return usage(argv[0]);
     }
   }
-  if (pelmarin.empty() || script.empty() || runs < 1) return usage(argv[0]);
+  if (pelmarin.empty() || script.empty() || setting.runs < 1 || (pin && cores != 0) ||
+      (!before.empty() && before_label.empty()))
+    return usage(argv[0]);
+  if (setting.label.empty()) setting.label = pelmarin;
+  if (!before.empty()) setting.before_label = before_label;
+  if (setting.command.empty()) setting.command = "versus_script_bench";
   for (long size : sizes)
     if (find_screen(size) == nullptr) {
       std::cerr << "screen sizes: 100, 1000, 10000, 100000, 1000000" << std::endl;
@@ -266,17 +381,50 @@ int main(int argc, char* argv[]) {
               << std::endl;
     return 1;
   }
+  std::vector<long> core_counts = cpu_counts;
+  if (cores != 0) core_counts = {cores};
+  for (long count : core_counts)
+    if ((pin || cores != 0) && allowed_cores(count).empty()) {
+      std::cerr << "this process may use fewer than " << count << " cores" << std::endl;
+      return 1;
+    }
+  if (cores != 0) setting.confined = allowed_cores(cores);
+  if (pin) setting.confined = "pin";
+  // The columns: before, then after; each compiled and kept with --kept.
+  std::vector<Variant> variants;
+  std::vector<std::pair<std::string, std::string>> binaries;
+  if (!before.empty()) binaries.emplace_back(before_label, before);
+  binaries.emplace_back(before.empty() ? "" : setting.label, pelmarin);
+  const std::string other = setting.peer ? "peer" : "script";
+  int warmed = 0;
+  for (const auto& [label, binary] : binaries) {
+    // A column is titled by the commit alone; the header says whether the tree had changes.
+    const std::string prefix = label.empty() ? "" : label.substr(0, label.find(' ')) + ": ";
+    if (!kept) {
+      variants.push_back({prefix + "Pelmarin / " + other + " s", binary, Variant::kCaller, ""});
+      continue;
+    }
+    variants.push_back(
+        {prefix + "compiled: Pelmarin / " + other + " s", binary, Variant::kFresh, ""});
+    variants.push_back({prefix + "kept: Pelmarin / " + other + " s", binary, Variant::kKept,
+                        fresh_dir("kept" + std::to_string(++warmed)) + "/kept"});
+  }
   std::vector<Config> configs;
   for (long size : sizes)
     for (long cpus : cpu_counts)
-      configs.push_back({size, static_cast<int>(cpus), {}, {}, true, ""});
+      configs.push_back({size, static_cast<int>(cpus), {}, {}, true, 0, 0});
   for (Config& c : configs) {
-    std::cerr << "running " << power_of_ten(c.size) << " x " << c.cpus << " CPUs ..." << std::flush;
-    const double took = seconds([&] { run_config(c, pelmarin, script, peer, runs, keep); });
+    const std::string confined = pin          ? allowed_cores(c.cpus)
+                                 : cores != 0 ? setting.confined
+                                              : std::string();
+    const std::string taskset = confined.empty() ? "" : "taskset -c " + confined + " ";
+    std::cerr << "running " << power_of_ten(c.size) << " x " << c.cpus << " CPUs"
+              << (confined.empty() ? "" : " on cores " + confined) << " ..." << std::flush;
+    const double took = seconds(
+        [&] { run_config(c, variants, script, setting.peer, setting.runs, keep, taskset); });
     std::cerr << " " << fixed(took, 1) << " s" << std::endl;
   }
-  const std::string section =
-      section_text(configs, sysconf(_SC_NPROCESSORS_ONLN), runs, arguments, peer);
+  const std::string section = section_text(configs, variants, setting);
   std::cout << section;
   if (!results.empty()) {
     update_results_file(results, section);
