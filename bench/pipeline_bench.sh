@@ -41,14 +41,6 @@ if [ ! -x /usr/bin/time ]; then
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Pelmarin precompiled_headers pipeline_bench versus_script_bench >/dev/null
-# The commit of the tree built, and whether files differ from it.
-commit_of_tree() {
-  rev=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
-  if [ -n "$(git status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]; then
-    rev="$rev with uncommitted changes"
-  fi
-  echo "$rev"
-}
 if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
   command="bench/pipeline_bench.sh $*"
   other="--script bench/screen_in_python.py"
@@ -84,7 +76,7 @@ if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
     before_args="--before $tree/build/Pelmarin --before-label $hash"
   fi
   # shellcheck disable=SC2086
-  exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" --label "$(commit_of_tree)" \
+  exec "$build/versus_script_bench" --pelmarin "$build/Pelmarin" --label "$(bench/commit_of_tree.sh)" \
     --command "$command" $before_args $other $results $rest
 fi
 exec "$build/pipeline_bench" --pelmarin "$build/Pelmarin" --results bench/RESULTS.md "$@"

@@ -3,17 +3,22 @@
 #   bench/stage_trace.sh [--pelmarin PATH] [--keep] SIZE CPUS
 # runs Pelmarin (answered "E", the viewer a program that returns at once) on the pipeline
 # benchmark's screen of SIZE conditions (1000 ... 1000000) with CPUS CPUs in a fresh directory,
-# traced by strace (process starts and ends only). Prints the wall seconds of every program
-# (the time while at least one process of it ran, so parallel processes count once), the
-# number of its processes, the whole run's wall time, the largest resident size of any one
-# process, the bytes the run wrote (write_bytes: to the disk, and wchar: through write calls,
-# pipes included) and the sizes of the two result tables.
+# traced by strace (process starts and ends only). Prints the commit and the load average, the
+# wall seconds of every program (the time while at least one process of it ran, so parallel
+# processes count once), the number of its processes, the whole run's wall time, the largest
+# resident size of any one process (GNU time's, of the whole tree) and which process it was
+# (every process of the run sampled from /proc every 0.1 s), the bytes the run wrote
+# (write_bytes: to the disk, and wchar: through write calls, pipes included) and the sizes of
+# the two result tables. Builds Pelmarin in build-bench unless --pelmarin names one; needs
+# strace and GNU time (scripts/install-deps installs them).
+# Expected time: the run's own (under strace some 20 % longer), plus a first build of a minute.
 set -eu
 # Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh":
 # a new empty one, so that the run is a network's first.
 export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
-pelmarin=build-bench/Pelmarin
+build=${PELMARIN_BENCH_BUILD:-build-bench}
+pelmarin=""
 keep=no
 while [ $# -gt 2 ]; do
   case "$1" in
@@ -25,55 +30,61 @@ done
 [ $# -eq 2 ] || { echo "usage: $0 [--pelmarin PATH] [--keep] SIZE CPUS" >&2; exit 1; }
 size=$1 cpus=$2
 case "$size" in
-  1000) grid="10 10 10" ;; 10000) grid="25 20 20" ;; 100000) grid="50 50 40" ;;
-  1000000) grid="100 100 100" ;; *) echo "sizes: 1000 10000 100000 1000000" >&2; exit 1 ;;
+  1000|10000|100000|1000000) ;;
+  *) echo "sizes: 1000 10000 100000 1000000" >&2; exit 1 ;;
 esac
+for tool in strace /usr/bin/time; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: run scripts/install-deps as root (apt-get install strace time)" >&2
+    exit 1
+  }
+done
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
+if [ -z "$pelmarin" ]; then
+  cmake --build "$build" -j 6 --target Pelmarin precompiled_headers analysis_bench >/dev/null
+  pelmarin=$build/Pelmarin
+  commit=$(bench/commit_of_tree.sh)
+else
+  cmake --build "$build" -j 6 --target analysis_bench >/dev/null
+  commit=$pelmarin
+fi
 pelmarin=$(realpath "$pelmarin")
 dir=$(mktemp -d /tmp/pelmarin-trace-XXXXXX)
 [ "$PELMARIN_COMPILE_CACHE" = fresh ] && PELMARIN_COMPILE_CACHE=$dir/kept
 mkdir "$dir/bin"
 printf '#!/bin/sh\nexit 0\n' > "$dir/bin/eog"
 chmod +x "$dir/bin/eog"
-# shellcheck disable=SC2086
-python3 - $grid "$cpus" > "$dir/input.inp" <<'EOF'
-import math, sys
-def g6(x): return '%.6g' % x
-def range_text(start, spread, values):
-    step = g6(spread ** (1.0 / (values - 1)))
-    s = float(step)
-    return g6(start) + ':' + step + ':' + g6(start * s ** (values - 1) * math.sqrt(s))
-nb, ng, ne, cpus = map(int, sys.argv[1:5])
-tab = '\t'
-print("""#comment_start#
-Benchmark screen: the 3-node example with beta_A, gamma_AaB and eta_BaC varied
-#comment_end#
-
-#comment_start# %s%s NODES %s%s #comment_end#
-{
-A (beta[%s];delta[1:2:1])
-B (beta[0.001:2:0.001];delta[1:2:1])
-C (beta[0.001:2:0.001];delta[1:2:1])
-}
-
-#comment_start# %s%s REACTIONS %s%s #comment_end#
-[
-A + B (alpha[1:2:1];gamma[%s];eta[1:2:1])
-B + C (alpha[1:2:1];gamma[1:2:1];eta[%s])
-C - B (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])
-]
-
-#comment_start# %s%s Number of CPU cores to be used %s #comment_end#
-CPUs = %d
-""" % (tab, tab, tab, tab, range_text(0.001, 100, nb), tab, tab, tab, tab,
-       range_text(0.1, 100, ng), range_text(1, 4, ne), tab, tab, tab, cpus))
-EOF
+"$build/analysis_bench" --write-input "$size" "$cpus" > "$dir/input.inp"
+echo "Pelmarin at $commit, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores (nproc), load average $(cut -d' ' -f1 /proc/loadavg) at the start: \`bench/stage_trace.sh $size $cpus\`"
+echo
 cd "$dir"
+# Every process whose working directory is in the run's: the largest VmHWM and when it was seen.
+python3 - "$dir" > largest <<'EOF' &
+import os, sys, time
+root, best, since = os.path.realpath(sys.argv[1]), (0, "none", 0.0), time.time()
+while not os.path.exists(os.path.join(root, "traced")):
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if not os.path.realpath("/proc/%s/cwd" % pid).startswith(root):
+                continue
+            fields = dict(l.split(":", 1) for l in open("/proc/%s/status" % pid) if ":" in l)
+            kib = int(fields.get("VmHWM", "0 kB").split()[0])
+            if kib > best[0]:
+                best = (kib, fields["Name"].strip(), time.time() - since)
+        except (OSError, ValueError, KeyError):
+            pass
+    time.sleep(0.1)
+print("%s, %.0f MB at %.1f s of the run" % (best[1], best[0] / 1024, best[2]))
+EOF
+sampler=$!
 start=$(date +%s.%N)
 echo E | PATH="$dir/bin:$PATH" /usr/bin/time -f "%M" -o peak \
   strace -f -q --seccomp-bpf -e trace=execve -e signal=none -ttt -o trace \
   sh -c '"$0" input.inp > console.log 2> errors.log; status=$?; cat /proc/$$/io > io; exit $status' \
   "$pelmarin"
 end=$(date +%s.%N)
+touch traced
+wait "$sampler"
 python3 - "$start" "$end" <<'EOF'
 import collections, os, re, sys
 start, end = float(sys.argv[1]), float(sys.argv[2])
@@ -129,5 +140,8 @@ print("whole run: %.2f s; largest process: %.0f MB; written: %.0f MB to the disk
       "(together %.0f MB)" % (end - start, int(open("peak").read().split()[-1]) / 1024,
       int(io["write_bytes"]) / 1e6, int(io["wchar"]) / 1e6, tables[0] / 1e6, tables[1] / 1e6,
       sum(tables) / 1e6))
+print("largest process (every process of the run sampled from /proc every 0.1 s): %s; load "
+      "average at the end %s" % (open("largest").read().strip(),
+                                 open("/proc/loadavg").read().split()[0]))
 EOF
 if [ "$keep" = yes ]; then echo "kept $dir"; else rm -rf "$dir"; fi
