@@ -11,42 +11,11 @@
 # whole run's and their ratio. Builds Pelmarin in build-bench unless --pelmarin names one.
 # Expected time: twice the run's own, plus a first build of a minute.
 set -eu
-export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
-build=${PELMARIN_BENCH_BUILD:-build-bench}
-pelmarin=""
-keep=no
-while [ $# -gt 2 ]; do
-  case "$1" in
-    --pelmarin) pelmarin=$2; shift 2 ;;
-    --keep) keep=yes; shift ;;
-    *) break ;;
-  esac
-done
-[ $# -eq 2 ] || { echo "usage: $0 [--pelmarin PATH] [--keep] SIZE CPUS" >&2; exit 1; }
-size=$1 cpus=$2
-case "$size" in
-  1000|10000|100000|1000000) ;;
-  *) echo "sizes: 1000 10000 100000 1000000" >&2; exit 1 ;;
-esac
-# The parts are joined in the shell's name order, as the run joins them: one digit keeps it
-# the order of the numbers.
-[ "$cpus" -ge 1 ] && [ "$cpus" -le 9 ] || { echo "CPUS: 1 to 9" >&2; exit 1; }
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
-if [ -z "$pelmarin" ]; then
-  cmake --build "$build" -j 6 --target Pelmarin precompiled_headers analysis_bench >/dev/null
-  pelmarin=$build/Pelmarin
-  commit=$(bench/commit_of_tree.sh)
-else
-  cmake --build "$build" -j 6 --target analysis_bench >/dev/null
-  commit=$pelmarin
-fi
-pelmarin=$(realpath "$pelmarin")
-dir=$(mktemp -d /tmp/pelmarin-minimal-XXXXXX)
-mkdir "$dir/bin" "$dir/run" "$dir/minimal"
-printf '#!/bin/sh\nexit 0\n' > "$dir/bin/eog"
-chmod +x "$dir/bin/eog"
-"$build/analysis_bench" --write-input "$size" "$cpus" > "$dir/run/input.inp"
+scratch_name=pelmarin-minimal
+. bench/one_run_setup.sh
+mkdir "$dir/run" "$dir/minimal"
+mv "$dir/input.inp" "$dir/run/"
 load_start=$(cut -d' ' -f1 /proc/loadavg)
 now() { date +%s.%N; }
 

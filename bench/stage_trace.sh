@@ -13,48 +13,9 @@
 # strace and GNU time (scripts/install-deps installs them).
 # Expected time: the run's own (under strace some 20 % longer), plus a first build of a minute.
 set -eu
-# Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh":
-# a new empty one, so that the run is a network's first.
-export PELMARIN_COMPILE_CACHE="${PELMARIN_COMPILE_CACHE-off}"
 cd "$(dirname "$0")/.."
-build=${PELMARIN_BENCH_BUILD:-build-bench}
-pelmarin=""
-keep=no
-while [ $# -gt 2 ]; do
-  case "$1" in
-    --pelmarin) pelmarin=$2; shift 2 ;;
-    --keep) keep=yes; shift ;;
-    *) break ;;
-  esac
-done
-[ $# -eq 2 ] || { echo "usage: $0 [--pelmarin PATH] [--keep] SIZE CPUS" >&2; exit 1; }
-size=$1 cpus=$2
-case "$size" in
-  1000|10000|100000|1000000) ;;
-  *) echo "sizes: 1000 10000 100000 1000000" >&2; exit 1 ;;
-esac
-for tool in strace /usr/bin/time; do
-  command -v "$tool" >/dev/null || {
-    echo "$tool is missing: run scripts/install-deps as root (apt-get install strace time)" >&2
-    exit 1
-  }
-done
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
-if [ -z "$pelmarin" ]; then
-  cmake --build "$build" -j 6 --target Pelmarin precompiled_headers analysis_bench >/dev/null
-  pelmarin=$build/Pelmarin
-  commit=$(bench/commit_of_tree.sh)
-else
-  cmake --build "$build" -j 6 --target analysis_bench >/dev/null
-  commit=$pelmarin
-fi
-pelmarin=$(realpath "$pelmarin")
-dir=$(mktemp -d /tmp/pelmarin-trace-XXXXXX)
-[ "$PELMARIN_COMPILE_CACHE" = fresh ] && PELMARIN_COMPILE_CACHE=$dir/kept
-mkdir "$dir/bin"
-printf '#!/bin/sh\nexit 0\n' > "$dir/bin/eog"
-chmod +x "$dir/bin/eog"
-"$build/analysis_bench" --write-input "$size" "$cpus" > "$dir/input.inp"
+scratch_name=pelmarin-trace
+. bench/one_run_setup.sh
 echo "Pelmarin at $commit, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores (nproc), load average $(cut -d' ' -f1 /proc/loadavg) at the start: \`bench/stage_trace.sh $size $cpus\`"
 echo
 cd "$dir"
