@@ -294,7 +294,8 @@ TEST(GlobalRun, EachHeatmapShowsItsColumnOfTheTable) {
     for (const DrawnImage& image : images)
       if (image.file == file && image.rows == parameters.size() && image.columns == nodes.size())
         cells.push_back(&image);
-    ASSERT_EQ(cells.size(), 1u) << "the cells of " << file << " are drawn once";
+    // The first is the cells' colours; a mark drawn over some cells may follow.
+    ASSERT_FALSE(cells.empty()) << "no image of the cells drawn into " << file;
     for (std::size_t n = 0; n < nodes.size(); ++n)
       for (std::size_t p = 0; p < parameters.size(); ++p) {
         // The colour scale runs from 0 to 1: a value beyond is drawn at its end.
