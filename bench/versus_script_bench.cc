@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -55,7 +56,10 @@ int shell(const std::string& command) {
 
 std::string fresh_dir(const std::string& what) {
   std::string pattern = "/tmp/pelmarin-versus-" + what + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::exit(2);
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::cerr << pattern << " cannot be made: " << std::strerror(errno) << std::endl;
+    std::exit(2);
+  }
   return pattern;
 }
 
