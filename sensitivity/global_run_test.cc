@@ -250,60 +250,21 @@ TEST(GlobalRun, EachHeatmapShowsItsColumnOfTheTable) {
   write_finished_tables(lines);
   ASSERT_TRUE(run_step().complete);
 
-  // The table as a reader of it sees it: the columns by their header's names.
-  const std::vector<std::string> table = split_lines(read_file("RESULTS/GlobalSensitivity.dat"));
-  ASSERT_EQ(table.size(), 7u);
-  const std::vector<std::string> header = split_fields(table[0]);
-  const auto column = [&](const std::string& name) {
-    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-  };
-  const std::vector<std::string> nodes = {"A", "B"};
-  const std::vector<std::string> parameters = {"beta_A", "beta_B", "delta_B"};
-  // cell[index][node][parameter], as the table gives it.
-  std::map<std::string, std::vector<std::vector<double>>> cell;
-  for (const char* index : {"S1", "ST"})
-    cell[index].assign(nodes.size(), std::vector<double>(parameters.size(), NAN));
-  for (std::size_t i = 1; i < table.size(); ++i) {
-    const std::vector<std::string> f = split_fields(table[i]);
-    const std::size_t n = static_cast<std::size_t>(
-        std::find(nodes.begin(), nodes.end(), f[column("node")]) - nodes.begin());
-    const std::size_t p = static_cast<std::size_t>(
-        std::find(parameters.begin(), parameters.end(), f[column("parameter")]) -
-        parameters.begin());
-    ASSERT_TRUE(n < nodes.size() && p < parameters.size()) << table[i];
-    for (const char* index : {"S1", "ST"}) cell[index][n][p] = std::stod(f[column(index)]);
-  }
+  std::string error;
+  const IndexTable table = read_index_table("RESULTS/GlobalSensitivity.dat", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(table.nodes, (std::vector<std::string>{"A", "B"}));
+  ASSERT_EQ(table.parameters, (std::vector<std::string>{"beta_A", "beta_B", "delta_B"}));
   // The fixture tells the two indices apart: B's interaction lifts its ST well above its S1.
   double widest = 0;
-  for (std::size_t n = 0; n < nodes.size(); ++n)
-    for (std::size_t p = 0; p < parameters.size(); ++p)
-      widest = std::max(widest, std::fabs(cell["ST"][n][p] - cell["S1"][n][p]));
+  for (std::size_t n = 0; n < table.nodes.size(); ++n)
+    for (std::size_t p = 0; p < table.parameters.size(); ++p)
+      widest = std::max(widest, std::fabs(table.cells.at("ST")[n][p] - table.cells.at("S1")[n][p]));
   ASSERT_GT(widest, 0.02);
 
-  std::string error;
   const std::string drawn = scratch.path() + "/drawn";
   run_program("mkdir " + shell_quote(drawn));
-  const std::vector<DrawnImage> images =
-      images_drawn_by("module_SENS", "runfile_GlobalSensitivity.r", drawn, &error);
-  ASSERT_TRUE(error.empty()) << error;
-  for (const char* index : {"ST", "S1"}) {
-    SCOPED_TRACE(index);
-    const std::string file = std::string("../RESULTS/GlobalSensitivity_") + index + ".png";
-    // The picture of the cells: a parameter a row of z, a node a column, the first node on top.
-    std::vector<const DrawnImage*> cells;
-    for (const DrawnImage& image : images)
-      if (image.file == file && image.rows == parameters.size() && image.columns == nodes.size())
-        cells.push_back(&image);
-    // The first is the cells' colours; a mark drawn over some cells may follow.
-    ASSERT_FALSE(cells.empty()) << "no image of the cells drawn into " << file;
-    for (std::size_t n = 0; n < nodes.size(); ++n)
-      for (std::size_t p = 0; p < parameters.size(); ++p) {
-        // The colour scale runs from 0 to 1: a value beyond is drawn at its end.
-        const double expected = std::min(1.0, std::max(0.0, cell[index][n][p]));
-        EXPECT_NEAR(cells[0]->at(p, nodes.size() - 1 - n), expected, 1e-8)
-            << nodes[n] << ", " << parameters[p];
-      }
-  }
+  EXPECT_EQ(heatmaps_against_table(".", drawn), "");
 }
 
 TEST(GlobalRun, ValuesInTheCellsUpToTwentyByTwenty) {

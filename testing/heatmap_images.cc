@@ -1,5 +1,6 @@
 #include "testing/heatmap_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -64,4 +65,78 @@ std::vector<DrawnImage> images_drawn_by(const std::string& dir, const std::strin
     images.push_back(image);
   }
   return images;
+}
+
+IndexTable read_index_table(const std::string& path, std::string* error) {
+  IndexTable table;
+  const std::vector<std::string> lines = split_lines(read_file(path));
+  if (lines.empty()) {
+    *error = path + " is empty or missing";
+    return {};
+  }
+  const std::vector<std::string> header = split_fields(lines[0]);
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  if (column("node") == header.size() || column("parameter") == header.size()) {
+    *error = path + " has no columns node and parameter: " + lines[0];
+    return {};
+  }
+  const auto place = [](std::vector<std::string>& names, const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at != names.end()) return static_cast<std::size_t>(at - names.begin());
+    names.push_back(name);
+    return names.size() - 1;
+  };
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    rows.push_back(split_fields(lines[i]));
+    if (rows.back().size() != header.size()) {
+      *error = "line " + std::to_string(i + 1) + " of " + path + " has not the header's fields";
+      return {};
+    }
+    place(table.nodes, rows.back()[column("node")]);
+    place(table.parameters, rows.back()[column("parameter")]);
+  }
+  for (const std::string& name : header) {
+    if (name == "node" || name == "parameter") continue;
+    auto& cells = table.cells[name];
+    cells.assign(table.nodes.size(), std::vector<double>(table.parameters.size(), NAN));
+    for (const std::vector<std::string>& row : rows)
+      cells[place(table.nodes, row[column("node")])]
+           [place(table.parameters, row[column("parameter")])] =
+               std::strtod(row[column(name)].c_str(), nullptr);
+  }
+  return table;
+}
+
+std::string heatmaps_against_table(const std::string& run_dir, const std::string& drawn_into) {
+  std::string error;
+  const IndexTable table = read_index_table(run_dir + "/RESULTS/GlobalSensitivity.dat", &error);
+  if (!error.empty()) return error;
+  const std::vector<DrawnImage> images =
+      images_drawn_by(run_dir + "/module_SENS", "runfile_GlobalSensitivity.r", drawn_into, &error);
+  if (!error.empty()) return error;
+  const std::size_t nodes = table.nodes.size(), parameters = table.parameters.size();
+  for (const char* index : {"ST", "S1"}) {
+    const std::string file = std::string("../RESULTS/GlobalSensitivity_") + index + ".png";
+    // The first image of the cells' shape is their colours; a mark drawn over some may follow.
+    const auto cells = std::find_if(images.begin(), images.end(), [&](const DrawnImage& image) {
+      return image.file == file && image.rows == parameters && image.columns == nodes;
+    });
+    if (cells == images.end()) return "no image of the cells drawn into " + file;
+    for (std::size_t n = 0; n < nodes; ++n)
+      for (std::size_t p = 0; p < parameters; ++p) {
+        const double value = table.cells.at(index)[n][p];
+        const double expected = std::isnan(value) ? value : std::min(1.0, std::max(0.0, value));
+        const double drawn = cells->at(p, nodes - 1 - n);
+        const bool same =
+            std::isnan(expected) ? std::isnan(drawn) : std::fabs(drawn - expected) <= 1e-8;
+        if (!same)
+          return file + " shows " + std::to_string(drawn) + " for " + table.nodes[n] + ", " +
+                 table.parameters[p] + ", where the table's " + index + " is " +
+                 std::to_string(value);
+      }
+  }
+  return "";
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,20 @@ struct DrawnImage {
 // failed.
 std::vector<DrawnImage> images_drawn_by(const std::string& dir, const std::string& script,
                                         const std::string& drawn_into, std::string* error);
+
+// The indices of a RESULTS/GlobalSensitivity.dat, its columns found by the header's names: for
+// every index column, cells[column][node][parameter], nodes and parameters in the order the
+// table first names them. Empty names, with `error` set, when the table cannot be read.
+struct IndexTable {
+  std::vector<std::string> nodes, parameters;
+  std::map<std::string, std::vector<std::vector<double>>> cells;
+};
+IndexTable read_index_table(const std::string& path, std::string* error);
+
+// Whether the heatmaps of the run in `run_dir` show its table: empty when the cells of
+// RESULTS/GlobalSensitivity_ST.png and _S1.png are the columns ST and S1 of
+// RESULTS/GlobalSensitivity.dat (held to the colour scale's 0 to 1), every parameter a column
+// of the picture in the table's order and every node a row, the first on top; otherwise the
+// first disagreement. The script module_SENS/runfile_GlobalSensitivity.r is run again,
+// drawing into `drawn_into`.
+std::string heatmaps_against_table(const std::string& run_dir, const std::string& drawn_into);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/binary_test.h"
+#include "testing/heatmap_images.h"
 #include "testing/helpers.h"
 #include "testing/result_tables.h"
 
@@ -67,6 +68,8 @@ TEST_F(GlobalSensitivity, ThreeVariedParametersAgreeWithNumPy) {
   const RunResult numpy = check("A B C -- beta_A=3 delta_B=7 eta_BaC=13");
   EXPECT_EQ(numpy.status, 0) << numpy.out << numpy.err;
   EXPECT_EQ(numpy.out, "checked 18 lines, 0 left out\n") << numpy.err;
+  // The heatmaps show the table that NumPy checked.
+  EXPECT_EQ(heatmaps_against_table(".", viewer_dir_.path()), "");
 }
 
 // A repressilator whose strong repression with Hill exponents 2 and 4 oscillates: those
