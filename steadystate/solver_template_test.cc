@@ -517,6 +517,7 @@ std::string program_of(pid_t pid) {
 // nor appends the file: the solver is seen waiting for the lock, its set solved, and nothing
 // written; it writes once the lock is released.
 TEST_F(Solver, UnsettledSetWaitsForTheLock) {
+  ASSERT_TRUE(file_exists("/proc/locks")) << "the kernel lists no locks: the wait cannot be seen";
   write_file("block", example_set(0.0001));
   const int lock = open("uncomplete_runs.par", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(lock, 0);
