@@ -63,6 +63,23 @@ std::string fresh_dir(const std::string& what) {
   return pattern;
 }
 
+// The directories of kept programs the runs made, removed when the comparison ends.
+std::vector<std::string>& kept_dirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void remove_kept_dirs() {
+  for (const std::string& dir : kept_dirs()) shell("rm -rf " + quoted(dir));
+}
+
+// A new empty directory of kept programs: "kept" inside a fresh directory, made by the run.
+std::string fresh_kept_dir(const std::string& what) {
+  if (kept_dirs().empty()) std::atexit(remove_kept_dirs);
+  kept_dirs().push_back(fresh_dir(what));
+  return kept_dirs().back() + "/kept";
+}
+
 // One run of `command` in a fresh directory holding the input file; its wall seconds, or -1
 // when it failed.
 double timed_run(const std::string& dir, const std::string& input, const std::string& command) {
@@ -162,13 +179,13 @@ std::string viewer_dir(const std::string& dir) {
 std::string pelmarin_command(const Variant& v, const std::string& bin) {
   std::string cache;
   if (v.cache == Variant::kFresh)
-    cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_dir("kept") + "/kept") + " ";
+    cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_kept_dir("kept")) + " ";
   if (v.cache == Variant::kKept) cache = "PELMARIN_COMPILE_CACHE=" + quoted(v.kept_dir) + " ";
   if (v.cache == Variant::kCaller) {
     // "fresh": every run a network's first, with nothing kept but what the build made.
     const char* caller = std::getenv("PELMARIN_COMPILE_CACHE");
     if (caller != nullptr && std::string(caller) == "fresh")
-      cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_dir("kept") + "/kept") + " ";
+      cache = "PELMARIN_COMPILE_CACHE=" + quoted(fresh_kept_dir("kept")) + " ";
   }
   return "env PATH=" + quoted(bin) + ":\"$PATH\" " + cache + v.binary;
 }
@@ -411,7 +428,7 @@ int main(int argc, char* argv[]) {
     variants.push_back(
         {prefix + "compiled: Pelmarin / " + other + " s", binary, Variant::kFresh, ""});
     variants.push_back({prefix + "kept: Pelmarin / " + other + " s", binary, Variant::kKept,
-                        fresh_dir("kept" + std::to_string(++warmed)) + "/kept"});
+                        fresh_kept_dir("kept" + std::to_string(++warmed))});
   }
   std::vector<Config> configs;
   for (long size : sizes)
