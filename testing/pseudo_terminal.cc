@@ -12,8 +12,9 @@
 #include <iostream>
 #include <stdexcept>
 
-TerminalResult run_on_terminal(const std::function<void()>& body, const std::string& output_file,
-                               unsigned seconds_limit) {
+TerminalResult run_on_terminal(
+    const std::function<void()>& body, const std::string& output_file, unsigned seconds_limit,
+    const std::function<void(const std::string& terminal, pid_t child)>& on_output) {
   std::cout.flush();
   std::fflush(stdout);
   std::fflush(stderr);
@@ -47,6 +48,7 @@ TerminalResult run_on_terminal(const std::function<void()>& body, const std::str
       const ssize_t n = read(master, buffer, sizeof buffer);
       if (n > 0) {
         result.terminal.append(buffer, static_cast<std::size_t>(n));
+        if (on_output && !ended) on_output(result.terminal, pid);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;

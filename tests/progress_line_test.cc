@@ -1,10 +1,12 @@
 // The progress lines of a whole run on a real pseudo-terminal: standard error is the terminal,
 // the answer and the console text are files. What is drawn is read byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -54,31 +56,20 @@ std::vector<Piece> pieces_of(const std::string& terminal) {
   return pieces;
 }
 
-TEST(ProgressLine, DrawnWithItsCountsAndErasedAfterEveryStageOfARunOnATerminal) {
-  ScratchDir tools;
-  const std::string viewer_path = install_stand_in_viewer(tools.path());
-  ScratchDir root;
-  write_file("screen.inp", kScreen);
-  write_file("answer", "E\n");
-  const std::string command =
-      "PATH=" + shell_quote(viewer_path) + " exec " + PELMARIN_BINARY + " screen.inp < answer";
-  const TerminalResult run = run_on_terminal(
-      [&] { execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); },
-      "console.log", 600);
-  ASSERT_EQ(run.status, 0) << read_file("console.log") << run.terminal;
-  ASSERT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(),
-            static_cast<std::size_t>(kConditions));
+// The stages one after the other, as the terminal shows them, each its lines then one erase.
+struct Stage {
+  bool of_conditions;      // a steady-state stage, else the sensitivities'
+  std::vector<long> done;  // the counts its lines show
+};
 
+// Checks every line drawn: the screen's totals, the percentage of the count, a rate once some
+// are done, one stage's lines at a time, programs' messages only between them and nothing
+// left drawn at the end.
+std::vector<Stage> stages_drawn(const std::string& terminal) {
   const std::regex conditions(
       R"(  (\d+) / (\d+) conditions \((\d+\.\d)%\)(, [0-9.e+]+ conditions/s, about (\d+ h \d+ min|\d+ min \d+ s|\d+ s) left)?)");
   const std::regex parameters(R"(  (\d+) / (\d+) varied parameters done)");
-  const std::vector<Piece> pieces = pieces_of(run.terminal);
-  ASSERT_FALSE(pieces.empty()) << "nothing was drawn on the terminal";
-  // The stages one after the other, each its lines then one erase.
-  struct Stage {
-    bool of_conditions;
-    std::vector<long> done;
-  };
+  const std::vector<Piece> pieces = pieces_of(terminal);
   std::vector<Stage> stages;
   bool open = false;
   for (const Piece& piece : pieces) {
@@ -95,8 +86,9 @@ TEST(ProgressLine, DrawnWithItsCountsAndErasedAfterEveryStageOfARunOnATerminal) 
     }
     std::smatch m;
     const bool of_conditions = std::regex_match(piece.text, m, conditions);
-    if (!of_conditions) {
-      ASSERT_TRUE(std::regex_match(piece.text, m, parameters)) << piece.text;
+    if (!of_conditions && !std::regex_match(piece.text, m, parameters)) {
+      ADD_FAILURE() << "not a progress line: \"" << piece.text << "\"";
+      continue;
     }
     const long done = std::stol(m[1]), total = std::stol(m[2]);
     // Both steady-state stages count every condition of the screen.
@@ -115,13 +107,63 @@ TEST(ProgressLine, DrawnWithItsCountsAndErasedAfterEveryStageOfARunOnATerminal) 
     stages.back().done.push_back(done);
   }
   EXPECT_FALSE(open) << "the last line drawn is left on the terminal";
-  EXPECT_EQ(pieces.back().kind, Piece::kErased);
-  // The solver's stage first, the sensitivities' last; counts only grow within a stage.
+  if (!pieces.empty()) {
+    EXPECT_EQ(pieces.back().kind, Piece::kErased);
+  }
+  for (const Stage& stage : stages)
+    for (std::size_t i = 1; i < stage.done.size(); ++i) EXPECT_LE(stage.done[i - 1], stage.done[i]);
+  return stages;
+}
+
+// Runs the screen answered "E" in the working directory with standard error on a terminal, the
+// console in console.log, `viewer_path` the PATH with the stand-in viewer.
+TerminalResult run_screen_on_terminal(
+    const std::string& viewer_path,
+    const std::function<void(const std::string&, pid_t)>& on_output = {}) {
+  write_file("screen.inp", kScreen);
+  write_file("answer", "E\n");
+  const std::string command =
+      "PATH=" + shell_quote(viewer_path) + " exec " + PELMARIN_BINARY + " screen.inp < answer";
+  return run_on_terminal(
+      [&] { execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); },
+      "console.log", 600, on_output);
+}
+
+TEST(ProgressLine, DrawnWithItsCountsAndErasedAfterEveryStageOfARunOnATerminal) {
+  ScratchDir tools;
+  const std::string viewer_path = install_stand_in_viewer(tools.path());
+  ScratchDir root;
+  const TerminalResult run = run_screen_on_terminal(viewer_path);
+  ASSERT_EQ(run.status, 0) << read_file("console.log") << run.terminal;
+  ASSERT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(),
+            static_cast<std::size_t>(kConditions));
+  ASSERT_NE(run.terminal.find('\r'), std::string::npos) << "nothing was drawn on the terminal";
+  const std::vector<Stage> stages = stages_drawn(run.terminal);
+  // The solver's stage first, the sensitivities' last.
   ASSERT_GE(stages.size(), 2u);
   EXPECT_TRUE(stages.front().of_conditions);
   EXPECT_FALSE(stages.back().of_conditions);
-  for (const Stage& stage : stages)
-    for (std::size_t i = 1; i < stage.done.size(); ++i) EXPECT_LE(stage.done[i - 1], stage.done[i]);
+}
+
+// Interrupted as a Ctrl-C does (SIGINT to the terminal's foreground group) once the solver's
+// line is drawn: the line is erased before the run ends and says why on its console.
+TEST(ProgressLine, ErasedWhenTheRunIsInterruptedWhileItIsDrawn) {
+  ScratchDir tools;
+  const std::string viewer_path = install_stand_in_viewer(tools.path());
+  ScratchDir root;
+  bool sent = false;
+  const TerminalResult run =
+      run_screen_on_terminal(viewer_path, [&sent](const std::string& terminal, pid_t child) {
+        if (!sent && terminal.find(" conditions (") != std::string::npos) {
+          kill(-child, SIGINT);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent) << "no line was drawn: " << run.terminal;
+  EXPECT_EQ(run.status, 130) << read_file("console.log");
+  EXPECT_NE(read_file("console.log").find("---> Run interrupted by SIGINT"), std::string::npos)
+      << read_file("console.log");
+  EXPECT_FALSE(stages_drawn(run.terminal).empty());
 }
 
 }  // namespace
