@@ -25,7 +25,6 @@
 // SteadyState.dat must equal Pelmarin's byte for byte, and every row of Sensitivity.tsv agree
 // with the sensitivities and the largest of the same line of Pelmarin's Sensitivity.dat (see
 // agree); the table goes into the section "Side by side with the peer script".
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +45,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/pipeline_screens.h"
+#include "runner/cores.h"
 
 namespace {
 
@@ -155,18 +155,6 @@ struct Config {
 double load_now() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-// The first `count` cores this process may use, as `taskset -c` takes them; empty when fewer.
-std::string allowed_cores(long count) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (count < 1 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
-  std::string list;
-  long taken = 0;
-  for (int core = 0; core < CPU_SETSIZE && taken < count; ++core)
-    if (CPU_ISSET(core, &allowed)) list += (taken++ == 0 ? "" : ",") + std::to_string(core);
-  return taken == count ? list : "";
 }
 
 std::string viewer_dir(const std::string& dir) {
@@ -405,11 +393,11 @@ int main(int argc, char* argv[]) {
   std::vector<long> core_counts = cpu_counts;
   if (cores != 0) core_counts = {cores};
   for (long count : core_counts)
-    if ((pin || cores != 0) && allowed_cores(count).empty()) {
+    if ((pin || cores != 0) && allowed_core_list(static_cast<unsigned>(count)).empty()) {
       std::cerr << "this process may use fewer than " << count << " cores" << std::endl;
       return 1;
     }
-  if (cores != 0) setting.confined = allowed_cores(cores);
+  if (cores != 0) setting.confined = allowed_core_list(static_cast<unsigned>(cores));
   if (pin) setting.confined = "pin";
   // The columns: before, then after; each compiled and kept with --kept.
   std::vector<Variant> variants;
@@ -435,7 +423,7 @@ int main(int argc, char* argv[]) {
     for (long cpus : cpu_counts)
       configs.push_back({size, static_cast<int>(cpus), {}, {}, true, 0, 0});
   for (Config& c : configs) {
-    const std::string confined = pin          ? allowed_cores(c.cpus)
+    const std::string confined = pin          ? allowed_core_list(static_cast<unsigned>(c.cpus))
                                  : cores != 0 ? setting.confined
                                               : std::string();
     const std::string taskset = confined.empty() ? "" : "taskset -c " + confined + " ";

@@ -18,3 +18,14 @@ unsigned available_cores() {
 unsigned run_threads() {
   return std::min(available_cores(), static_cast<unsigned>(std::max(1, number_of_CPUs)));
 }
+
+std::string allowed_core_list(unsigned count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (count == 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+  std::string list;
+  unsigned taken = 0;
+  for (int core = 0; core < CPU_SETSIZE && taken < count; ++core)
+    if (CPU_ISSET(core, &allowed)) list += (taken++ == 0 ? "" : ",") + std::to_string(core);
+  return taken == count ? list : "";
+}

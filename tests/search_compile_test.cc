@@ -11,7 +11,6 @@
 
 #include "runner/cores.h"
 #include "testing/background_run.h"
-#include "testing/core_list.h"
 #include "testing/helpers.h"
 
 namespace {
