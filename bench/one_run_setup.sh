@@ -26,6 +26,11 @@ esac
 case "$cpus" in
   ''|*[!0-9]*|0) echo "CPUS: a whole number from 1 up" >&2; exit 1 ;;
 esac
+# One build at a time: a second benchmark started meanwhile waits, then finds it done, instead
+# of relinking the binary under the first one.
+mkdir -p "$build"
+exec 9> "$build/.bench-build.lock"
+flock 9
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
 if [ -z "$pelmarin" ]; then
   cmake --build "$build" -j 6 --target Pelmarin precompiled_headers analysis_bench >/dev/null
@@ -35,6 +40,7 @@ else
   cmake --build "$build" -j 6 --target analysis_bench >/dev/null
   commit=$pelmarin
 fi
+exec 9>&-
 pelmarin=$(realpath "$pelmarin")
 dir=$(mktemp -d "/tmp/$scratch_name-XXXXXX")
 [ "$PELMARIN_COMPILE_CACHE" = fresh ] && PELMARIN_COMPILE_CACHE=$dir/kept

@@ -39,8 +39,13 @@ if [ ! -x /usr/bin/time ]; then
   echo "/usr/bin/time is missing: apt-get install time" >&2
   exit 1
 fi
+# One build at a time: a second benchmark started meanwhile waits, then finds it done.
+mkdir -p "$build"
+exec 9> "$build/.bench-build.lock"
+flock 9
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMARIN_TESTS=OFF -DPELMARIN_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Pelmarin precompiled_headers pipeline_bench versus_script_bench >/dev/null
+exec 9>&-
 if [ "${1:-}" = --versus-script ] || [ "${1:-}" = --versus-peer ]; then
   command="bench/pipeline_bench.sh $*"
   other="--script bench/screen_in_python.py"
