@@ -44,26 +44,24 @@ TerminalResult run_on_terminal(
   for (;;) {
     pollfd ready{master, POLLIN, 0};
     const int polled = poll(&ready, 1, ended ? 0 : 100);
-    if (polled > 0 && (ready.revents & POLLIN) != 0) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) {
-        result.terminal.append(buffer, static_cast<std::size_t>(n));
-        if (on_output && !ended) on_output(result.terminal, pid);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-    }
     if (polled < 0 && errno == EINTR) continue;
+    bool hung_up = false;
+    if (polled > 0) {
+      if ((ready.revents & POLLIN) != 0) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) {
+          result.terminal.append(buffer, static_cast<std::size_t>(n));
+          if (on_output && !ended) on_output(result.terminal, pid);
+          continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+      }
+      hung_up = true;  // the terminal's last holder closed it: the child ends, if it has not
+    }
     if (ended) break;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = waitpid(pid, &status, hung_up ? 0 : WNOHANG);
     if (done == pid) ended = true;
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid");
-    // A hang-up without data: the terminal's last holder closed it, the child ends next.
-    if (!ended && polled > 0 && (ready.revents & POLLIN) == 0) {
-      while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) throw std::runtime_error("waitpid");
-      ended = true;
-    }
   }
   close(master);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
