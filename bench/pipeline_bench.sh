@@ -27,7 +27,8 @@
 #                $build/before-REV, in turns with this tree's: a column of each (start and end)
 #   --kept       each Pelmarin as a network's first run and with the programs a run before kept
 # The table is printed with the commit of each binary, the command and the load averages.
-# Expected time: about 2 minutes for --sizes 1000,10000 --cpus 1,2,8 (15 idle cores).
+# Expected time: 2 to 6 s a configuration and run at 10^3 (measured, load 17 to 40), about a minute
+# for --sizes 1000,10000 --cpus 1,2,8 --runs 3 (estimated); --before and --kept double it.
 set -eu
 # Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh"
 # (the runs against a script only): a new empty directory for each run, so that every run is a
