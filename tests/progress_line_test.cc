@@ -59,6 +59,7 @@ std::vector<Piece> pieces_of(const std::string& terminal) {
 // The stages one after the other, as the terminal shows them, each its lines then one erase.
 struct Stage {
   bool of_conditions;      // a steady-state stage, else the sensitivities'
+  std::string name;        // what its lines name before their counts ("steady states, solver")
   std::vector<long> done;  // the counts its lines show
 };
 
@@ -66,9 +67,10 @@ struct Stage {
 // are done, one stage's lines at a time, programs' messages only between them and nothing
 // left drawn at the end.
 std::vector<Stage> stages_drawn(const std::string& terminal) {
+  // "  stage: done / total ...": the stage's name, when the line gives one, is group 1.
   const std::regex conditions(
-      R"(  (\d+) / (\d+) conditions \((\d+\.\d)%\)(, [0-9.e+]+ conditions/s, about (\d+ h \d+ min|\d+ min \d+ s|\d+ s) left)?)");
-  const std::regex parameters(R"(  (\d+) / (\d+) varied parameters done)");
+      R"(  (?:([a-z ,]+): )?(\d+) / (\d+) conditions \((\d+\.\d)%\)(, [0-9.e+]+ conditions/s, about (\d+ h \d+ min|\d+ min \d+ s|\d+ s) left)?)");
+  const std::regex parameters(R"(  (?:([a-z ,]+): )?(\d+) / (\d+) varied parameters done)");
   const std::vector<Piece> pieces = pieces_of(terminal);
   std::vector<Stage> stages;
   bool open = false;
@@ -90,19 +92,20 @@ std::vector<Stage> stages_drawn(const std::string& terminal) {
       ADD_FAILURE() << "not a progress line: \"" << piece.text << "\"";
       continue;
     }
-    const long done = std::stol(m[1]), total = std::stol(m[2]);
+    const std::string name = m[1].str();
+    const long done = std::stol(m[2]), total = std::stol(m[3]);
     // Both steady-state stages count every condition of the screen.
     EXPECT_EQ(total, of_conditions ? kConditions : kVaried) << piece.text;
     EXPECT_LE(done, total) << piece.text;
     if (of_conditions) {
       char percent[16];
       std::snprintf(percent, sizeof percent, "%.1f", 100.0 * static_cast<double>(done) / total);
-      EXPECT_EQ(m[3].str(), percent) << piece.text;
-      EXPECT_EQ(m[4].matched, done > 0) << piece.text;
+      EXPECT_EQ(m[4].str(), percent) << piece.text;
+      EXPECT_EQ(m[5].matched, done > 0) << piece.text;
     }
-    if (!open) stages.push_back({of_conditions, {}});
+    if (!open) stages.push_back({of_conditions, name, {}});
     open = true;
-    EXPECT_EQ(stages.back().of_conditions, of_conditions)
+    EXPECT_TRUE(stages.back().of_conditions == of_conditions && stages.back().name == name)
         << "a stage's line drawn over another's: " << piece.text;
     stages.back().done.push_back(done);
   }
