@@ -278,4 +278,101 @@ TEST_F(ReadingTheResults, RecipesAsWritten) {
   }
 }
 
+// A number as the page writes it: "1,234" is 1234.
+long long page_number(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::stoll(digits);
+}
+
+// One definition of oscillating: the rows whose status is oscillation, the lines of
+// RESULTS/Oscillations.dat (each of those rows once, a measured period or NaN and a note), the
+// console's count and the page's two counts agree, on a ring of three repressions (hundreds of
+// oscillating rows, every period measured) and on a feed-forward loop whose repression closes
+// two negative circuits (some cycles whose period the search cannot pin down).
+class OneDefinitionOfOscillating : public BinaryTest {};
+
+TEST_F(OneDefinitionOfOscillating, StatusConsoleTableAndPageCountTheSameRows) {
+  struct Case {
+    const char* network;
+    const char* input;
+    long long at_least;
+  } cases[] = {
+      {"a ring of three repressions",
+       "{\nA (beta[1:2:1];delta[0.25:1.5:4.3])\nB (beta[1:2:1];delta[0.25:1.5:4.3])\n"
+       "C (beta[1:2:1];delta[0.5:2:2])\n}\n[\nA - B (alpha[10:2:10];gamma[1:2:1];eta[2:2:4])\n"
+       "B - C (alpha[10:2:10];gamma[1:2:1];eta[4:2:4])\n"
+       "C - A (alpha[10:2:10];gamma[1:2:1];eta[4:2:4])\n]\nCPUs = 4\n",
+       200},
+      {"a feed-forward loop with feedback",
+       "{\nA (beta[1:2:1];delta[0.1:3:0.9])\nB (beta[0.01:2:0.01];delta[0.1:3:0.3])\n"
+       "C (beta[0.01:2:0.01];delta[0.1:2:0.1])\n}\n[\n"
+       "A + B (alpha[9:3:27];gamma[0.5:2:0.5];eta[2:2:4])\n"
+       "A + C (alpha[1:2:1];gamma[0.5:2:0.5];eta[2:2:2])\n"
+       "B + C (alpha[4:2:4];gamma[0.5:2:0.5];eta[4:2:4])\n"
+       "C - A (alpha[1:2:1];gamma[0.15:27:4.05];eta[3.375:2.25:7.59375])\n]\nCPUs = 4\n",
+       30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    ScratchDir dir;
+    write_file("screen.inp", c.input);
+    const RunResult run = pelmarin("screen.inp", "E\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    std::set<long long> oscillating;
+    const std::vector<std::string> status = status_words();
+    for (std::size_t r = 0; r < status.size(); ++r)
+      if (status[r].rfind("oscillation ", 0) == 0)
+        oscillating.insert(static_cast<long long>(r + 1));
+    EXPECT_GE(static_cast<long long>(oscillating.size()), c.at_least);
+
+    std::set<long long> lines;
+    long long unmeasured = 0;
+    for (const std::vector<std::string>& cycle : tsv_rows("RESULTS/Oscillations.dat")) {
+      SCOPED_TRACE(cycle[0]);
+      EXPECT_TRUE(lines.insert(std::stoll(cycle[0])).second) << "a row twice";
+      const bool measured = cycle.back().empty();
+      unmeasured += !measured;
+      for (std::size_t k = 1; k + 1 < cycle.size(); ++k) {
+        const double value = number(cycle[k]);
+        EXPECT_EQ(std::isnan(value), !measured) << cycle[k];
+        if (measured) {
+          EXPECT_GE(value, 0);
+        }
+      }
+      if (!measured) {
+        const std::set<std::string> reasons = {"damped", "no-steady-period", "integration-failed"};
+        EXPECT_EQ(reasons.count(cycle.back()), 1u) << cycle.back();
+      }
+    }
+    EXPECT_EQ(lines, oscillating);
+
+    const std::smatch console = [&] {
+      std::smatch m;
+      std::regex_search(run.out, m,
+                        std::regex("Steady states: \\d+ conditions with two or more stable "
+                                   "states, (\\d+) oscillating(?: \\((\\d+) without a measured "
+                                   "period\\))? \\("));
+      return m;
+    }();
+    ASSERT_FALSE(console.empty()) << run.out;
+    EXPECT_EQ(std::stoll(console[1]), static_cast<long long>(oscillating.size()));
+    EXPECT_EQ(console[2].matched ? std::stoll(console[2]) : 0, unmeasured);
+
+    const std::string page = read_file("RESULTS/report.html");
+    std::smatch cell, sentence;
+    ASSERT_TRUE(std::regex_search(
+        page, cell,
+        std::regex("<tr><td><code>oscillation</code></td><td class=\"number\">([0-9,]+)</td>")));
+    EXPECT_EQ(page_number(cell[1]), static_cast<long long>(oscillating.size()));
+    ASSERT_TRUE(std::regex_search(
+        page, sentence,
+        std::regex("([0-9,]+) oscillating(?: \\(([0-9,]+) without a measured period\\))?\\.")));
+    EXPECT_EQ(page_number(sentence[1]), static_cast<long long>(oscillating.size()));
+    EXPECT_EQ(sentence[2].matched ? page_number(sentence[2]) : 0, unmeasured);
+  }
+}
+
 }  // namespace
