@@ -1,8 +1,9 @@
 // Fuzz target: the tables a finished run leaves, read as the modules and
 // --sbml read them: the result map and a row of the steady-state table for
 // --sbml ROW, the steady-state and sensitivity tables (inf and nan
-// included) for the modules' checks, and the check processes' verdicts for
-// the merge of the row check. The input holds the files one after another,
+// included) for the modules' checks, the check processes' verdicts for
+// the merge of the row check, and a search process's answers for the merge
+// of the search. The input holds the files one after another,
 // separated by NUL bytes. Nothing may crash, hang or read out of bounds, and
 // what the readers accept must hold what they promise.
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_check.h"
+#include "steadystate/states_merge.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ const char* const kFiles[] = {"RESULTS/resultmap.txt",
                               "module_SENS/tmp_sensitivity_lengths",
                               "RESULTS/Sensitivity.dat",
                               "checked_CPU1",
-                              "uncomplete_runs.par"};
+                              "uncomplete_runs.par",
+                              "states_CPU1"};
 
 void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -136,6 +139,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(line_count("RESULTS/SteadyState.dat") == rows);
     check(line_count("RESULTS/SteadyState_status.dat") == rows + 1);
     (void)report_checked_rows();
+
+    // The merge of the search: written only whole, a line for every oscillating row.
+    std::int64_t oscillating = 0;
+    {
+      std::ifstream status("RESULTS/SteadyState_status.dat");
+      for (std::string line; std::getline(status, line);)
+        oscillating += line.find("\toscillation\t") != std::string::npos;
+    }
+    std::remove("RESULTS/Oscillations.dat");
+    const StatesMerge states = merge_states(1, rows, true);
+    if (states.unwritten.empty() && states.unfinished.empty())
+      check(line_count("RESULTS/Oscillations.dat") == oscillating + 1 &&
+            states.counts.oscillating == oscillating && states.counts.unmeasured <= oscillating &&
+            line_count("RESULTS/SteadyState_states.dat") >= 1);
+    else
+      check(!std::ifstream("RESULTS/Oscillations.dat").good());
   }
   return 0;
 }
