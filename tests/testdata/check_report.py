@@ -115,17 +115,23 @@ def main():
                     if values[index] != value:
                         fault("row %d: %s = %s, file %s" % (r, name, value, values[index]))
 
-    if os.path.exists("RESULTS/SteadyState_states.dat"):
-        # one line per stable state, numbered from 1 within its row
-        numbers = [l.rstrip("\n").split("\t")[1]
-                   for l in list(open("RESULTS/SteadyState_states.dat"))[1:]]
-        several = numbers.count("2")
+    if os.path.exists("RESULTS/Oscillations.dat"):
         cycles = [l.rstrip("\n").split("\t") for l in list(open("RESULTS/Oscillations.dat"))[1:]]
         unmeasured = sum(1 for c in cycles if c[-1])
-        said = "Multistability search: {:,} conditions with two or more stable steady states, {:,} oscillating".format(several, len(cycles))
-        said += " ({:,} without a measured period).".format(unmeasured) if unmeasured else "."
-        if said not in text_of(states):
-            fault("the multistability counts are not %r" % said)
+        oscillating = "{:,} oscillating".format(len(cycles))
+        oscillating += " ({:,} without a measured period).".format(unmeasured) if unmeasured else "."
+        if os.path.exists("RESULTS/SteadyState_states.dat"):
+            # one line per stable state, numbered from 1 within its row
+            numbers = [l.rstrip("\n").split("\t")[1]
+                       for l in list(open("RESULTS/SteadyState_states.dat"))[1:]]
+            said = ["Multistability search: {:,} conditions with two or more stable steady "
+                    "states, ".format(numbers.count("2")) + oscillating]
+        else:
+            # no search: the page says why, and counts the oscillating rows
+            said = ["Multistability: "] + (["; " + oscillating] if cycles else [])
+        for text in said:
+            if text not in text_of(states):
+                fault("the multistability line lacks %r" % text)
 
     local = section(root, "local-sensitivity")
     if os.path.exists("RESULTS/Sensitivity.dat"):
