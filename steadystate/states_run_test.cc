@@ -480,4 +480,32 @@ TEST(States, RepressionRingPeriodAndAmplitude) {
   }
 }
 
+// A network without a circuit cannot oscillate; a row its check called oscillating all the same
+// (as a check misled by a slow trajectory would) still has its line in RESULTS/Oscillations.dat,
+// which says what the cycle showed: here a trajectory that settles.
+TEST(States, AnOscillatingRowOfANetworkWithoutCircuitsHasItsLine) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("A", {{"beta", {1, 2, 1}}, {"delta", {1, 2, 2}}});
+  add_test_node("B", {{"beta", {0.1, 2, 0.1}}, {"delta", {1, 2, 1}}});
+  add_test_link("A", '+', "B", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
+  number_of_CPUs = 2;
+  run_module();
+  ASSERT_EQ(status_words(), (std::vector<std::string>{"settled", "settled"}));
+  write_file("RESULTS/SteadyState_status.dat",
+             "row\tstatus\treason\n1\tsettled\t\n2\toscillation\tnot-settled\n");
+  testing::internal::CaptureStdout();
+  const StatesOutcome outcome = find_every_steady_state(kDefaultStarts);
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(outcome.complete) << outcome.shortfall;
+  EXPECT_EQ(outcome.note,
+            "No positive circuit: every condition has at most one steady state, the one in "
+            "RESULTS/SteadyState.dat");
+  EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
+            "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n2\tnan\tnan\tnan\tnan\tnan\tdamped\n");
+  EXPECT_EQ(console,
+            "Steady states: 0 conditions with two or more stable states, 1 oscillating (1 without "
+            "a measured period) (RESULTS/Oscillations.dat)\n\n");
+}
+
 }  // namespace

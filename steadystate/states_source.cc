@@ -5,7 +5,6 @@
 #include "network/expand.h"
 #include "runner/compile_cache.h"
 #include "runner/shell.h"
-#include "steadystate/circuits.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/rowcheck_template.h"
 #include "steadystate/solver_check.h"
@@ -28,9 +27,9 @@ std::string states_source() {
                 steady_state_equations_fillers());
 }
 
+// Compiled whenever asked: also where the circuits say no set can oscillate, a row the check
+// called oscillating has its cycle measured.
 void start_STATES() {
-  const CircuitCensus census = find_circuits();
-  if (!census.can_be_multistable() && !census.can_oscillate()) return;
   const std::string text = states_source();
   std::ofstream source("STATES.cc", std::ios::trunc);
   source << text;
