@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "network/message_text.h"
 #include "network/result_tables.h"
 #include "network/tables.h"
 #include "runner/line_scan.h"
@@ -57,14 +58,6 @@ std::string write_runfile(int processes) {
   const std::string marker = "@processes@";
   text.replace(text.find(marker), marker.size(), std::to_string(processes));
   return write_replacing("SSCHECK_parallel_runfile.sh", text);
-}
-
-// "2", "2 and 3", "1, 2 and 3".
-std::string listed(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t k = 0; k < numbers.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
-  return text;
 }
 
 // "«n» rows of RESULTS/SteadyState.dat not checked (…): «why»".

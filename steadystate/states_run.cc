@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "network/message_text.h"
 #include "network/result_tables.h"
 #include "network/tables.h"
 #include "runner/progress.h"
@@ -84,14 +85,6 @@ bool search_runs(const CircuitCensus& census, int starts) {
 // the circuits say the network cannot oscillate: the line then says what the cycle shows.
 bool runs(const CircuitCensus& census, int starts, std::int64_t rows) {
   return rows > 0 && (search_runs(census, starts) || some_row_oscillates());
-}
-
-// "1", "1 and 3", "1, 2 and 3".
-std::string listed(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t k = 0; k < numbers.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
-  return text;
 }
 
 // What the tables lack after a merge that did not end whole; empty when it did.
