@@ -1,10 +1,14 @@
 #include "steadystate/states_merge.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "network/result_tables.h"
@@ -17,6 +21,15 @@ const char kStatus[] = "RESULTS/SteadyState_status.dat";
 const char kStates[] = "RESULTS/SteadyState_states.dat";
 const char kOscillations[] = "RESULTS/Oscillations.dat";
 
+// A whole number at the start of `text` (after `at`), the position after it in `at`.
+bool read_whole(std::string_view text, std::size_t& at, long long* number) {
+  const std::from_chars_result read =
+      std::from_chars(text.data() + at, text.data() + text.size(), *number);
+  if (read.ec != std::errc()) return false;
+  at = static_cast<std::size_t>(read.ptr - text.data());
+  return true;
+}
+
 // One process's answers, read a line ahead: its lines go up with the row. A last line without
 // its line end (a process killed or a disk full while it wrote) is no answer.
 class Answers {
@@ -24,63 +37,60 @@ class Answers {
   explicit Answers(const std::string& path) : in_(path) { advance(); }
   // The rest of the next line when it is row r's line of `kind`, consumed; or nothing.
   bool take(std::int64_t r, char kind, std::string* rest) {
-    const std::string head = std::to_string(r) + " " + kind;
-    if (!has_ || line_.compare(0, head.size(), head) != 0) return false;
-    *rest = line_.substr(head.size());
+    if (!has_ || row_ != r || kind_ != kind) return false;
+    rest->assign(line_, head_, std::string::npos);
     advance();
     return true;
   }
 
  private:
-  void advance() { has_ = std::getline(in_, line_) && !in_.eof(); }
+  // "r K…": the row, the kind and where the rest begins
+  void advance() {
+    has_ = std::getline(in_, line_) && !in_.eof();
+    std::size_t at = 0;
+    if (!has_ || !read_whole(line_, at, &row_) || at + 2 > line_.size() || line_[at] != ' ') {
+      row_ = -1;
+      return;
+    }
+    kind_ = line_[at + 1];
+    head_ = at + 2;
+  }
   std::ifstream in_;
   std::string line_;
   bool has_ = false;
+  long long row_ = -1;
+  char kind_ = 0;
+  std::size_t head_ = 0;
 };
 
-// The fields of `text` split at TABs.
-std::vector<std::string> tab_fields(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = text.find('\t', start)) != std::string::npos; start = tab + 1)
-    out.push_back(text.substr(start, tab - start));
-  out.push_back(text.substr(start));
-  return out;
-}
-
-// The words of a state " y1 y2 …" joined by TABs, when they are one per node.
-std::optional<std::string> state_fields(const std::string& state, std::size_t nodes) {
-  std::string joined;
-  std::size_t words = 0, at = 0;
-  while ((at = state.find_first_not_of(' ', at)) != std::string::npos) {
-    const std::size_t end = state.find(' ', at);
-    joined += (words++ == 0 ? "" : "\t") + state.substr(at, end - at);
+// Appends row r's lines of the states table to `lines` from its answer " n\t state\t state …"
+// (each state " y1 y2 …", one value per node), its count in `count`; false when the answer is
+// not whole. " -" (a row the search could not read) gives no line.
+bool state_lines(std::int64_t r, const std::string& rest, std::string* lines, std::int64_t* count) {
+  *count = 0;
+  if (rest == " -") return true;
+  std::size_t at = rest.find_first_not_of(' ');
+  long long n = -1;
+  if (at == std::string::npos || !read_whole(rest, at, &n) || n < 0) return false;
+  const std::string row = std::to_string(r + 1);
+  long long k = 0;
+  while (at < rest.size()) {
+    if (rest[at] != '\t' || ++k > n) return false;
+    const std::size_t end = std::min(rest.find('\t', at + 1), rest.size());
+    *lines += row + "\t" + std::to_string(k);
+    std::size_t words = 0;
+    for (std::size_t word = at + 1; (word = rest.find_first_not_of(' ', word)) < end;) {
+      const std::size_t after = std::min(rest.find(' ', word), end);
+      lines->append("\t").append(rest, word, after - word);
+      ++words;
+      word = after;
+    }
+    if (words != NODE_NAME.size()) return false;
+    *lines += "\n";
     at = end;
   }
-  if (words != nodes) return std::nullopt;
-  return joined;
-}
-
-// Row r's lines of the states table from its answer " n\t state\t state …", or nothing when the
-// answer is not whole; " -" (a row the search could not read) gives no line.
-std::optional<std::string> state_lines(std::int64_t r, const std::string& rest,
-                                       std::int64_t* count) {
-  *count = 0;
-  if (rest == " -") return std::string();
-  const std::vector<std::string> fields = tab_fields(rest);
-  long long n = -1;
-  if (std::sscanf(fields[0].c_str(), " %lld", &n) != 1 ||
-      n != static_cast<std::int64_t>(fields.size()) - 1)
-    return std::nullopt;
-  std::string lines;
-  for (long long k = 1; k <= n; ++k) {
-    const std::optional<std::string> state =
-        state_fields(fields[static_cast<std::size_t>(k)], NODE_NAME.size());
-    if (!state) return std::nullopt;
-    lines += std::to_string(r + 1) + "\t" + std::to_string(k) + "\t" + *state + "\n";
-  }
   *count = n;
-  return lines;
+  return k == n;
 }
 
 // Row r's line of the oscillations table from its answer "\tperiod\tmin\tmax…" or " - why"
@@ -94,17 +104,18 @@ std::optional<std::string> oscillation_line(std::int64_t r, const std::string& r
     for (std::size_t k = 0; k < numbers; ++k) line += "\tnan";
     return line + "\t" + rest.substr(3) + "\n";
   }
-  if (rest.empty() || rest[0] != '\t' || tab_fields(rest.substr(1)).size() != numbers)
+  if (rest.empty() || rest[0] != '\t' ||
+      static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\t')) != numbers)
     return std::nullopt;
   return std::to_string(r + 1) + rest + "\t\n";
 }
 
-// Whether the next line of the status file says that row r oscillates.
-bool oscillates(std::istream& status, std::int64_t r) {
-  std::string line;
-  StatusLine read;
-  return std::getline(status, line) && read_status_line(line, &read) && read.row == r + 1 &&
-         read.status == "oscillation";
+// Whether the next line of the status file ("row\tstatus\treason") says that row r oscillates.
+bool oscillates(std::istream& status, std::string& line, std::int64_t r) {
+  std::size_t at = 0;
+  long long row = 0;
+  return std::getline(status, line) && read_whole(line, at, &row) && row == r + 1 &&
+         line.compare(at, 13, "\toscillation\t") == 0;
 }
 
 }  // namespace
@@ -124,19 +135,18 @@ StatesMerge merge_states(int processes, std::int64_t rows, bool searched) {
   ReplacingFile oscillations(kOscillations, std::string(kOscillations) + ".part");
   oscillations.out() << oscillations_header() << "\n";
   std::ifstream status(kStatus);
-  std::string header, rest;
-  std::getline(status, header);
+  std::string line, rest, lines;
+  std::getline(status, line);  // the header
   for (std::int64_t r = 0; r < rows; ++r) {
-    const bool oscillating = oscillates(status, r);
+    const bool oscillating = oscillates(status, line, r);
     if (processes <= 0) continue;
     const std::size_t process = static_cast<std::size_t>(r % processes);
     if (!finished[process]) continue;
     Answers& mine = *answers[process];
     std::int64_t found = 0;
-    std::optional<std::string> lines = std::string();
+    lines.clear();
     if (searched) {
-      lines = mine.take(r, 'S', &rest) ? state_lines(r, rest, &found) : std::nullopt;
-      if (!lines) {
+      if (!mine.take(r, 'S', &rest) || !state_lines(r, rest, &lines, &found)) {
         // After a missing answer the process's later lines belong to no row.
         finished[process] = false;
         continue;
@@ -150,7 +160,7 @@ StatesMerge merge_states(int processes, std::int64_t rows, bool searched) {
       continue;
     }
     if (states) {
-      states->out() << *lines;
+      states->out() << lines;
       if (found >= 2) ++counts.multistable;
     }
     if (oscillating) {
