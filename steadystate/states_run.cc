@@ -37,12 +37,13 @@ const char kRunfileTemplate[] =
     "./STATES RESULTS/SteadyState.dat RESULTS/SteadyState_status.dat $rank @processes@ @starts@ "
     "> states_CPU$(($rank + 1))\n";
 
-void write_runfile(int processes, int starts) {
+// Empty, or which file could not be written and why.
+std::string write_runfile(int processes, int starts) {
   std::string text = kRunfileTemplate;
   for (const auto& [marker, value] :
        {std::pair<std::string, int>{"@processes@", processes}, {"@starts@", starts}})
     text.replace(text.find(marker), marker.size(), std::to_string(value));
-  std::ofstream("STATES_parallel_runfile.sh", std::ios::trunc) << text;
+  return write_replacing("STATES_parallel_runfile.sh", text);
 }
 
 bool some_row_oscillates() {
@@ -148,13 +149,18 @@ StatesOutcome find_every_steady_state(int starts) {
     start_STATES();
     finish_STATES();
   }
-  write_runfile(processes, search ? starts : 0);
-  run_launch("mpirun -np " + std::to_string(processes) + " sh STATES_parallel_runfile.sh");
+  const std::string runfile_fault = write_runfile(processes, search ? starts : 0);
+  if (runfile_fault.empty())
+    run_launch("mpirun -np " + std::to_string(processes) + " sh STATES_parallel_runfile.sh");
   const StatesMerge merge = merge_states(processes, rows, search);
   std::vector<std::string> names = {"STATES.cc", "STATES_parallel_runfile.sh", "STATES"};
   for (const std::string& name : numbered_files("states_CPU", processes)) names.push_back(name);
   run_on_names("mv", existing_files(names), " module_SSODE");
-  const std::string shortfall = merge_shortfall(merge, processes);
+  const std::string shortfall =
+      runfile_fault.empty() ? merge_shortfall(merge, processes)
+                            : runfile_fault +
+                                  ": the search did not run; RESULTS/SteadyState_states.dat "
+                                  "and RESULTS/Oscillations.dat are not written";
   if (!shortfall.empty()) {
     // No table of an earlier search is left to pass for this one's.
     for (const char* table : {kStates, kOscillations}) std::remove(table);
@@ -193,7 +199,8 @@ StatesOutcome report_every_steady_state(int starts) {
 }
 
 std::vector<std::string> states_working_files(long long cpus) {
-  std::vector<std::string> names = {"STATES.cc", "STATES", "STATES_parallel_runfile.sh"};
+  std::vector<std::string> names = {"STATES.cc", "STATES", "STATES_parallel_runfile.sh",
+                                    "STATES_parallel_runfile.sh.part"};
   for (const std::string& name : numbered_files("states_CPU", cpus)) names.push_back(name);
   return names;
 }
