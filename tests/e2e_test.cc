@@ -255,11 +255,11 @@ std::vector<std::string> pngs() {
 
 void expect_complete_results() {
   EXPECT_EQ(list_dir("RESULTS"),
-            (std::vector<std::string>{
-                "GlobalSensitivity.dat", "GlobalSensitivity_S1.png", "GlobalSensitivity_ST.png",
-                "Oscillations.dat", "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
-                "SteadyState.dat", "SteadyState_status.dat", "columns.tsv", "report.html",
-                "resultmap.txt"}));
+            (std::vector<std::string>{"GlobalSensitivity.dat", "GlobalSensitivity_S1.png",
+                                      "GlobalSensitivity_ST.png", "Oscillations.dat",
+                                      "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
+                                      "SteadyState.dat", "SteadyState_status.dat", "columns.tsv",
+                                      "report.html", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
   // Without a positive circuit no search is made (no table of states); no set oscillates.
   EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
