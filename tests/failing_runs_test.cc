@@ -274,6 +274,44 @@ TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
   EXPECT_NE(std::find(status.begin(), status.end(), "unchecked"), status.end());
 }
 
+// A search process killed while it measures the cycles of a ring of three repressions: the
+// rows it had not answered would read as rows without a cycle, so neither table is written and
+// the steady-state module is incomplete, whatever the other modules do.
+TEST_F(FailingRuns, AKilledSearchProcessLeavesNoTableOfTheSearch) {
+  const std::string link = " (alpha[10:2:10];gamma[1:2:1];eta[4:2:4])\n";
+  write_file(
+      "ring.inp",
+      "{\nA (beta[1:2:1];delta[0.25:1.5:4.3])\nB (beta[1:2:1];delta[0.25:1.5:4.3])\n"
+      "C (beta[1:2:1];delta[0.5:2:2])\n}\n[\nA - B (alpha[10:2:10];gamma[1:2:1];eta[2:2:4])\n"
+      "B - C" +
+          link + "C - A" + link + "]\nCPUs = 2\n");
+  BackgroundPelmarin run(viewer_path_, "ring.inp", "run");
+  run.answer("E\n");
+  pid_t search = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        search = process_in(run_dir_->path(), {"./STATES", "RESULTS/SteadyState.dat",
+                                               "RESULTS/SteadyState_status.dat", "1", "2", "0"});
+        return search > 0;
+      },
+      300))
+      << run.out();
+  ASSERT_EQ(kill(search, SIGKILL), 0);
+  EXPECT_EQ(run.wait(), 60) << run.out();
+  EXPECT_NE(run.out().find("  -> incomplete after the search for every steady state: the search "
+                           "process 2 of 2 did not answer every row (module_SSODE/states_CPU2): "
+                           "see the messages above; RESULTS/SteadyState_states.dat and "
+                           "RESULTS/Oscillations.dat are not written\n"),
+            std::string::npos)
+      << run.out();
+  EXPECT_FALSE(file_exists("RESULTS/Oscillations.dat"));
+  EXPECT_FALSE(file_exists("RESULTS/Oscillations.dat.part"));
+  // The other modules ran on the checked table.
+  EXPECT_TRUE(file_exists("RESULTS/Sensitivity.dat"));
+  EXPECT_NE(read_file("RESULTS/report.html").find("the search process 2 of 2 did not answer"),
+            std::string::npos);
+}
+
 const std::string kFewerLevels =
     "Screen fewer levels (a larger step or a narrower range, one number for a constant), or a "
     "sample of the conditions with --sample N.";
