@@ -192,8 +192,15 @@ TEST_F(FailingRuns, AFullDiskDuringTheSearchForEveryStateIsTheSteadyStateModules
   const std::string toggle =
       "{\nA (beta[0.1:2.2:1.1];delta[1:2:1])\nB (beta[0.1:2.2:1.1];delta[1:2:1])\n}\n[\nA - B" +
       link + "B - A" + link + "]\nCPUs = 2\n";
-  const std::string fill =
-      "dd if=/dev/zero of=" + shell_quote(run_dir_->path() + "/fs/filler") + " bs=64k 2>/dev/null";
+  // The sensitivity program compiles beside the steady-state module: the disk fills once its
+  // compile has ended, so that no failed link frees space for the search again.
+  const std::string compiled = run_dir_->path() + "/sens_compiled";
+  stand_in("g++", "/usr/bin/g++ \"$@\"; status=$?\ncase \"$*\" in *SENS.cc*) touch " +
+                      shell_quote(compiled) + ";; esac\nexit $status\n");
+  const std::string fill = "i=0; while [ ! -e " + shell_quote(compiled) +
+                           " ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; "
+                           "dd if=/dev/zero of=" +
+                           shell_quote(run_dir_->path() + "/fs/filler") + " bs=64k 2>/dev/null";
   struct Case {
     const char* when;
     std::string mpirun;
@@ -219,6 +226,7 @@ TEST_F(FailingRuns, AFullDiskDuringTheSearchForEveryStateIsTheSteadyStateModules
     // as root a tmpfs mounts: a failure here is one
     ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0) << std::strerror(errno);
     stand_in("mpirun", c.mpirun);
+    std::remove(compiled.c_str());
     write_file("fs/in.inp", toggle);
     const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
     const bool states = file_exists("fs/RESULTS/SteadyState_states.dat");
