@@ -154,15 +154,21 @@ Refused check_input() {
   return reserved_name_pass(all);
 }
 
-void calculate_complexity() { calculate_complexity_to(std::cout); }
+void calculate_complexity(const std::string& conditions_line) {
+  calculate_complexity_to(std::cout, 0, {}, conditions_line);
+}
 
 void calculate_complexity_to(std::ostream& out, unsigned sensitivity_threads,
-                             const std::vector<std::string>& more) {
+                             const std::vector<std::string>& more,
+                             const std::string& conditions_line) {
   out << "*** Screening Complexity Calculation ***" << std::endl;
   const double node_product = product_of_value_counts(v3_NODES_PARAMS);
   const double link_product = product_of_value_counts(v3_LINKS_PARAMS);
-  out << "Total combination of conditions screened = " << format_double(node_product * link_product)
-      << std::endl;
+  if (conditions_line.empty())
+    out << "Total combination of conditions screened = "
+        << format_double(node_product * link_product) << std::endl;
+  else
+    out << conditions_line << std::endl;
   out << "Distributed on " << number_of_CPUs << " CPU cores" << std::endl;
   // The sensitivity program computes every varied parameter on all its threads; without a
   // varied parameter it does not run.

@@ -14,11 +14,14 @@ void input_error_check();
 Refused check_input();
 
 // Prints the screening complexity block and counts the varied parameters
-// into counter_sensitivity_threads.
-void calculate_complexity();
+// into counter_sensitivity_threads. `conditions_line`, when given, says what a
+// design other than the grid screens, in place of the grid's count.
+void calculate_complexity(const std::string& conditions_line = "");
 
 // calculate_complexity on another stream. `sensitivity_threads` is how many threads the
 // sensitivity program runs (the run's CPUs, no more than the cores it may use; 0 counts the
-// CPUs); `more` are lines said before the block's closing empty line.
+// CPUs); `more` are lines said before the block's closing empty line; `conditions_line` as
+// for calculate_complexity.
 void calculate_complexity_to(std::ostream& out, unsigned sensitivity_threads = 0,
-                             const std::vector<std::string>& more = {});
+                             const std::vector<std::string>& more = {},
+                             const std::string& conditions_line = "");

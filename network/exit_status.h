@@ -24,6 +24,7 @@ constexpr int kRunComplete = 72;      // --resume: the directory holds a run tha
 constexpr int kInputChanged = 73;     // --resume: the input file changed since the run stopped
 constexpr int kOtherCPUCount = 74;    // --resume: the stopped run had another CPU count
 constexpr int kDirectoryInUse = 75;   // another run uses the working directory
+constexpr int kOtherDesign = 76;      // --resume: the stopped run screened another design
 constexpr int kLockUnavailable = 77;  // the lock of the working directory cannot be opened or taken
 constexpr int kDecimals = 122;        // values the table's nine decimals cannot carry
 constexpr int kFormat = 123;          // spacing and structure of the input file
@@ -69,6 +70,7 @@ inline constexpr Entry kAll[] = {
     {"input_changed", kInputChanged},
     {"other_cpu_count", kOtherCPUCount},
     {"directory_in_use", kDirectoryInUse},
+    {"other_design", kOtherDesign},
     {"lock_unavailable", kLockUnavailable},
     {"decimals", kDecimals},
     {"format", kFormat},

@@ -67,3 +67,19 @@ CpusOption take_cpus_option(const std::vector<std::string>& arguments) {
 CountOption take_states_option(const std::vector<std::string>& arguments) {
   return take_count_option(arguments, {"--states", 0, 65536, "start points", "--states 16"});
 }
+
+CountOption take_sample_option(const std::vector<std::string>& arguments) {
+  CountOption option =
+      take_count_option(arguments, {"--sample", 8, 1L << 30, "base points", "--sample 1024"});
+  const bool power_of_two = option.count && (*option.count & (*option.count - 1)) == 0;
+  if (option.error.empty() && option.count && !power_of_two)
+    option.error = "--sample needs a power of two of base points from 8 to " +
+                   std::to_string(1L << 30) + " (8, 16, …, 1024, …), not \"" +
+                   std::to_string(*option.count) + "\"";
+  // A count out of range reads better with the power of two named.
+  if (!option.error.empty() && option.error.find(" from 8 to ") != std::string::npos &&
+      option.error.rfind("--sample needs a whole number", 0) == 0)
+    option.error.replace(0, std::string("--sample needs a whole number").size(),
+                         "--sample needs a power of two");
+  return option;
+}

@@ -22,3 +22,7 @@ CpusOption take_cpus_option(const std::vector<std::string>& arguments);
 // start points of the search for every steady state of every condition, a
 // whole number from 0 (no search) to 65536; it needs an input file too.
 CountOption take_states_option(const std::vector<std::string>& arguments);
+
+// Takes `--sample N` and `--sample=N` out of the arguments: the base points of a sampled design,
+// a power of two from 8 to 2^30; it needs an input file too.
+CountOption take_sample_option(const std::vector<std::string>& arguments);

@@ -1,9 +1,11 @@
 // Pelmarin: sensitivity analysis of biological regulatory networks.
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/exit_status.h"
 #include "network/message_text.h"
 #include "network/tables.h"
@@ -29,8 +31,27 @@ int main(int argc, char* argv[]) {
   record_command_line(argc, argv);
   const CountOption cpus = take_cpus_option(std::vector<std::string>(argv + 1, argv + argc));
   if (!cpus.error.empty()) return usage_error(cpus.error, "--cpus N");
-  const CountOption option = take_states_option(cpus.rest);
-  if (!option.error.empty()) return usage_error(option.error, "--states K");
+  const CountOption states = take_states_option(cpus.rest);
+  if (!states.error.empty()) return usage_error(states.error, "--states K");
+  const CountOption sample = take_sample_option(states.rest);
+  if (!sample.error.empty()) return usage_error(sample.error, "--sample N");
+  // The design's options come off the arguments here; the count stays that of --states.
+  CountOption option = sample;
+  option.count = states.count;
+  const auto second = std::find(option.rest.begin(), option.rest.end(), "--second-order");
+  if (second != option.rest.end()) {
+    if (!sample.count)
+      return usage_error("--second-order needs --sample N: the pair indices come from a sampled "
+                         "design",
+                         "--sample N --second-order");
+    option.rest.erase(std::remove(option.rest.begin(), option.rest.end(), "--second-order"),
+                      option.rest.end());
+    SCREEN_DESIGN.second_order = true;
+  }
+  if (sample.count) {
+    SCREEN_DESIGN.sampled = true;
+    SCREEN_DESIGN.points = *sample.count;
+  }
   std::vector<std::string> rest;
   for (const std::string& argument : option.rest)
     if (argument == "--strict")

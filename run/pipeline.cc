@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "diagram/graphviz.h"
 #include "network/checks.h"
 #include "network/columns.h"
@@ -361,7 +362,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
 void remove_interrupted_run() {
   MarkedRun run;
   if (!read_marker(&run)) return;
-  mark_run_begun({run.cpus, run.varied_indexes, "", -1, {}});
+  mark_run_begun({run.cpus, run.varied_indexes, "", -1, run.design, {}});
   std::vector<std::string> names = steady_state_working_files(run.cpus);
   for (const std::string& name : sensitivity_working_files(run.varied_indexes))
     names.push_back(name);
@@ -443,11 +444,13 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   std::cout << circuits_line(find_circuits()) << std::endl << std::endl;
   if (cpus) number_of_CPUs = *cpus;
   if (Refused refused = check_input()) refuse(*refused);
+  if (Refused refused = check_design()) refuse(*refused);
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
   // The probe's wall time is short against the reading and the diagram before the question.
   const SolverProbe probe = probe_solver(0.05);
   calculate_complexity_to(std::cout, run_threads(),
-                          feasibility_lines(probe.sets, probe.seconds_per_set, probe.diverged));
+                          feasibility_lines(probe.sets, probe.seconds_per_set, probe.diverged),
+                          SCREEN_DESIGN.sampled ? sampled_conditions_line() : "");
   // A screen that cannot run here is refused before the question, with what to do instead.
   if (Refused refused = check_screen_fits()) refuse(*refused);
   take_working_directory();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/exit_status.h"
 #include "network/tables.h"
@@ -220,6 +221,7 @@ MarkedRun run_beginning(const std::string& input_path, int starts) {
           varied_parameter_indexes(),
           sha256_of_file(input_path).value_or(""),
           starts,
+          design_record(SCREEN_DESIGN),
           {}};
 }
 
@@ -243,6 +245,21 @@ Resumable check_resumable(const std::string& input_path) {
                     "resumed. Run without --resume to start over",
                     exit_status::kInputChanged),
             {}};
+  if (stopped.design != design_record(SCREEN_DESIGN)) {
+    ScreenDesign design;
+    const bool known = design_from_record(stopped.design, &design);
+    std::string advice = "Run without --resume to start over";
+    if (known)
+      advice = (design.sampled ? "Resume with --sample " + std::to_string(design.points) +
+                                     (design.second_order ? " --second-order" : "")
+                               : std::string("Resume without --sample")) +
+               ", or run without --resume to start over";
+    return {refusal("---> The run here was stopped on " +
+                        (known ? design_description(design) : "another design") + ", not " +
+                        design_description(SCREEN_DESIGN) + ": nothing resumed. " + advice,
+                    exit_status::kOtherDesign),
+            {}};
+  }
   if (stopped.cpus != number_of_CPUs)
     return {
         refusal("---> The run here was stopped on " + std::to_string(stopped.cpus) + " CPUs, not " +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/format.h"
 #include "network/tables.h"
@@ -88,7 +89,11 @@ ScreenSize estimate_screen_size() {
     solver_params += widths.back().solver + 1;
     sens_params += widths.back().sens + 1;
   }
+  // A sample screens its own number of conditions, each factor's one pair per base point (two
+  // with the pair indices).
+  if (SCREEN_DESIGN.sampled) size.sets = design_conditions();
   const double sets = size.sets;
+  const double pairs = static_cast<double>(SCREEN_DESIGN.points) * (SCREEN_DESIGN.second_order ? 2 : 1);
   // The enumeration, written straight into the blocks.
   double bytes = sets * block_line;
   // Each solver line: the set, " \t ", the node values, the line end; in results_CPU* and in
@@ -97,7 +102,7 @@ ScreenSize estimate_screen_size() {
   double varied = 0, sens_lines = 0, sens_bytes = 0;
   for (std::size_t p : varied_parameter_indexes()) {
     ++varied;
-    const double lines = sets - sets / widths[p].values;
+    const double lines = SCREEN_DESIGN.sampled ? pairs : sets - sets / widths[p].values;
     const double labels = nodes * (5 + std::to_string(p).size() + 2);
     const double line =
         labels + 1 + kSensValueWidth + 1 + 3 * (nodes * kSensValueWidth + 1) + 2 * sens_params + 1;

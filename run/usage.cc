@@ -13,6 +13,7 @@ const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
        Pelmarin --resume [--cpus N] INPUT_FILE
        Pelmarin --states K INPUT_FILE
        Pelmarin --strict INPUT_FILE
+       Pelmarin --sample N [--second-order] INPUT_FILE
 
 The input file, words separated by white space (the example: Pelmarin
 without an argument writes example_input.inp):
@@ -48,6 +49,11 @@ It needs the same input file content and CPU count as the stopped run.
 state of every condition from K points instead of 16 (0: no search); it
 is made for networks with a positive circuit (see README.md).
 --strict refuses a link that names an undeclared node (status @format@).
+--sample N (or --sample=N) screens N points of a Sobol' sequence in
+Saltelli's radial design instead of the grid: every parameter with more
+than one level is a factor, log-uniform between its first and last level;
+N is a power of two from 8 up. The global indices get 95 % intervals;
+RESULTS/SampleDesign.dat traces each condition to its point.
 
 Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
 @no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
@@ -64,9 +70,11 @@ or more parameter sets than the programs count;
 number from 1 up, or without an input file; --states without a whole number of start points, or
 without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
-no row number; --resume without an input file).
+no row number; --resume without an input file; --sample without a power of
+two from 8 up, or for a network without a factor).
 With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
-@input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count.
+@input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count;
+@other_design@ another design (the grid, or another --sample).
 With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
 node name given twice or to a parameter; @not_written@ the file cannot be written;
 @invalid_document@ libSBML finds the model inconsistent (a fault of Pelmarin's).

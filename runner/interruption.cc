@@ -69,6 +69,7 @@ void mark_run_begun(const MarkedRun& run) {
   marker << "\n";
   if (!run.input_digest.empty()) marker << "input " << run.input_digest << "\n";
   if (run.starts >= 0) marker << "starts " << run.starts << "\n";
+  if (!run.design.empty()) marker << "design " << run.design << "\n";
   for (const std::string& stage : run.finished) marker << "finished " << stage << "\n";
 }
 
@@ -102,6 +103,8 @@ bool read_marker(MarkedRun* run) {
     } else if (key == "starts") {
       int starts = -1;
       if (fields >> starts && starts >= 0) run->starts = starts;
+    } else if (key == "design") {
+      std::getline(fields >> std::ws, run->design);
     } else if (key == "finished") {
       std::string stage;
       if (fields >> stage) run->finished.push_back(stage);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/expand.h"
 #include "network/format.h"
@@ -20,6 +21,7 @@
 #include "sensitivity/global_effects.h"
 #include "sensitivity/global_grid.h"
 #include "sensitivity/global_indices.h"
+#include "sensitivity/sampled_run.h"
 
 namespace {
 
@@ -154,6 +156,7 @@ GlobalSummary compute_global_sensitivity() {
   const std::vector<GridAxis> axes = varied_axes();
   summary.varied = !axes.empty();
   std::cout << "  executing global sensitivity step " << std::endl;
+  if (SCREEN_DESIGN.sampled) return compute_sampled_sensitivity();
   if (!summary.varied) return summary;
   Grid grid;
   summary.shortfall =
@@ -214,7 +217,9 @@ bool report_global_sensitivity(const GlobalSummary& summary) {
     if (!shortfall.empty()) shortfall += std::string(" (see ") + kScript + ".Rout)";
   }
   std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
-  if (shortfall.empty() && summary.left_out > 0)
+  if (shortfall.empty() && SCREEN_DESIGN.sampled && summary.left_out > 0)
+    std::cout << sampled_left_out_line(summary) << std::endl;
+  else if (shortfall.empty() && summary.left_out > 0)
     std::cout << "  -> " << summary.left_out << " of " << summary.conditions
               << " conditions left out of the global indices (no steady state): the grid is "
                  "no longer balanced, the indices are approximate"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "runner/compile_cache.h"
 #include "runner/shell.h"
@@ -14,8 +15,8 @@ namespace {
 // no table can make the program read for ever. An index at or above P would read outside the
 // rows: refused like a negative one. The rows go in the order of the sort keys: each key one
 // field, compared as a general number (16 after 2, 1e-05 before 0.0001), so the rows come
-// grouped by the other varied parameters and ascending in this one: consecutive rows are
-// neighbours of the screen. A table of whole rows of plain numbers whose keys no two rows share
+// grouped by the other varied parameters and ascending in this one: consecutive rows that hold
+// the same values of the others are neighbours of the screen (of a sample, a pair A and AB_i). A table of whole rows of plain numbers whose keys no two rows share
 // has one such order, which the program finds in memory (ordered_rows); any other table is
 // sorted by sort(1) in the C locale, whose last resort on equal keys is the whole line, into
 // tmp_Results_Parameters_SteadyState_sorted_par«index».dat and read back. An optional fourth
@@ -24,7 +25,8 @@ namespace {
 // commas: the table is read once and the lines of each index written after those of the one
 // before, as one run per index would write them one after the other. An optional fifth argument
 // names a file to which «index» «bytes of standard output» is appended once an index's lines
-// are written. Each row's two texts are formatted once
+// are written. An optional sixth argument names the pairs of a sampled design's rows (see
+// sample_pairs): its elementary effects. Each row's two texts are formatted once
 // for both its pairs. The output separators are TAB bytes, and several lines end in blanks; they
 // belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
@@ -149,8 +151,14 @@ text.append(number, written.ptr-number);}
 void append_values(string &text, const double *row, int from, int to){
 for(int i=from;i<to;i++){append_number(text, row[i]);}}
 
+// Whether two rows hold the same values of the other varied parameters: only such rows are
+// neighbours in this one (a sampled design's rows differ in every factor but those pairs).
+bool same_others(const double *a, const double *b, const vector <int> &others){
+for(unsigned int k=0;k<others.size();k++){if(a[others[k]]!=b[others[k]]){return false;}}
+return true;}
+
 // The lines of the pairs (order[k], order[k+1]) for k from `first` to `last` (excluded).
-string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, int number_of_parameters, int number_of_variables, int index_variable_parameter, const string &labels){
+string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
 int n=number_of_parameters+number_of_variables;
 string text, curr_parameters, curr_variables, next_parameters, next_variables;
 for(size_t k=first;k<last;k++){
@@ -161,7 +169,7 @@ curr_parameters.clear();append_values(curr_parameters, curr, 0, number_of_parame
 curr_variables.clear();append_values(curr_variables, curr, number_of_parameters, n);}
 next_parameters.clear();append_values(next_parameters, next, 0, number_of_parameters);
 next_variables.clear();append_values(next_variables, next, number_of_parameters, n);
-if(next[index_variable_parameter]>curr[index_variable_parameter]){
+if(next[index_variable_parameter]>curr[index_variable_parameter] && same_others(curr, next, others)){
 double delta_p = (next[index_variable_parameter]) / (curr[index_variable_parameter]);
 double tmp_max_sensitivity = -1e10;
 string sensitivities;
@@ -179,7 +187,7 @@ return text;}
 
 // Writes the lines of every pair in order, `threads` threads formatting blocks of pairs ahead
 // of the writer, at most a few blocks each.
-void write_pairs(const vector <double> &values, const vector <size_t> &order, int threads, int number_of_parameters, int number_of_variables, int index_variable_parameter, const string &labels){
+void write_pairs(const vector <double> &values, const vector <size_t> &order, int threads, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
 const size_t pairs=order.size()-1, block=4096;
 const size_t blocks=(pairs+block-1)/block;
 vector <string> texts(blocks);
@@ -190,7 +198,7 @@ condition_variable changed;
 auto work=[&](size_t start){
 for(size_t b=start;b<blocks;b+=threads){
 {unique_lock<mutex> lock(m);changed.wait(lock, [&]{return b<written+4*(size_t)threads;});}
-string text=pair_lines(values, order, b*block, min(pairs, (b+1)*block), number_of_parameters, number_of_variables, index_variable_parameter, labels);
+string text=pair_lines(values, order, b*block, min(pairs, (b+1)*block), number_of_parameters, number_of_variables, index_variable_parameter, others, labels);
 {lock_guard<mutex> lock(m);texts[b].swap(text);done[b]=true;}
 changed.notify_all();}};
 vector <thread> workers;
@@ -217,6 +225,29 @@ whole=whole_rows_in_pieces((const char *)text, about.st_size, n, threads, values
 munmap(text, about.st_size);}}
 close(fd);
 return whole && !values.empty();}
+
+// The pairs of a sampled design for one index: the sixth argument names a file with, for every
+// row of the table in its order, the row's base point and the index of the parameter its row
+// AB took from B (-1 for the point's row A, -2 for any other row). The pairs are the rows A and
+// AB of every point, in the order of the points, the one with the smaller value first.
+bool sample_pairs(const char *path, const vector <double> &values, int n, int index, vector <size_t> &order){
+ifstream in(path);
+size_t rows=values.size()/n, r=0;
+long long point, changed;
+vector <long long> a_row, ab_row;
+while(in>>point>>changed){
+if(point<1 || r>=rows){return false;}
+if((size_t)point>a_row.size()){a_row.resize(point, -1);ab_row.resize(point, -1);}
+if(changed==-1){a_row[point-1]=r;}
+else if(changed==index){ab_row[point-1]=r;}
+r++;}
+if(r!=rows || !in.eof()){return false;}
+for(size_t j=0;j<a_row.size();j++){
+if(a_row[j]<0 || ab_row[j]<0){continue;}
+size_t a=a_row[j], ab=ab_row[j];
+if(values[ab*n+index]<values[a*n+index]){swap(a, ab);}
+order.push_back(a);order.push_back(ab);}
+return true;}
 
 // Appends "«index» «bytes of standard output»" to the record once the lines of an index are
 // written: a stopped run keeps the output up to the last whole index. Output that could not be
@@ -306,6 +337,7 @@ for(int i=0;i<number_of_parameters;i++){if(p_start[i]!=p_stop[i]){v_variable_par
 int threads = argc > 4 ? atoi(argv[4]) : 1;
 if(threads < 1){threads = 1;}
 const char *record = argc > 5 ? argv[5] : NULL;
+const char *pairs_file = argc > 6 ? argv[6] : NULL;
 vector <double> values;
 const bool whole = table_of_whole_rows(argv[2], number_of_cols, threads, values);
 for(unsigned int t=0;t<index_texts.size();t++){
@@ -314,12 +346,20 @@ string str_bash_sort_command;
 // ---- Rows in order without sort(1) ----
 vector <int> keys;
 for(int i=0;i<v_variable_parame_index.size();i++){if(v_variable_parame_index[i]!=index_variable_parameter){keys.push_back(v_variable_parame_index[i]);}}
+const vector <int> others=keys;
 keys.push_back(index_variable_parameter);
 vector <size_t> order;
+if(pairs_file!=NULL){
+string labels;
+for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
+if(!whole || !sample_pairs(pairs_file, values, number_of_cols, index_variable_parameter, order)){cerr<<" WARNING ! The rows of file "<<argv[2]<<" are not those of the pairs in file : "<<pairs_file<<endl;exit(123);}
+for(size_t k=0;k+1<order.size();k+=2){cout<<pair_lines(values, order, k, k+1, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
+record_length(record, index_texts[t]);
+continue;}
 if(whole && ordered_rows(values, number_of_cols, keys, order, threads)){
 string labels;
 for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
-if(order.size()>1){write_pairs(values, order, threads, number_of_parameters, number_of_variables, index_variable_parameter, labels);}
+if(order.size()>1){write_pairs(values, order, threads, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
 record_length(record, index_texts[t]);
 continue;}
 // ---- Rows in order without sort(1) ----END
@@ -360,7 +400,7 @@ double tmp_max_sensitivity = -1e10;
 vector <double> tmp_v_sensitivity(number_of_variables);
 bool row_next_read=read_row(infile_sorted_file,v_row_curr,number_of_cols) && read_row(infile_sorted_file,v_row_next,number_of_cols);
 while(row_next_read){
-if(v_row_next[index_variable_parameter]>v_row_curr[index_variable_parameter]){
+if(v_row_next[index_variable_parameter]>v_row_curr[index_variable_parameter] && same_others(v_row_curr.data(), v_row_next.data(), others)){
 double delta_p = (v_row_next[index_variable_parameter]) / (v_row_curr[index_variable_parameter]);
 for(int iv=number_of_parameters;iv<number_of_parameters+number_of_variables;iv++){
 double delta_y = (v_row_next[iv]) / (v_row_curr[iv]);
@@ -414,9 +454,7 @@ std::string sens_compile_command(bool optimised) {
 // the optimised compile's extra half second or more is hidden behind the solver. On a small
 // screen that compile would be the last thing the sensitivity stage waits for.
 void start_SENS() {
-  double sets = 1;
-  for (const ColumnParameter& p : parameters_in_column_order())
-    sets *= screened_value_count(*p.range);
+  const double sets = design_conditions();
   std::ofstream out("SENS.cc", std::ios::trunc);
   out << kSensSource;
   out.close();

@@ -21,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (298, 303, 305) sort on one field per
-// key, as general numbers, in the C locale; line 253 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (305, 310, 312) sort on one field per
+// key, as general numbers, in the C locale; line 259 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "design/design.h"
 
 #include "network/columns.h"
 #include "network/expand.h"
@@ -12,6 +15,7 @@
 #include "network/tables.h"
 #include "runner/cores.h"
 #include "runner/shell.h"
+#include "steadystate/sample_blocks.h"
 
 namespace {
 
@@ -241,6 +245,8 @@ std::string make_param_blocks_text() {
 }
 
 void write_runfile_SSODE() {
+  // A sampled design's points come from Pelmarin itself: there is no script to write.
+  if (SCREEN_DESIGN.sampled) return;
   std::ofstream script("make_param_blocks.sh", std::ios::trunc);
   script << make_param_blocks_text();
 }
@@ -249,16 +255,29 @@ namespace {
 
 // The enumeration started and not yet waited for, or -1.
 int enumerating = -1;
+// A sampled design's enumeration, written by threads of this process.
+std::thread* sampling = nullptr;
 
 }  // namespace
 
 int enumeration_processes() { return static_cast<int>(run_threads()); }
 
 void start_enumeration() {
+  if (SCREEN_DESIGN.sampled) {
+    sampling = new std::thread(write_sample_blocks);
+    return;
+  }
   enumerating = start_command("sh make_param_blocks.sh " + std::to_string(enumeration_processes()));
 }
 
 void finish_enumeration() {
+  if (SCREEN_DESIGN.sampled) {
+    if (sampling == nullptr) start_enumeration();
+    sampling->join();
+    delete sampling;
+    sampling = nullptr;
+    return;
+  }
   if (enumerating < 0) start_enumeration();
   finish_command(enumerating);
   enumerating = -1;
@@ -274,6 +293,7 @@ std::size_t enumeration_program_length() {
 }
 
 Refused check_enumeration_command_line() {
+  if (SCREEN_DESIGN.sampled) return std::nullopt;  // no awk program: Pelmarin writes the blocks
   const std::size_t length = enumeration_program_length();
   if (length <= kMostArgumentLength) return std::nullopt;
   std::string longest;

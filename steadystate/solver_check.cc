@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/tables.h"
 #include "runner/line_scan.h"
 
-std::int64_t screened_sets() {
-  double sets = 1;
-  for (const ColumnParameter& p : parameters_in_column_order())
-    sets *= screened_value_count(*p.range);
-  return static_cast<std::int64_t>(sets);
-}
+std::int64_t screened_sets() { return static_cast<std::int64_t>(design_conditions()); }
 
 // " p1 ... pP \t  y1 ... yN": every parameter, the separator, every node.
 bool complete_result_line(std::string_view line) {

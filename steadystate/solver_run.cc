@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/tables.h"
 #include "runner/launch_limits.h"
 #include "runner/progress.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/sample_blocks.h"
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_progress.h"
 
@@ -62,9 +64,9 @@ const char* const kUnsettledWarning[] = {
     "",
 };
 
-// The module's scripts and programs, filed after the numbered blocks and results.
+// The module's scripts and programs, filed after the numbered blocks and results. A sampled
+// design has no enumeration script: its design table goes with the results.
 const char* const kFileScripts[] = {
-    "mv make_param_blocks.sh module_SSODE",
     "mv SSODE SSODE.cc SSODE_parallel_runfile.sh module_SSODE",
 };
 
@@ -86,6 +88,8 @@ void write_SSODE_parallel_runfile() {
 }
 
 void write_SSODE_remaining_runfile() {
+  // The stopped run's design table went with RESULTS; the sets are the same.
+  if (SCREEN_DESIGN.sampled) write_sample_design();
   std::ofstream script(kRemainingRunfileName, std::ios::trunc);
   for (const char* line : kRemainingRunfile) script << line << "\n";
 }
@@ -144,6 +148,8 @@ void cleanup_SSODE() {
   add(commands_on_names("mv", numbered_files("ParameterBlock_CPU", number_of_CPUs),
                         " module_SSODE"));
   add(commands_on_names("mv", numbered_files("results_CPU", number_of_CPUs), " module_SSODE"));
+  commands.push_back(SCREEN_DESIGN.sampled ? std::string("mv ") + kSampleDesignFile + " RESULTS"
+                                           : "mv make_param_blocks.sh module_SSODE");
   add({std::begin(kFileScripts), std::end(kFileScripts)});
   run_commands(commands);
 }
@@ -151,6 +157,7 @@ void cleanup_SSODE() {
 std::vector<std::string> steady_state_working_files(long long cpus) {
   std::vector<std::string> names = {
       "make_param_blocks.sh",
+      kSampleDesignFile,
       "WholeParameterBlock",
       "SSODE.cc",
       "SSODE",

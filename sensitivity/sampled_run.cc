@@ -1,0 +1,203 @@
+#include "sensitivity/sampled_run.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "design/design.h"
+#include "design/sample_points.h"
+#include "network/columns.h"
+#include "network/format.h"
+#include "network/tables.h"
+#include "runner/cores.h"
+#include "sensitivity/global_effects.h"
+#include "sensitivity/global_lines.h"
+#include "sensitivity/sampled_indices.h"
+
+namespace {
+
+const char kTable[] = "RESULTS/GlobalSensitivity.dat";
+const char kSteadyStates[] = "RESULTS/SteadyState.dat";
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Every node's value at every condition in the design's order, node after node (8 bytes a node
+// and a condition); NaN where the row has no steady state.
+struct SampledValues {
+  SampleLayout layout;
+  std::size_t nodes = 0;
+  std::vector<double> y;
+  double at(std::size_t node, std::int64_t point, std::size_t matrix) const {
+    return y[node * static_cast<std::size_t>(layout.conditions()) +
+             static_cast<std::size_t>(point) * layout.matrices() + matrix];
+  }
+};
+
+// A row has a steady state unless all its values are 0; one that is not a finite number
+// cannot be one either (as on the grid).
+bool has_steady_state(const std::vector<double>& states) {
+  bool any_nonzero = false;
+  for (double y : states) {
+    if (!std::isfinite(y)) return false;
+    any_nonzero = any_nonzero || y != 0;
+  }
+  return any_nonzero;
+}
+
+// A factor value as the table holds it: the block's "%.9f", written by the solver with nine
+// significant digits.
+double as_in_table(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9f", value);
+  std::snprintf(text, sizeof text, "%.9g", std::strtod(text, nullptr));
+  return std::strtod(text, nullptr);
+}
+
+// Reads the table: its lines, in the order of the blocks' collection, are the design's
+// conditions; a line whose factor values are not its condition's is refused.
+std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues* values) {
+  const std::int64_t conditions = values->layout.conditions();
+  const std::vector<std::int64_t> order = conditions_in_table_order(conditions, number_of_CPUs);
+  const std::size_t parameters = parameter_count(), nodes = values->nodes;
+  try {
+    values->y.assign(static_cast<std::size_t>(conditions) * nodes, kNaN);
+  } catch (const std::bad_alloc&) {
+    return "the " + std::to_string(conditions) + " conditions of " + std::to_string(nodes) +
+           " nodes do not fit in memory";
+  }
+  std::vector<long> factor_of(parameters, -1);
+  for (std::size_t i = 0; i < factors.size(); ++i)
+    factor_of[factors[i].column] = static_cast<long>(i);
+  std::vector<double> states(nodes), design;
+  std::int64_t design_first = 0;
+  const std::int64_t chunk = 4096;
+  std::int64_t lines = 0;
+  const std::string why = for_each_table_line(kSteadyStates, [&](const TableLine& line) -> std::string {
+    const auto at = [&] { return "line " + std::to_string(line.number) + " of " + kSteadyStates; };
+    if (lines >= conditions)
+      return at() + " is beyond the " + std::to_string(conditions) + " conditions of the design";
+    const std::int64_t n = order[static_cast<std::size_t>(lines++)];
+    // The design's values of a run of conditions, as the blocks hold them.
+    if (design.empty() || n < design_first || n >= design_first + chunk) {
+      design_first = n;
+      design = condition_values(values->layout, factors, n, std::min(chunk, conditions - n));
+    }
+    FieldReader fields(line.begin, line.end);
+    double value = 0;
+    for (std::size_t p = 0; p < parameters; ++p) {
+      if (!fields.number(&value))
+        return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+               std::to_string(nodes) + " steady states";
+      const long i = factor_of[p];
+      if (i >= 0 &&
+          value != as_in_table(design[static_cast<std::size_t>(n - design_first) * factors.size() +
+                                      static_cast<std::size_t>(i)]))
+        return at() + ": " + factors[static_cast<std::size_t>(i)].name + " = " +
+               format_significant(value, 9) + " is not the value of its design point";
+    }
+    for (double& y : states)
+      if (!fields.number(&y) )
+        return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+               std::to_string(nodes) + " steady states";
+    if (!fields.at_end())
+      return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+             std::to_string(nodes) + " steady states";
+    if (!has_steady_state(states)) return "";
+    for (std::size_t node = 0; node < nodes; ++node)
+      values->y[node * static_cast<std::size_t>(conditions) + static_cast<std::size_t>(n)] =
+          states[node];
+    return "";
+  });
+  if (!why.empty()) return why;
+  if (lines != conditions)
+    return std::string(kSteadyStates) + " holds " + std::to_string(lines) + " lines for the " +
+           std::to_string(conditions) + " conditions of the design";
+  return "";
+}
+
+// One factor's values at every node.
+std::vector<FactorValues> values_of_factor(const SampledValues& values, std::size_t factor) {
+  std::vector<FactorValues> of(values.nodes);
+  for (std::size_t node = 0; node < values.nodes; ++node)
+    for (std::int64_t j = 0; j < values.layout.points; ++j) {
+      of[node].a.push_back(values.at(node, j, kMatrixA));
+      of[node].b.push_back(values.at(node, j, kMatrixB));
+      of[node].ab.push_back(values.at(node, j, matrix_AB(factor)));
+    }
+  return of;
+}
+
+std::string number(double value) { return format_significant(value, 9); }
+
+}  // namespace
+
+GlobalSummary compute_sampled_sensitivity() {
+  GlobalSummary summary;
+  const std::vector<Factor> factors = design_factors();
+  summary.varied = !factors.empty();
+  if (!summary.varied) return summary;
+  SampledValues values;
+  values.layout = {SCREEN_DESIGN.points, factors.size(), SCREEN_DESIGN.second_order};
+  values.nodes = NODE_NAME.size();
+  summary.shortfall = read_sampled_table(factors, &values);
+  if (!summary.shortfall.empty()) return summary;
+  std::vector<std::size_t> columns;
+  for (const Factor& f : factors) columns.push_back(f.column);
+  Effects effects;
+  summary.shortfall = read_effects("RESULTS/Sensitivity.dat", columns, values.nodes, &effects);
+  if (!summary.shortfall.empty()) return summary;
+
+  // The factors on the run's threads; each draws its own resamples.
+  std::vector<std::vector<FactorIndices>> indices(factors.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < factors.size();)
+      indices[i] = factor_indices(values_of_factor(values, i), i);
+  };
+  std::vector<std::thread> workers;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(factors.size(), run_threads()));
+  for (unsigned w = 1; w < threads; ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  // A point is left out when it lacks a steady state at A or B, or at some AB_i.
+  summary.conditions = static_cast<std::size_t>(values.layout.points);
+  for (std::int64_t j = 0; j < values.layout.points; ++j) {
+    bool whole = values.nodes > 0;
+    for (std::size_t m = 0; whole && m < 2 + factors.size(); ++m)
+      whole = !std::isnan(values.at(0, j, m));
+    if (!whole) ++summary.left_out;
+  }
+
+  std::string text =
+      "node\tparameter\tconditions\tS1\tS1_conf\tST\tST_conf\tS1_ln\tS1_ln_conf\tST_ln\tST_ln_"
+      "conf\tmu_star\tmu\tsigma\n";
+  for (std::size_t node = 0; node < values.nodes; ++node)
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+      const FactorIndices& of = indices[i][node];
+      const EffectStatistics& e = effects[i][node];
+      text += NODE_NAME[node] + "\t" + factors[i].name + "\t" + std::to_string(of.conditions);
+      for (double v : {of.S1.value, of.S1.conf, of.ST.value, of.ST.conf, of.S1_ln.value,
+                       of.S1_ln.conf, of.ST_ln.value, of.ST_ln.conf, e.mu_star, e.mu, e.sigma})
+        text += "\t" + number(v);
+      text += "\n";
+    }
+  std::ofstream out(kTable, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) summary.shortfall = std::string(kTable) + " could not be written (is the disk full?)";
+  return summary;
+}
+
+std::string sampled_left_out_line(const GlobalSummary& summary) {
+  if (summary.left_out == 0) return "";
+  return "  -> " + std::to_string(summary.left_out) + " of " + std::to_string(summary.conditions) +
+         " sampled points left out of the indices of at least one factor (no steady state at "
+         "A, B or AB_i): the conditions column says how many points each index used";
+}
