@@ -1,0 +1,131 @@
+#include "sensitivity/sampled_indices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "design/sample_points.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A model's values at the radial design's rows A, B and AB_i of N Sobol' points in the unit cube
+// of `factors` dimensions, for factor i.
+FactorValues radial_values(const std::function<double(const std::vector<double>&)>& model,
+                           std::size_t factors, std::int64_t points, std::size_t factor) {
+  const std::vector<double> units = unit_points(1, points, factors);
+  FactorValues values;
+  for (std::int64_t j = 0; j < points; ++j) {
+    const double* a = &units[static_cast<std::size_t>(j) * 2 * factors];
+    const std::vector<double> x_a(a, a + factors), x_b(a + factors, a + 2 * factors);
+    std::vector<double> x_ab = x_a;
+    x_ab[factor] = x_b[factor];
+    values.a.push_back(model(x_a));
+    values.b.push_back(model(x_b));
+    values.ab.push_back(model(x_ab));
+  }
+  return values;
+}
+
+// The Ishigami function on [-π, π]^3 (a = 7, b = 0.1), whose indices are known in closed form.
+double ishigami(const std::vector<double>& u) {
+  const double x1 = -kPi + 2 * kPi * u[0], x2 = -kPi + 2 * kPi * u[1], x3 = -kPi + 2 * kPi * u[2];
+  return std::sin(x1) + 7 * std::sin(x2) * std::sin(x2) + 0.1 * std::pow(x3, 4) * std::sin(x1);
+}
+
+struct Exact {
+  double S1, ST;
+};
+
+// V = a²/8 + b·π⁴/5 + b²·π⁸/18 + 1/2; V1 = (1 + b·π⁴/5)²/2, V2 = a²/8, V13 = b²·π⁸·(1/18 − 1/50).
+std::vector<Exact> ishigami_indices() {
+  const double a = 7, b = 0.1, pi4 = std::pow(kPi, 4), pi8 = std::pow(kPi, 8);
+  const double v = a * a / 8 + b * pi4 / 5 + b * b * pi8 / 18 + 0.5;
+  const double v1 = 0.5 * (1 + b * pi4 / 5) * (1 + b * pi4 / 5), v2 = a * a / 8;
+  const double v13 = b * b * pi8 * (1.0 / 18 - 1.0 / 50);
+  return {{v1 / v, (v1 + v13) / v}, {v2 / v, v2 / v}, {0, v13 / v}};
+}
+
+// Each index within its 95 % interval of the exact one (three half-widths: 17 indices must
+// all pass), and the intervals narrow: at N = 4096 every half-width below 0.1.
+TEST(SampledIndices, IshigamiWithinTheirIntervalsOfTheClosedForm) {
+  const std::vector<Exact> exact = ishigami_indices();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::vector<FactorIndices> of = factor_indices({radial_values(ishigami, 3, 4096, i)}, i);
+    ASSERT_EQ(of.size(), 1u);
+    EXPECT_EQ(of[0].conditions, 4096u);
+    EXPECT_NEAR(of[0].S1.value, exact[i].S1, 3 * of[0].S1.conf) << "S1 of x" << i + 1;
+    EXPECT_NEAR(of[0].ST.value, exact[i].ST, 3 * of[0].ST.conf) << "ST of x" << i + 1;
+    EXPECT_LT(of[0].S1.conf, 0.1);
+    EXPECT_LT(of[0].ST.conf, 0.1);
+    EXPECT_GT(of[0].ST.conf, 0);
+  }
+}
+
+// y = Σ c_i·u_i: S1 = ST = c_i² / Σ c², and ln y = Σ ln-terms is additive too: for
+// y = Π exp(c_i·u_i) the ln view has the same indices. The intervals shrink about as 1/√N.
+TEST(SampledIndices, AdditiveModelsAndTheShrinkingOfTheIntervals) {
+  const std::vector<double> c = {4, 2, 1};
+  const auto linear = [&](const std::vector<double>& u) {
+    return c[0] * u[0] + c[1] * u[1] + c[2] * u[2];
+  };
+  const auto product = [&](const std::vector<double>& u) { return std::exp(linear(u)); };
+  const double total = 16 + 4 + 1;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double exact = c[i] * c[i] / total;
+    const FactorIndices small = factor_indices({radial_values(product, 3, 256, i)}, i)[0];
+    const FactorIndices large = factor_indices({radial_values(product, 3, 4096, i)}, i)[0];
+    const FactorIndices plain = factor_indices({radial_values(linear, 3, 4096, i)}, i)[0];
+    for (const IntervalIndex& index : {large.S1_ln, large.ST_ln, plain.S1, plain.ST})
+      EXPECT_NEAR(index.value, exact, 3 * index.conf + 1e-12) << "factor " << i;
+    // sqrt(4096 / 256) = 4
+    for (const auto& [at_256, at_4096] :
+         {std::pair{small.S1_ln.conf, large.S1_ln.conf}, std::pair{small.ST_ln.conf, large.ST_ln.conf}}) {
+      EXPECT_GT(at_256 / at_4096, 2.5) << "factor " << i;
+      EXPECT_LT(at_256 / at_4096, 6.5) << "factor " << i;
+    }
+  }
+}
+
+// A point without a steady state at A, B or AB_i is left out of the factor's indices; fewer
+// than two points give NaN; a node that does not move has indices 0; ln y of a value not above
+// 0 has none. The same values give the same intervals: the draws have a fixed seed.
+TEST(SampledIndices, PointsWithoutSteadyStatesAndDegenerateNodes) {
+  FactorValues moving = radial_values([](const std::vector<double>& u) { return 1 + u[0]; }, 2,
+                                      64, 0);
+  FactorValues flat{std::vector<double>(64, 3), std::vector<double>(64, 3),
+                    std::vector<double>(64, 3)};
+  FactorValues signed_values = moving;
+  signed_values.b[5] = -0.5;
+  moving.a[3] = kNaN;
+  moving.ab[10] = kNaN;
+  moving.b[20] = kNaN;
+  flat.a[3] = flat.ab[10] = flat.b[20] = signed_values.a[3] = signed_values.ab[10] =
+      signed_values.b[20] = kNaN;
+  const std::vector<FactorIndices> of = factor_indices({moving, flat, signed_values}, 0);
+  ASSERT_EQ(of.size(), 3u);
+  for (const FactorIndices& node : of) EXPECT_EQ(node.conditions, 61u);
+  EXPECT_TRUE(std::isfinite(of[0].S1.value) && std::isfinite(of[0].ST_ln.value));
+  EXPECT_TRUE(std::isfinite(of[0].S1.conf) && of[0].S1.conf > 0);
+  for (const IntervalIndex& index : {of[1].S1, of[1].ST, of[1].S1_ln, of[1].ST_ln}) {
+    EXPECT_EQ(index.value, 0);
+    EXPECT_EQ(index.conf, 0);
+  }
+  EXPECT_TRUE(std::isfinite(of[2].S1.value));
+  EXPECT_TRUE(std::isnan(of[2].S1_ln.value) && std::isnan(of[2].ST_ln.conf));
+  const std::vector<FactorIndices> again = factor_indices({moving, flat, signed_values}, 0);
+  EXPECT_EQ(again[0].ST.conf, of[0].ST.conf);
+
+  FactorValues one_point{{1, kNaN, 2}, {2, 3, kNaN}, {1.5, 1, 1}};
+  const FactorIndices lone = factor_indices({one_point}, 0)[0];
+  EXPECT_EQ(lone.conditions, 1u);
+  for (const IntervalIndex& index : {lone.S1, lone.ST, lone.S1_ln, lone.ST_ln})
+    EXPECT_TRUE(std::isnan(index.value) && std::isnan(index.conf));
+}
+
+}  // namespace
