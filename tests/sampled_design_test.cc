@@ -180,6 +180,51 @@ TEST_F(SampledDesign, OscillatingPointsAreLeftOutAndCounted) {
   }
 }
 
+// Twelve nodes in a ring of activations and inhibitions with four chords, 40 factors (every
+// node's β and δ, α and γ of eight links), 256 points: 10,752 conditions end to end on 8 CPUs,
+// every index recomputed by NumPy.
+TEST_F(SampledDesign, FortyFactorsOnTwelveNodes) {
+  std::string input = "{\n";
+  std::string factors;
+  for (int n = 1; n <= 12; ++n) {
+    input += "N" + std::to_string(n) + " (beta[0.1:10:10];delta[0.5:2:2])\n";
+    factors += " beta_N" + std::to_string(n) + "=0.1:10 delta_N" + std::to_string(n) + "=0.5:2";
+  }
+  input += "}\n[\n";
+  for (int n = 1; n <= 16; ++n) {
+    const int source = n <= 12 ? n : (n - 12) * 3, target = n <= 12 ? n % 12 + 1 : source + 6;
+    const bool activation = n % 3 != 0;
+    const std::string link = "N" + std::to_string(source) + (activation ? "a" : "i") + "N" +
+                             std::to_string(target);
+    const bool varied = n <= 8;
+    input += "N" + std::to_string(source) + (activation ? " + " : " - ") + "N" +
+             std::to_string(target) + (varied ? " (alpha[0.5:2:2];gamma[0.1:10:10]" : " (alpha[1:2:1];gamma[1:2:1]") +
+             ";eta[2:2:2])\n";
+    if (varied) factors += " alpha_" + link + "=0.5:2 gamma_" + link + "=0.1:10";
+  }
+  input += "]\nCPUs = 8\n";
+  const RunResult run = sampled_run("--sample 256", input.c_str());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sampled conditions (Sobol', N = 256, 40 factors) = 10752\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 10752u);
+  EXPECT_EQ(split_lines(read_file("RESULTS/GlobalSensitivity.dat")).size(), 1u + 12 * 40);
+  // The factors in column order: the links' α, the nodes' β, the nodes' δ, the links' γ.
+  std::vector<std::string> names = split_fields(
+      split_lines(read_file("RESULTS/SampleDesign.dat"))[0]);
+  ASSERT_EQ(names.size(), 43u);
+  std::string ordered;
+  for (std::size_t k = 3; k < names.size(); ++k) {
+    const std::size_t at = factors.find(" " + names[k] + "=");
+    ASSERT_NE(at, std::string::npos) << names[k];
+    ordered += factors.substr(at, factors.find(' ', at + 1) - at);
+  }
+  const RunResult numpy = check("256" + ordered);
+  EXPECT_EQ(numpy.status, 0) << numpy.err;
+  EXPECT_EQ(numpy.out.rfind("checked 1920 indices, ", 0), 0u) << numpy.out << numpy.err;
+}
+
 // A misuse is refused before anything is written, each with its reason.
 TEST_F(SampledDesign, MisuseIsRefusedAndWritesNothing) {
   write_file("screen.inp", kFreeNode);
