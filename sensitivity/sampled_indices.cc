@@ -1,5 +1,6 @@
 #include "sensitivity/sampled_indices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,27 +41,28 @@ struct TwoIndices {
   double S1, ST;
 };
 
-// The indices from the points at `positions` of the view (all when null): V is the population
-// variance of their A and B values, taken about `shift` (any number near their mean) for its
-// rounding; the sums of S1 and ST are of the values as they are.
-TwoIndices indices_of(const View& view, const std::uint32_t* positions, std::size_t n,
-                      double shift) {
-  double sum = 0, squares = 0, first = 0, total = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t j = positions ? positions[k] : k;
-    const double a = view.a[j], b = view.b[j], ab = view.ab[j];
-    const double da = a - shift, db = b - shift;
-    sum += da + db;
-    squares += da * da + db * db;
-    first += b * (ab - a);
-    total += (a - ab) * (a - ab);
-  }
+// What the indices of a view take from every point: with d = value − shift (any number near
+// the mean, for the rounding of the variance), d_A + d_B, d_A² + d_B², y_B·(y_AB − y_A) and
+// (y_A − y_AB)². A resample's indices are sums of these over its points.
+constexpr std::size_t kTerms = 4;
+
+void add_terms(const View& view, std::size_t j, double shift, double* terms) {
+  const double a = view.a[j], b = view.b[j], ab = view.ab[j];
+  const double da = a - shift, db = b - shift;
+  terms[0] = da + db;
+  terms[1] = da * da + db * db;
+  terms[2] = b * (ab - a);
+  terms[3] = (a - ab) * (a - ab);
+}
+
+// The indices from the sums of the terms over n points.
+TwoIndices indices_of(const double* sums, std::size_t n) {
   const double count = 2.0 * static_cast<double>(n);
-  const double mean = sum / count;
-  const double variance = squares / count - mean * mean;
+  const double mean = sums[0] / count;
+  const double variance = sums[1] / count - mean * mean;
   if (!(variance > 0)) return {0, 0};
-  return {first / static_cast<double>(n) / variance,
-          total / (2.0 * static_cast<double>(n)) / variance};
+  return {sums[2] / static_cast<double>(n) / variance,
+          sums[3] / (2.0 * static_cast<double>(n)) / variance};
 }
 
 // The mean of the A and B values: the shift of the variance's sums.
@@ -120,41 +122,68 @@ std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& value
     }
   }
   if (n < 2) return result;
-  // The point estimates, and the resampled ones: [view][node][resample].
-  std::vector<double> shifts[2];
-  std::vector<std::vector<double>> S1s[2], STs[2];
+  // The views that have values, and their terms point after point: a resample's sums read the
+  // terms of all of them at each drawn point together.
+  struct Present {
+    std::size_t node;
+    int ln;
+  };
+  std::vector<Present> present;
   for (int ln = 0; ln < 2; ++ln)
-    for (std::size_t node = 0; node < values.size(); ++node) {
-      const View& view = views[ln][node];
-      const bool has = !view.a.empty();
-      shifts[ln].push_back(has ? mean_of(view) : 0);
-      S1s[ln].emplace_back();
-      STs[ln].emplace_back();
-      if (!has) continue;
-      const TwoIndices at = indices_of(view, nullptr, n, shifts[ln][node]);
-      IntervalIndex& S1 = ln ? result[node].S1_ln : result[node].S1;
-      IntervalIndex& ST = ln ? result[node].ST_ln : result[node].ST;
-      S1.value = at.S1, ST.value = at.ST;
-      S1s[ln][node].reserve(kBootstrapResamples);
-      STs[ln][node].reserve(kBootstrapResamples);
-    }
+    for (std::size_t node = 0; node < values.size(); ++node)
+      if (!views[ln][node].a.empty()) present.push_back({node, ln});
+  const std::size_t width = present.size() * kTerms;
+  std::vector<double> terms(n * width);
+  for (std::size_t v = 0; v < present.size(); ++v) {
+    const View& view = views[present[v].ln][present[v].node];
+    const double shift = mean_of(view);
+    for (std::size_t j = 0; j < n; ++j) add_terms(view, j, shift, &terms[j * width + v * kTerms]);
+  }
+  const auto index_of = [&](std::size_t v, bool first) -> IntervalIndex& {
+    FactorIndices& of = result[present[v].node];
+    return present[v].ln ? (first ? of.S1_ln : of.ST_ln) : (first ? of.S1 : of.ST);
+  };
+  std::vector<double> sums(width);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t c = 0; c < width; ++c) sums[c] += terms[j * width + c];
+  for (std::size_t v = 0; v < present.size(); ++v) {
+    const TwoIndices at = indices_of(&sums[v * kTerms], n);
+    index_of(v, true).value = at.S1;
+    index_of(v, false).value = at.ST;
+  }
+  // The resampled indices: [view][resample], S1 and ST. A resample is its count of every
+  // point; a pass over the terms serves a block of resamples at once.
+  std::vector<std::vector<double>> S1s(present.size()), STs(present.size());
   Resamples resamples(n, factor);
   std::vector<std::uint32_t> positions;
-  for (int r = 0; r < kBootstrapResamples; ++r) {
-    resamples.next(positions);
-    for (int ln = 0; ln < 2; ++ln)
-      for (std::size_t node = 0; node < values.size(); ++node) {
-        if (views[ln][node].a.empty()) continue;
-        const TwoIndices at = indices_of(views[ln][node], positions.data(), n, shifts[ln][node]);
-        S1s[ln][node].push_back(at.S1);
-        STs[ln][node].push_back(at.ST);
+  constexpr int kBlock = 8;
+  std::vector<double> counts(kBlock * n), block_sums(kBlock * width);
+  for (int first = 0; first < kBootstrapResamples; first += kBlock) {
+    const int block = std::min(kBlock, kBootstrapResamples - first);
+    std::fill(counts.begin(), counts.end(), 0.0);
+    for (int r = 0; r < block; ++r) {
+      resamples.next(positions);
+      for (std::uint32_t j : positions) counts[j * kBlock + r] += 1;
+    }
+    std::fill(block_sums.begin(), block_sums.end(), 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+      const double* at = &terms[j * width];
+      const double* w = &counts[j * kBlock];
+      for (int r = 0; r < kBlock; ++r) {
+        double* into = &block_sums[r * width];
+        for (std::size_t c = 0; c < width; ++c) into[c] += w[r] * at[c];
+      }
+    }
+    for (int r = 0; r < block; ++r)
+      for (std::size_t v = 0; v < present.size(); ++v) {
+        const TwoIndices at = indices_of(&block_sums[r * width + v * kTerms], n);
+        S1s[v].push_back(at.S1);
+        STs[v].push_back(at.ST);
       }
   }
-  for (int ln = 0; ln < 2; ++ln)
-    for (std::size_t node = 0; node < values.size(); ++node) {
-      if (views[ln][node].a.empty()) continue;
-      (ln ? result[node].S1_ln : result[node].S1).conf = half_width(S1s[ln][node]);
-      (ln ? result[node].ST_ln : result[node].ST).conf = half_width(STs[ln][node]);
-    }
+  for (std::size_t v = 0; v < present.size(); ++v) {
+    index_of(v, true).conf = half_width(S1s[v]);
+    index_of(v, false).conf = half_width(STs[v]);
+  }
   return result;
 }

@@ -50,13 +50,10 @@ bool has_steady_state(const std::vector<double>& states) {
   return any_nonzero;
 }
 
-// A factor value as the table holds it: the block's "%.9f", written by the solver with nine
-// significant digits.
-double as_in_table(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9f", value);
-  std::snprintf(text, sizeof text, "%.9g", std::strtod(text, nullptr));
-  return std::strtod(text, nullptr);
+// Whether a value of the table is the design's: the block holds it with nine decimals, the
+// solver writes it with nine significant digits.
+bool is_design_value(double value, double design) {
+  return std::fabs(value - design) <= 6e-9 * std::fabs(design) + 1e-9;
 }
 
 // Reads the table: its lines, in the order of the blocks' collection, are the design's
@@ -96,8 +93,8 @@ std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues
                std::to_string(nodes) + " steady states";
       const long i = factor_of[p];
       if (i >= 0 &&
-          value != as_in_table(design[static_cast<std::size_t>(n - design_first) * factors.size() +
-                                      static_cast<std::size_t>(i)]))
+          !is_design_value(value, design[static_cast<std::size_t>(n - design_first) * factors.size() +
+                                         static_cast<std::size_t>(i)]))
         return at() + ": " + factors[static_cast<std::size_t>(i)].name + " = " +
                format_significant(value, 9) + " is not the value of its design point";
     }

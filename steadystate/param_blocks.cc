@@ -265,6 +265,7 @@ int enumeration_processes() { return static_cast<int>(run_threads()); }
 void start_enumeration() {
   if (SCREEN_DESIGN.sampled) {
     sampling = new std::thread(write_sample_blocks);
+    start_sample_design();
     return;
   }
   enumerating = start_command("sh make_param_blocks.sh " + std::to_string(enumeration_processes()));

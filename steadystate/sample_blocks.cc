@@ -119,5 +119,21 @@ void write_sample_blocks() {
         write_block(k, layout, factors, constants);
     });
   for (std::thread& worker : workers) worker.join();
-  write_sample_design();
+}
+
+namespace {
+
+std::thread* designing = nullptr;
+
+}  // namespace
+
+void start_sample_design() {
+  if (designing == nullptr) designing = new std::thread(write_sample_design);
+}
+
+void finish_sample_design() {
+  start_sample_design();
+  designing->join();
+  delete designing;
+  designing = nullptr;
 }

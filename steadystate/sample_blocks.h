@@ -9,8 +9,8 @@
 extern const char* const kSampleDesignFile;
 
 // Writes ParameterBlock_CPU1 … (one thread per enumerating process, whole blocks each, the
-// lines as the grid's enumeration writes them) and SampleDesign.dat; first removes this run's
-// old blocks and uncomplete_runs.par, as the grid's script does.
+// lines as the grid's enumeration writes them); first removes this run's old blocks and
+// uncomplete_runs.par, as the grid's script does.
 void write_sample_blocks();
 
 // Writes SampleDesign.dat alone: "row\tpoint\tmatrix\t«factor names»", then per line of
@@ -18,3 +18,8 @@ void write_sample_blocks();
 // factor values with 17 significant digits.
 void write_sample_design();
 
+
+// Writes SampleDesign.dat in a thread of its own, while the solver runs; the wait is for the
+// cleanup that files it. Waiting when none was started writes it first.
+void start_sample_design();
+void finish_sample_design();

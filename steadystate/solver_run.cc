@@ -89,7 +89,7 @@ void write_SSODE_parallel_runfile() {
 
 void write_SSODE_remaining_runfile() {
   // The stopped run's design table went with RESULTS; the sets are the same.
-  if (SCREEN_DESIGN.sampled) write_sample_design();
+  if (SCREEN_DESIGN.sampled) start_sample_design();
   std::ofstream script(kRemainingRunfileName, std::ios::trunc);
   for (const char* line : kRemainingRunfile) script << line << "\n";
 }
@@ -139,6 +139,7 @@ void warn_if_unsettled(std::int64_t oscillating, std::int64_t without) {
 // begins the same way stays where it is and out of the table. The table keeps the order of
 // the shell's sort of the names (results_CPU1, results_CPU10, …, results_CPU2, …).
 void cleanup_SSODE() {
+  if (SCREEN_DESIGN.sampled) finish_sample_design();
   std::vector<std::string> commands = {"mkdir module_SSODE", "mkdir RESULTS"};
   const auto add = [&commands](const std::vector<std::string>& more) {
     commands.insert(commands.end(), more.begin(), more.end());
