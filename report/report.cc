@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/expand.h"
 #include "network/format.h"
@@ -134,7 +135,8 @@ std::string run_facts(const RunRecord& run) {
          "</code></dd>\n<dt>Date</dt><dd>" + html_escape(run.date) +
          "</dd>\n<dt>Pelmarin</dt><dd>version " + PELMARIN_VERSION +
          "</dd>\n<dt>Command</dt><dd><code>" + html_escape(run.command_line) +
-         "</code></dd>\n<dt>CPUs</dt><dd>" + std::to_string(run.cpus) +
+         "</code></dd>\n<dt>Design</dt><dd>" + html_escape(design_description(SCREEN_DESIGN)) +
+         "</dd>\n<dt>CPUs</dt><dd>" + std::to_string(run.cpus) +
          "</dd>\n<dt>Modules</dt><dd>" + modules + "</dd>\n</dl>";
 }
 
@@ -207,7 +209,15 @@ std::string screen() {
               number_cell("1") + "</tr>\n";
     }
   }
-  return paragraph(number_text(std::llround(conditions)) + " conditions.") +
+  // A sample screens its own count of conditions over the factors' ranges.
+  const std::string count =
+      SCREEN_DESIGN.sampled
+          ? number_text(std::llround(design_conditions())) + " conditions of " +
+                html_escape(design_description(SCREEN_DESIGN)) +
+                ": every parameter of more than one level is a factor, log-uniform between its "
+                "first and last level."
+          : number_text(std::llround(conditions)) + " conditions.";
+  return paragraph(count) +
          "\n<table>\n<tr><th>parameter</th><th class=\"number\">start</th><th "
          "class=\"number\">step</th><th class=\"number\">last level</th><th "
          "class=\"number\">levels</th></tr>\n" +
@@ -304,6 +314,13 @@ std::string global_sensitivity() {
   for (const auto& [path, caption] : maps)
     text += "<figure>" + embedded_or_note(path, caption) + "<figcaption>" + caption +
             "</figcaption></figure>\n";
+  if (SCREEN_DESIGN.sampled) {
+    const char caption[] =
+        "The sampled indices S1 and ST of every node and factor with their 95 % bootstrap "
+        "intervals (RESULTS/GlobalSensitivity.dat).";
+    text += "<figure>" + embedded_or_note("RESULTS/GlobalSensitivity_bars.png", caption) +
+            "<figcaption>" + caption + "</figcaption></figure>\n";
+  }
   text += "</div>\n";
   if (g.found) {
     text +=

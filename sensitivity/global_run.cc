@@ -186,7 +186,8 @@ void plot_global_sensitivity(GlobalSummary& summary) {
 void start_global_plots(GlobalSummary& summary) {
   if (!summary.varied || !summary.shortfall.empty()) return;
   std::ofstream script(kScript, std::ios::trunc);
-  script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size());
+  script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size())
+         << (SCREEN_DESIGN.sampled ? sampled_bars_script() : "");
   script.close();
   summary.plotting =
       start_command(std::string("cd module_SENS && ") + kRStartSettings +
@@ -207,7 +208,9 @@ bool report_global_sensitivity(const GlobalSummary& summary) {
   std::string shortfall = summary.shortfall;
   if (shortfall.empty() && summary.varied) {
     std::string missing;
-    for (const char* plot : kPlots)
+    std::vector<const char*> plots(std::begin(kPlots), std::end(kPlots));
+    if (SCREEN_DESIGN.sampled) plots.push_back(kSampledBarsPlot);
+    for (const char* plot : plots)
       if (!is_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;
     // A plot that R began before it stopped may be there in part.
     if (summary.r_status != 0)

@@ -192,6 +192,38 @@ GlobalSummary compute_sampled_sensitivity() {
   return summary;
 }
 
+const char* const kSampledBarsPlot = "RESULTS/GlobalSensitivity_bars.png";
+
+// A panel per node, the bars of S1 and ST side by side per factor, each with its interval; an
+// index that is nan has no bar.
+std::string sampled_bars_script() {
+  return R"R(##  Bars of the sampled indices with their 95 % bootstrap intervals: a panel per node
+bars <- function(file) {
+  width <- max(640, 220 + 44 * length(parameters))
+  height <- 140 + 240 * length(nodes)
+  png(filename=file, width=width, height=height, pointsize=12)
+  bottom <- max(strwidth(label(parameters), units="inches")) + 0.3
+  par(mfrow=c(length(nodes), 1), mai=c(bottom, 0.8, 0.4, 0.2), oma=c(0, 0, 2.5, 0))
+  colours <- c("#4477AA", "#EE6677")
+  for (node in nodes) {
+    rows <- table[table$node == node, , drop=FALSE]
+    values <- rbind(as.numeric(rows$S1), as.numeric(rows$ST))
+    conf <- rbind(as.numeric(rows$S1_conf), as.numeric(rows$ST_conf))
+    top <- max(1, values + conf, na.rm=TRUE)
+    low <- min(0, values - conf, na.rm=TRUE)
+    centres <- barplot(values, beside=TRUE, names.arg=label(rows$parameter), las=2, ylim=c(low, top), col=colours, border=NA, main=node, ylab="index")
+    abline(h=0, col="grey40")
+    shown <- is.finite(values) & is.finite(conf) & conf > 0
+    if (any(shown)) arrows(centres[shown], (values - conf)[shown], centres[shown], (values + conf)[shown], angle=90, code=3, length=0.03)
+    if (node == nodes[1]) legend("topright", legend=c("S1", "ST"), fill=colours, border=NA, bty="n", horiz=TRUE)
+  }
+  mtext("First-order S1 and total ST of each node's steady state, with 95 % bootstrap intervals", outer=TRUE, cex=1.1)
+  dev.off()
+}
+bars("../RESULTS/GlobalSensitivity_bars.png")
+)R";
+}
+
 std::string sampled_left_out_line(const GlobalSummary& summary) {
   if (summary.left_out == 0) return "";
   return "  -> " + std::to_string(summary.left_out) + " of " + std::to_string(summary.conditions) +

@@ -15,3 +15,9 @@ GlobalSummary compute_sampled_sensitivity();
 
 // The line that says how many base points the indices left out and why, or empty for none.
 std::string sampled_left_out_line(const GlobalSummary& summary);
+
+// Where the bars of the sampled indices are drawn, and the R lines that draw them, run after
+// the heatmaps of runfile_GlobalSensitivity.r (which defines `table`, `nodes`, `parameters` and
+// `label`): per node S1 and ST of every factor with their 95 % intervals.
+extern const char* const kSampledBarsPlot;
+std::string sampled_bars_script();

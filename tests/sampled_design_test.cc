@@ -243,7 +243,7 @@ TEST_F(SampledDesign, MisuseIsRefusedAndWritesNothing) {
       {"--sample=many screen.inp", 64, "--sample needs a power of two"},
       {"--sample screen.inp", 64, "--sample needs a power of two"},
       {"--sample 64", 64, "--sample needs an input file"},
-      {"--second-order screen.inp", 64, "--second-order needs --sample N"},
+      {"--sample 64 --second-order screen.inp", 64, "--second-order: the pair indices"},
       {"--sample 64 constant.inp", 64, "---> --sample needs a parameter whose range has more "
                                        "than one level"},
   };
