@@ -71,7 +71,8 @@ number from 1 up, or without an input file; --states without a whole number of s
 without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
 no row number; --resume without an input file; --sample without a power of
-two from 8 up, or for a network without a factor; --second-order).
+two of at least eight points, or for a network without a factor;
+--second-order).
 With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
 @input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count;
 @other_design@ another design (the grid, or another --sample).

@@ -21,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (305, 310, 312) sort on one field per
-// key, as general numbers, in the C locale; line 259 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (336, 341, 343) sort on one field per
+// key, as general numbers, in the C locale; line 282 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {
@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 370u);
+  EXPECT_EQ(split_lines(source).size(), 408u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -153,6 +153,37 @@ TEST_F(SensProgram, FixtureTables) {
     EXPECT_EQ(sorted, std::string(c.sorted).empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.sorted});
   }
+}
+
+// A sampled design's pairs: for each point its rows A and AB_i, the smaller value first, in the
+// order of the points; rows that share the other parameter but belong to other points (B and
+// AB_1 of point 1) give no line, as they would in the sort of a grid. A pairs file that does
+// not describe the table is refused.
+TEST_F(SensProgram, PairsOfASampledDesign) {
+  const std::string table =
+      " 1 10 \t  2\n 4 20 \t  5\n 4 10 \t  8\n 1 20 \t  3\n"
+      " 8 30 \t  16\n 2 40 \t  1\n 2 30 \t  4\n 8 40 \t  7\n";
+  const std::string pairs = "1 -1\n1 -2\n1 0\n1 1\n2 -1\n2 -2\n2 0\n2 1\n";
+  const std::string ranges = "1 10\n2 2\n8 40\n";
+  const RunResult run = run_in(scratch_->path() + "/sampled",
+                               {{"ranges.par", ranges}, {"table.dat", table}, {"pairs.par", pairs}},
+                               "ranges.par table.dat 0,1 1 record.txt pairs.par");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            " S[0,0]\t 1\t 1\t 1 10\t 2\t 4 10\t 8\n"
+            " S[0,0]\t 1\t 1\t 2 30\t 4\t 8 30\t 16\n"
+            " S[0,1]\t 0.584963\t 0.584963\t 1 10\t 2\t 1 20\t 3\n"
+            " S[0,1]\t -2.87358\t -2.87358\t 8 30\t 16\t 8 40\t 7\n");
+  EXPECT_EQ(run.err, "");
+  const RunResult short_pairs =
+      run_in(scratch_->path() + "/sampled_short",
+             {{"ranges.par", ranges}, {"table.dat", table}, {"pairs.par", "1 -1\n1 -2\n1 0\n"}},
+             "ranges.par table.dat 0 1 record.txt pairs.par");
+  EXPECT_EQ(short_pairs.status, 123);
+  EXPECT_EQ(short_pairs.out, "");
+  EXPECT_EQ(short_pairs.err,
+            " WARNING ! The rows of file table.dat are not those of the pairs in file : "
+            "pairs.par\n");
 }
 
 // A screen whose values differ in length and notation (1 … 16, 1e-05 … 0.00032): as text they
@@ -250,6 +281,28 @@ std::string grid_table(const std::vector<int>& varied, const std::vector<int>& c
   return table;
 }
 
+// The lines of the replaced program whose two rows hold the same other varied parameters: it
+// also paired rows of two groups whose own parameter happened to rise between them (rows read
+// across a split line), which differ in more than one parameter and are no elementary effect.
+std::string paired_on_the_others(const std::string& out, std::size_t index,
+                                 const std::vector<std::size_t>& varied) {
+  std::string kept;
+  for (const std::string& line : split_lines(out)) {
+    std::vector<std::string> blocks;
+    for (std::size_t from = 0;;) {
+      const std::size_t tab = line.find('\t', from);
+      blocks.push_back(line.substr(from, tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    const std::vector<std::string> curr = split_fields(blocks.at(3)), next = split_fields(blocks.at(5));
+    bool same = true;
+    for (std::size_t k : varied) same = same && (k == index || curr.at(k) == next.at(k));
+    if (same) kept += line + "\n";
+  }
+  return kept;
+}
+
 // Output that cannot be written (a full disk) ends the run with a warning, before the record
 // of the index: nothing says the table was written.
 TEST_F(SensProgram, OutputThatCannotBeWrittenIsNotRecorded) {
@@ -264,7 +317,8 @@ TEST_F(SensProgram, OutputThatCannotBeWrittenIsNotRecorded) {
 }
 
 // The program writes what the program it replaced wrote, which sorted every table with sort(1)
-// and read the sorted copy back (kept as it was): the same output and messages for every
+// and read the sorted copy back (kept as it was), but for the pairs of rows that differ in
+// another varied parameter, which it no longer writes: the same output and messages for every
 // index, on grids in order and shuffled, on tables that are no grid (rows missing, a row
 // twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads,
 // compiled as a small screen's and as a large screen's program is (without and with
@@ -316,9 +370,10 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
       run_program("mkdir -p " + shell_quote(old_dir));
       write_file(old_dir + "/ranges.par", ranges);
       write_file(old_dir + "/table.dat", table);
-      const RunResult old_run = run_program("cd " + shell_quote(old_dir) +
-                                            " && timeout 60 ../SENS ranges.par table.dat " + index);
+      RunResult old_run = run_program("cd " + shell_quote(old_dir) +
+                                      " && timeout 60 ../SENS ranges.par table.dat " + index);
       ASSERT_EQ(old_run.status, 0);
+      old_run.out = paired_on_the_others(old_run.out, std::stoul(index), {1, 3, 5});
       old_out += old_run.out;
       old_err += old_run.err;
       old_ends += std::string(index) + " " + std::to_string(old_out.size()) + "\n";
