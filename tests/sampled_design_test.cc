@@ -169,9 +169,12 @@ TEST_F(SampledDesign, OscillatingPointsAreLeftOutAndCounted) {
                          "many points each index used\n\n"),
             std::string::npos)
       << run.out;
+  // "row\tstatus\treason", then a line per row.
   const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  ASSERT_EQ(status.size(), 641u);
   long oscillating = 0;
-  for (const std::string& s : status) oscillating += s.rfind("oscillation", 0) == 0;
+  for (std::size_t l = 1; l < status.size(); ++l)
+    oscillating += split_fields(status[l]).at(1) == "oscillation";
   EXPECT_GT(oscillating, 640 / 6);
   EXPECT_LT(oscillating, 640 / 2);
   for (const auto& [key, entry] : global_table()) {
