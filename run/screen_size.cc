@@ -110,6 +110,9 @@ ScreenSize estimate_screen_size() {
     sens_bytes += lines * line;
   }
   bytes += (2 + varied) * sets * solver_line;
+  // A sample's design table: a row number, the point, the matrix's name and every factor's
+  // value with 17 significant digits ("\t-1.2345678901234567e-100").
+  if (SCREEN_DESIGN.sampled) bytes += sets * (40 + varied * 25);
   // RESULTS/Sensitivity.dat, to which the sensitivity program appends every table.
   bytes += sens_bytes;
   // The PCA tables: row number and node values; the steady states twice, the sensitivities
