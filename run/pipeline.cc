@@ -31,6 +31,7 @@
 #include "run/input_guard.h"
 #include "run/preflight.h"
 #include "run/resume.h"
+#include "run/stages.h"
 #include "runner/cores.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
@@ -123,11 +124,6 @@ void write_columns_guide() {
   if (!std::ifstream("RESULTS/SteadyState.dat").good()) return;
   const std::string fault = write_column_table();
   if (!fault.empty()) std::cout << " WARNING ! " << fault << std::endl << std::endl;
-}
-
-// Whether the stopped run a resumed run goes on with finished the stage; never for a fresh run.
-bool finished(const std::optional<ResumePlan>& resumed, const char* stage) {
-  return resumed && resumed->stopped.has_finished(stage);
 }
 
 // Whether the stopped run that this run resumes left the program built.
@@ -280,75 +276,86 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   the_run.cpus = number_of_CPUs;
   if (!resumed) initial_cleaning(run_beginning(input_path, starts));
   clock.lap();
-  if (!finished(resumed, kSteadyStateDone)) {
-    solve_steady_states(resumed, starts);
-    cleanup_SSODE();
-    const bool solved = report_SSODE();
-    note(solved, exit_status::kSteadyStateIncomplete);
-    finish_program(finish_SSCHECK, "SSCHECK");
-    const std::string row_check_shortfall = check_steady_states();
-    const bool checked = recheck_SSODE(row_check_shortfall);
-    note(checked, exit_status::kSteadyStateIncomplete);
-    // The search's compile, begun in case some set oscillates, is stopped when none does; when
-    // it was not begun, the search compiles its program if it runs.
-    if (STATES_will_run(starts))
-      finish_program(finish_STATES, "STATES");
-    else
-      cancel_STATES();
-    const StatesOutcome search = find_every_steady_state(starts);
-    note(search.complete, exit_status::kSteadyStateIncomplete);
-    the_run.states_note = search.note;
-    record("Steady states", checked && solved && search.complete,
-           [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
-    mark_stage_finished(kSteadyStateDone);
-    drop_solver_list();
-  } else {
-    announce_SSODE();
-    const bool solved = report_SSODE();
-    note(solved, exit_status::kSteadyStateIncomplete);
-    const std::string row_check_shortfall = report_checked_rows();
-    const bool checked = recheck_SSODE(row_check_shortfall);
-    note(checked, exit_status::kSteadyStateIncomplete);
-    const StatesOutcome search = report_every_steady_state(starts);
-    note(search.complete, exit_status::kSteadyStateIncomplete);
-    the_run.states_note = search.note;
-    record("Steady states", checked && solved && search.complete,
-           [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
-  }
-  write_columns_guide();
-  analyses.start_steady_state_extraction();
-  if (!finished(resumed, kSensitivityDone)) {
-    // With the steady states done, the stopped run's SENS or a new one compiled now.
-    if (finished(resumed, kSteadyStateDone) && !kept(resumed, "SENS")) start_SENS();
-    finish_program(finish_SENS, "SENS");
-    if (!resumed) {
-      write_SENS_parallel_runfile();
-      execute_SENS();
-    } else {
-      // The tables of the others are finished.
-      write_SENS_runfile_for(resumed->sensitivities_to_do);
-      if (resumed->sensitivities_to_do.empty())
-        announce_SENS();
-      else
-        execute_SENS();
-    }
-    cleanup_SENS();
-    analyses.start_extraction();
-    note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
-    mark_stage_finished(kSensitivityDone);
-  } else {
-    announce_SENS();
-    analyses.start_extraction();
-    note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
-  }
-  if (!finished(resumed, kPCADone)) {
-    const double seconds = analyses.finish_pca();
-    note(record("PCA", report_PCA(), pca_shortfall, seconds), exit_status::kPCAIncomplete);
-    mark_stage_finished(kPCADone);
-  } else {
-    announce_PCA();
-    note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
-  }
+  // Once the steady-state table is final, whether made now or by the stopped run.
+  const auto after_steady_states = [&analyses] {
+    write_columns_guide();
+    analyses.start_steady_state_extraction();
+  };
+  const std::vector<Stage> stages = {
+      {kSteadyStateDone,
+       [&] {
+         solve_steady_states(resumed, starts);
+         cleanup_SSODE();
+         const bool solved = report_SSODE();
+         note(solved, exit_status::kSteadyStateIncomplete);
+         finish_program(finish_SSCHECK, "SSCHECK");
+         const std::string row_check_shortfall = check_steady_states();
+         const bool checked = recheck_SSODE(row_check_shortfall);
+         note(checked, exit_status::kSteadyStateIncomplete);
+         // The search's compile, begun in case some set oscillates, is stopped when none does;
+         // when it was not begun, the search compiles its program if it runs.
+         if (STATES_will_run(starts))
+           finish_program(finish_STATES, "STATES");
+         else
+           cancel_STATES();
+         const StatesOutcome search = find_every_steady_state(starts);
+         note(search.complete, exit_status::kSteadyStateIncomplete);
+         the_run.states_note = search.note;
+         record("Steady states", checked && solved && search.complete,
+                [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
+       },
+       [&] {
+         announce_SSODE();
+         const bool solved = report_SSODE();
+         note(solved, exit_status::kSteadyStateIncomplete);
+         const std::string row_check_shortfall = report_checked_rows();
+         const bool checked = recheck_SSODE(row_check_shortfall);
+         note(checked, exit_status::kSteadyStateIncomplete);
+         const StatesOutcome search = report_every_steady_state(starts);
+         note(search.complete, exit_status::kSteadyStateIncomplete);
+         the_run.states_note = search.note;
+         record("Steady states", checked && solved && search.complete,
+                [&] { return steady_state_fault(row_check_shortfall, search.shortfall); });
+       },
+       drop_solver_list},
+      {kSensitivityDone,
+       [&] {
+         after_steady_states();
+         // With the steady states done, the stopped run's SENS or a new one compiled now.
+         if (finished(resumed, kSteadyStateDone) && !kept(resumed, "SENS")) start_SENS();
+         finish_program(finish_SENS, "SENS");
+         if (!resumed) {
+           write_SENS_parallel_runfile();
+           execute_SENS();
+         } else {
+           // The tables of the others are finished.
+           write_SENS_runfile_for(resumed->sensitivities_to_do);
+           if (resumed->sensitivities_to_do.empty())
+             announce_SENS();
+           else
+             execute_SENS();
+         }
+         cleanup_SENS();
+         analyses.start_extraction();
+         note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
+       },
+       [&] {
+         after_steady_states();
+         announce_SENS();
+         analyses.start_extraction();
+         note(record_sensitivities(report_SENS()), exit_status::kSensitivityIncomplete);
+       }},
+      {kPCADone,
+       [&] {
+         const double seconds = analyses.finish_pca();
+         note(record("PCA", report_PCA(), pca_shortfall, seconds), exit_status::kPCAIncomplete);
+       },
+       [&] {
+         announce_PCA();
+         note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
+       }},
+  };
+  run_stages(stages, resumed);
   the_run.skipped_steady_state = pca_skipped_plots("SteadyState");
   the_run.skipped_sensitivity = pca_skipped_plots("Sensitivity");
   const bool page = write_report(the_run);
