@@ -38,11 +38,16 @@ int main(int argc, char* argv[]) {
   // The design's options come off the arguments here; the count stays that of --states.
   CountOption option = sample;
   option.count = states.count;
-  // The pair indices of a sample (the rows BA_i) are not computed yet: said, not ignored.
-  if (std::find(option.rest.begin(), option.rest.end(), "--second-order") != option.rest.end())
-    return usage_error("--second-order: the pair indices of a sampled design are not computed "
-                       "yet; a grid screen gives them in RESULTS/GlobalSensitivity_pairs.dat",
-                       "--sample N");
+  const auto second = std::find(option.rest.begin(), option.rest.end(), "--second-order");
+  if (second != option.rest.end()) {
+    if (!sample.count)
+      return usage_error("--second-order needs --sample N: the grid gives its pair indices "
+                         "without it",
+                         "--sample N --second-order");
+    option.rest.erase(std::remove(option.rest.begin(), option.rest.end(), "--second-order"),
+                      option.rest.end());
+    SCREEN_DESIGN.second_order = true;
+  }
   if (sample.count) {
     SCREEN_DESIGN.sampled = true;
     SCREEN_DESIGN.points = *sample.count;

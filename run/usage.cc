@@ -54,6 +54,8 @@ Saltelli's radial design instead of the grid: every parameter with more
 than one level is a factor, log-uniform between its first and last level;
 N is a power of two from 8 up. The global indices get 95 % intervals;
 RESULTS/SampleDesign.dat traces each condition to its point.
+--second-order adds the rows BA_i and the pair indices S2 with their
+intervals (RESULTS/GlobalSensitivity_pairs.dat): N·(2D+2) conditions.
 
 Exit statuses: @complete@ complete run or starter files written; @answer_r@ answer R;
 @no_valid_answer@ no valid answer; @format@ input format error; @unreadable_file@ input file unreadable;
@@ -72,7 +74,7 @@ without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
 no row number; --resume without an input file; --sample without a power of
 two of at least eight points, or for a network without a factor;
---second-order).
+--second-order without --sample).
 With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
 @input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count;
 @other_design@ another design (the grid, or another --sample).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -104,6 +105,39 @@ void Resamples::next(std::vector<std::uint32_t>& positions) {
         (static_cast<unsigned __int128>(next_random(state_)) * points_) >> 64);
 }
 
+namespace {
+
+// Hands `take` the sums of the terms (n points, `width` terms each, point after point) over every
+// resample of the points drawn for `seed_number`. A resample is its count of every point; a pass
+// over the terms serves a block of resamples at once.
+void resampled_sums(const std::vector<double>& terms, std::size_t n, std::size_t width,
+                    std::size_t seed_number, const std::function<void(const double*)>& take) {
+  Resamples resamples(n, seed_number);
+  std::vector<std::uint32_t> positions;
+  constexpr int kBlock = 8;
+  std::vector<double> counts(kBlock * n), block_sums(kBlock * width);
+  for (int first = 0; first < kBootstrapResamples; first += kBlock) {
+    const int block = std::min(kBlock, kBootstrapResamples - first);
+    std::fill(counts.begin(), counts.end(), 0.0);
+    for (int r = 0; r < block; ++r) {
+      resamples.next(positions);
+      for (std::uint32_t j : positions) counts[j * kBlock + r] += 1;
+    }
+    std::fill(block_sums.begin(), block_sums.end(), 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+      const double* at = &terms[j * width];
+      const double* w = &counts[j * kBlock];
+      for (int r = 0; r < kBlock; ++r) {
+        double* into = &block_sums[r * width];
+        for (std::size_t c = 0; c < width; ++c) into[c] += w[r] * at[c];
+      }
+    }
+    for (int r = 0; r < block; ++r) take(&block_sums[r * width]);
+  }
+}
+
+}  // namespace
+
 std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& values,
                                           std::size_t factor) {
   std::vector<FactorIndices> result(values.size());
@@ -151,39 +185,104 @@ std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& value
     index_of(v, true).value = at.S1;
     index_of(v, false).value = at.ST;
   }
-  // The resampled indices: [view][resample], S1 and ST. A resample is its count of every
-  // point; a pass over the terms serves a block of resamples at once.
+  // The resampled indices: [view][resample], S1 and ST.
   std::vector<std::vector<double>> S1s(present.size()), STs(present.size());
-  Resamples resamples(n, factor);
-  std::vector<std::uint32_t> positions;
-  constexpr int kBlock = 8;
-  std::vector<double> counts(kBlock * n), block_sums(kBlock * width);
-  for (int first = 0; first < kBootstrapResamples; first += kBlock) {
-    const int block = std::min(kBlock, kBootstrapResamples - first);
-    std::fill(counts.begin(), counts.end(), 0.0);
-    for (int r = 0; r < block; ++r) {
-      resamples.next(positions);
-      for (std::uint32_t j : positions) counts[j * kBlock + r] += 1;
+  resampled_sums(terms, n, width, factor, [&](const double* at) {
+    for (std::size_t v = 0; v < present.size(); ++v) {
+      const TwoIndices resampled = indices_of(&at[v * kTerms], n);
+      S1s[v].push_back(resampled.S1);
+      STs[v].push_back(resampled.ST);
     }
-    std::fill(block_sums.begin(), block_sums.end(), 0.0);
-    for (std::size_t j = 0; j < n; ++j) {
-      const double* at = &terms[j * width];
-      const double* w = &counts[j * kBlock];
-      for (int r = 0; r < kBlock; ++r) {
-        double* into = &block_sums[r * width];
-        for (std::size_t c = 0; c < width; ++c) into[c] += w[r] * at[c];
-      }
-    }
-    for (int r = 0; r < block; ++r)
-      for (std::size_t v = 0; v < present.size(); ++v) {
-        const TwoIndices at = indices_of(&block_sums[r * width + v * kTerms], n);
-        S1s[v].push_back(at.S1);
-        STs[v].push_back(at.ST);
-      }
-  }
+  });
   for (std::size_t v = 0; v < present.size(); ++v) {
     index_of(v, true).conf = half_width(S1s[v]);
     index_of(v, false).conf = half_width(STs[v]);
   }
+  return result;
+}
+
+namespace {
+
+// S2's terms of a point: d_A + d_B and d_A² + d_B² for V, y_B·(y_AB_j − y_A) and
+// y_B·(y_AB_k − y_A) for the two S1, y_BA_j·y_AB_k − y_A·y_B for V_jk.
+constexpr std::size_t kPairTerms = 5;
+
+double pair_index_of(const double* sums, std::size_t n) {
+  const double count = 2.0 * static_cast<double>(n), points = static_cast<double>(n);
+  const double mean = sums[0] / count;
+  const double variance = sums[1] / count - mean * mean;
+  if (!(variance > 0)) return 0;
+  return (sums[4] - sums[2] - sums[3]) / points / variance;
+}
+
+}  // namespace
+
+std::vector<PairIndices> pair_indices(const std::vector<PairValues>& values,
+                                      std::size_t pair_number) {
+  std::vector<PairIndices> result(values.size());
+  if (values.empty()) return result;
+  const PairValues& first = values.front();
+  std::vector<std::uint32_t> used;
+  for (std::size_t j = 0; j < first.a.size(); ++j)
+    if (std::isfinite(first.a[j]) && std::isfinite(first.b[j]) && std::isfinite(first.ab_j[j]) &&
+        std::isfinite(first.ab_k[j]) && std::isfinite(first.ba_j[j]))
+      used.push_back(static_cast<std::uint32_t>(j));
+  const std::size_t n = used.size();
+  // The views with values: [node, ln], and their terms point after point.
+  std::vector<std::pair<std::size_t, int>> present;
+  std::vector<std::vector<double>> columns;  // a, b, ab_j, ab_k, ba_j of each present view
+  for (std::size_t node = 0; node < values.size(); ++node) {
+    result[node] = {n, {kNaN, kNaN}, {kNaN, kNaN}};
+    if (n < 2) continue;
+    for (int ln = 0; ln < 2; ++ln) {
+      std::vector<double> view;
+      bool has = true;
+      for (std::uint32_t j : used)
+        for (const std::vector<double>* of :
+             {&values[node].a, &values[node].b, &values[node].ab_j, &values[node].ab_k,
+              &values[node].ba_j}) {
+          const double y = (*of)[j];
+          if (ln && !(y > 0)) has = false;
+          view.push_back(ln ? std::log(y) : y);
+        }
+      if (!has) continue;
+      present.push_back({node, ln});
+      columns.push_back(std::move(view));
+    }
+  }
+  if (present.empty()) return result;
+  const std::size_t width = present.size() * kPairTerms;
+  std::vector<double> terms(n * width);
+  for (std::size_t v = 0; v < present.size(); ++v) {
+    const std::vector<double>& view = columns[v];
+    double shift = 0;
+    for (std::size_t j = 0; j < n; ++j) shift += view[j * 5] + view[j * 5 + 1];
+    shift /= 2.0 * static_cast<double>(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      const double a = view[j * 5], b = view[j * 5 + 1], ab_j = view[j * 5 + 2],
+                   ab_k = view[j * 5 + 3], ba_j = view[j * 5 + 4];
+      double* t = &terms[j * width + v * kPairTerms];
+      t[0] = (a - shift) + (b - shift);
+      t[1] = (a - shift) * (a - shift) + (b - shift) * (b - shift);
+      t[2] = b * (ab_j - a);
+      t[3] = b * (ab_k - a);
+      t[4] = ba_j * ab_k - a * b;
+    }
+  }
+  const auto index_of = [&](std::size_t v) -> IntervalIndex& {
+    return present[v].second ? result[present[v].first].S2_ln : result[present[v].first].S2;
+  };
+  std::vector<double> sums(width);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t c = 0; c < width; ++c) sums[c] += terms[j * width + c];
+  for (std::size_t v = 0; v < present.size(); ++v)
+    index_of(v).value = pair_index_of(&sums[v * kPairTerms], n);
+  std::vector<std::vector<double>> resampled(present.size());
+  // The pairs draw apart from the factors.
+  resampled_sums(terms, n, width, (std::size_t{1} << 20) + pair_number, [&](const double* at) {
+    for (std::size_t v = 0; v < present.size(); ++v)
+      resampled[v].push_back(pair_index_of(&at[v * kPairTerms], n));
+  });
+  for (std::size_t v = 0; v < present.size(); ++v) index_of(v).conf = half_width(resampled[v]);
   return result;
 }

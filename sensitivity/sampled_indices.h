@@ -51,3 +51,22 @@ class Resamples {
 // used point is not above 0 has NaN.
 std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& values,
                                           std::size_t factor);
+
+// One pair of factors j < k at a node: for every base point its y at A, B, AB_j, AB_k and BA_j
+// (B with factor j from A), NaN where the row has no steady state.
+struct PairValues {
+  std::vector<double> a, b, ab_j, ab_k, ba_j;
+};
+
+struct PairIndices {
+  std::size_t conditions = 0;  // the points used
+  IntervalIndex S2, S2_ln;
+};
+
+// The second-order index of the pair at every node (Saltelli 2002), on y and on ln y, over the
+// points whose five rows all have a steady state, with V their population variance at A and B:
+//   S2 = mean(y(BA_j)·y(AB_k) − y(A)·y(B)) / V − S1_j − S1_k
+// the S1 by Saltelli's 2010 estimator over the same points; with its bootstrap half-width, the
+// pair's resamples drawn apart from the factors'. NaN and 0 as for factor_indices.
+std::vector<PairIndices> pair_indices(const std::vector<PairValues>& values,
+                                      std::size_t pair_number);

@@ -67,6 +67,43 @@ TEST(SampledIndices, IshigamiWithinTheirIntervalsOfTheClosedForm) {
   }
 }
 
+// The pair (x1, x3) of the Ishigami function interacts, S2 = V13 / V; the pairs with x2 do not.
+TEST(SampledIndices, IshigamiPairsWithinTheirIntervalsOfTheClosedForm) {
+  const double pi8 = std::pow(kPi, 8), a = 7, b = 0.1;
+  const double v = a * a / 8 + b * std::pow(kPi, 4) / 5 + b * b * pi8 / 18 + 0.5;
+  const double s13 = b * b * pi8 * (1.0 / 18 - 1.0 / 50) / v;
+  const std::int64_t points = 4096;
+  const std::vector<double> units = unit_points(1, points, 3);
+  const struct {
+    std::size_t j, k;
+    double exact;
+  } pairs[] = {{0, 1, 0}, {0, 2, s13}, {1, 2, 0}};
+  for (std::size_t p = 0; p < 3; ++p) {
+    const std::size_t j = pairs[p].j, k = pairs[p].k;
+    PairValues values;
+    for (std::int64_t point = 0; point < points; ++point) {
+      const double* u = &units[static_cast<std::size_t>(point) * 6];
+      const std::vector<double> x_a(u, u + 3), x_b(u + 3, u + 6);
+      std::vector<double> ab_j = x_a, ab_k = x_a, ba_j = x_b;
+      ab_j[j] = x_b[j];
+      ab_k[k] = x_b[k];
+      ba_j[j] = x_a[j];
+      values.a.push_back(ishigami(x_a));
+      values.b.push_back(ishigami(x_b));
+      values.ab_j.push_back(ishigami(ab_j));
+      values.ab_k.push_back(ishigami(ab_k));
+      values.ba_j.push_back(ishigami(ba_j));
+    }
+    const PairIndices of = pair_indices({values}, p)[0];
+    EXPECT_EQ(of.conditions, 4096u);
+    EXPECT_NEAR(of.S2.value, pairs[p].exact, 3 * of.S2.conf) << j << " " << k;
+    EXPECT_GT(of.S2.conf, 0);
+    EXPECT_LT(of.S2.conf, 0.2);
+    // Ishigami takes values below 0: no ln view.
+    EXPECT_TRUE(std::isnan(of.S2_ln.value));
+  }
+}
+
 // y = Σ c_i·u_i: S1 = ST = c_i² / Σ c², and ln y = Σ ln-terms is additive too: for
 // y = Π exp(c_i·u_i) the ln view has the same indices. The intervals shrink about as 1/√N.
 TEST(SampledIndices, AdditiveModelsAndTheShrinkingOfTheIntervals) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <new>
 #include <thread>
@@ -24,6 +25,7 @@ namespace {
 
 const char kTable[] = "RESULTS/GlobalSensitivity.dat";
 const char kSteadyStates[] = "RESULTS/SteadyState.dat";
+const char kPairsTable[] = "RESULTS/GlobalSensitivity_pairs.dat";
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -130,7 +132,66 @@ std::vector<FactorValues> values_of_factor(const SampledValues& values, std::siz
   return of;
 }
 
+// One pair's values at every node.
+std::vector<PairValues> values_of_pair(const SampledValues& values, std::size_t j, std::size_t k) {
+  std::vector<PairValues> of(values.nodes);
+  const std::size_t d = values.layout.factors;
+  for (std::size_t node = 0; node < values.nodes; ++node)
+    for (std::int64_t p = 0; p < values.layout.points; ++p) {
+      of[node].a.push_back(values.at(node, p, kMatrixA));
+      of[node].b.push_back(values.at(node, p, kMatrixB));
+      of[node].ab_j.push_back(values.at(node, p, matrix_AB(j)));
+      of[node].ab_k.push_back(values.at(node, p, matrix_AB(k)));
+      of[node].ba_j.push_back(values.at(node, p, matrix_BA(j, d)));
+    }
+  return of;
+}
+
 std::string number(double value) { return format_significant(value, 9); }
+
+// Runs work(i) for i from 0 to count - 1 on the run's threads.
+void on_threads(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  const auto take = [&] {
+    for (std::size_t i; (i = next++) < count;) work(i);
+  };
+  std::vector<std::thread> workers;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(count, run_threads()));
+  for (unsigned w = 1; w < threads; ++w) workers.emplace_back(take);
+  take();
+  for (std::thread& worker : workers) worker.join();
+}
+
+// RESULTS/GlobalSensitivity_pairs.dat: every node and pair of factors j < k, j first in column
+// order.
+std::string pairs_text(const SampledValues& values, const std::vector<Factor>& factors) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t j = 0; j < factors.size(); ++j)
+    for (std::size_t k = j + 1; k < factors.size(); ++k) pairs.push_back({j, k});
+  std::vector<std::vector<PairIndices>> indices(pairs.size());
+  on_threads(pairs.size(), [&](std::size_t p) {
+    indices[p] = pair_indices(values_of_pair(values, pairs[p].first, pairs[p].second), p);
+  });
+  std::string text = "node\tparameter_1\tparameter_2\tS2\tS2_conf\tS2_ln\tS2_ln_conf\n";
+  for (std::size_t node = 0; node < values.nodes; ++node)
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const PairIndices& of = indices[p][node];
+      text += NODE_NAME[node] + "\t" + factors[pairs[p].first].name + "\t" +
+              factors[pairs[p].second].name;
+      for (double v : {of.S2.value, of.S2.conf, of.S2_ln.value, of.S2_ln.conf})
+        text += "\t" + number(v);
+      text += "\n";
+    }
+  return text;
+}
+
+// Writes the text to the path; empty, or why it could not (a full disk, for one).
+std::string write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return out ? "" : path + " could not be written (is the disk full?)";
+}
 
 }  // namespace
 
@@ -152,16 +213,8 @@ GlobalSummary compute_sampled_sensitivity() {
 
   // The factors on the run's threads; each draws its own resamples.
   std::vector<std::vector<FactorIndices>> indices(factors.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i; (i = next++) < factors.size();)
-      indices[i] = factor_indices(values_of_factor(values, i), i);
-  };
-  std::vector<std::thread> workers;
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(factors.size(), run_threads()));
-  for (unsigned w = 1; w < threads; ++w) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  on_threads(factors.size(),
+             [&](std::size_t i) { indices[i] = factor_indices(values_of_factor(values, i), i); });
 
   // A point is left out when it lacks a steady state at A or B, or at some AB_i.
   summary.conditions = static_cast<std::size_t>(values.layout.points);
@@ -185,10 +238,9 @@ GlobalSummary compute_sampled_sensitivity() {
         text += "\t" + number(v);
       text += "\n";
     }
-  std::ofstream out(kTable, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) summary.shortfall = std::string(kTable) + " could not be written (is the disk full?)";
+  summary.shortfall = write_text(kTable, text);
+  if (summary.shortfall.empty() && SCREEN_DESIGN.second_order && factors.size() >= 2)
+    summary.shortfall = write_text(kPairsTable, pairs_text(values, factors));
   return summary;
 }
 

@@ -9,8 +9,9 @@
 
 // Reads the tables and writes RESULTS/GlobalSensitivity.dat with the header
 // "node\tparameter\tconditions\tS1\tS1_conf\tST\tST_conf\tS1_ln\tS1_ln_conf\tST_ln\tST_ln_conf\t
-// mu_star\tmu\tsigma". The summary's conditions are the base points, left_out those left out
-// of the indices of some factor.
+// mu_star\tmu\tsigma" and, with the pair indices, RESULTS/GlobalSensitivity_pairs.dat with
+// "node\tparameter_1\tparameter_2\tS2\tS2_conf\tS2_ln\tS2_ln_conf". The summary's conditions
+// are the base points, left_out those left out of the first-order indices of some factor.
 GlobalSummary compute_sampled_sensitivity();
 
 // The line that says how many base points the indices left out and why, or empty for none.

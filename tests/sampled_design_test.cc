@@ -129,6 +129,35 @@ TEST_F(SampledDesign, NodeWithoutLinksHasItsClosedFormIndices) {
     }
 }
 
+// With the pair indices: ln y_X = ln β − ln δ has no interaction, S2_ln = 0 within its interval,
+// and y = β/δ one that NumPy computes alike from the rows BA_i; the first-order indices are those
+// of the same points without the pairs.
+TEST_F(SampledDesign, PairIndicesOfTheNodeWithoutLinks) {
+  const RunResult first = sampled_run("--sample 1024", kFreeNode);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::string first_order = read_file("RESULTS/GlobalSensitivity.dat");
+  EXPECT_FALSE(file_exists("RESULTS/GlobalSensitivity_pairs.dat"));
+  run_program("rm -rf RESULTS module_SSODE module_SENS module_PCA");
+  const RunResult run = sampled_run("--sample 1024 --second-order", kFreeNode);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Sampled conditions (Sobol', N = 1024, 2 factors, second order) = 6144\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(read_file("RESULTS/GlobalSensitivity.dat"), first_order);
+  const std::vector<std::string> pairs =
+      split_lines(read_file("RESULTS/GlobalSensitivity_pairs.dat"));
+  ASSERT_EQ(pairs.size(), 4u);
+  EXPECT_EQ(pairs[0], "node\tparameter_1\tparameter_2\tS2\tS2_conf\tS2_ln\tS2_ln_conf");
+  const std::vector<std::string> x = split_fields(pairs[1]);
+  ASSERT_EQ(x.size(), 7u);
+  EXPECT_EQ(x[0] + " " + x[1] + " " + x[2], "X beta_X delta_X");
+  EXPECT_NEAR(std::stod(x[5]), 0, std::stod(x[6]));
+  EXPECT_GT(std::stod(x[6]), 0);
+  const RunResult numpy = check("1024 beta_X=0.01:100 delta_X=0.1:10 --second-order");
+  EXPECT_EQ(numpy.status, 0) << numpy.err;
+  EXPECT_EQ(numpy.out, "checked 30 indices, 0 points left out\n") << numpy.err;
+}
+
 // The same network on a fine grid (20 levels of β_X and γ, 19 of δ_Y) and sampled over the
 // same ranges: every sampled ST and ST_ln within its interval, or 0.03, of the grid's.
 TEST_F(SampledDesign, FineGridAndSampleAgree) {
@@ -246,7 +275,7 @@ TEST_F(SampledDesign, MisuseIsRefusedAndWritesNothing) {
       {"--sample=many screen.inp", 64, "--sample needs a power of two"},
       {"--sample screen.inp", 64, "--sample needs a power of two"},
       {"--sample 64", 64, "--sample needs an input file"},
-      {"--sample 64 --second-order screen.inp", 64, "--second-order: the pair indices"},
+      {"--second-order screen.inp", 64, "--second-order needs --sample N"},
       {"--sample 64 constant.inp", 64, "---> --sample needs a parameter whose range has more "
                                        "than one level"},
   };

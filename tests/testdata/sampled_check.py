@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Recomputes a sampled screen from its tables, independently of Pelmarin's code.
 
-Usage: sampled_check.py N NAME=LOW:HIGH ... [-- second-order]
+Usage: sampled_check.py N NAME=LOW:HIGH ... [--second-order]
 
 Reads RESULTS/SampleDesign.dat, RESULTS/SteadyState.dat, RESULTS/Sensitivity.dat and
 RESULTS/GlobalSensitivity.dat in the working directory and checks:
@@ -13,7 +13,9 @@ RESULTS/GlobalSensitivity.dat in the working directory and checks:
     GlobalSensitivity.dat to 1e-9; the bootstrap half-widths against NumPy's own bootstrap
     of 1,000 resamples within a fifth;
   - mu_star and mu against the elementary effects of the pairs (A_j, AB_i,j) computed from
-    the steady-state table, and the number of sensitivity lines of every factor.
+    the steady-state table, and the number of sensitivity lines of every factor;
+  - with --second-order, the rows BA_i (B with factor i from A) of the design and S2
+    (Saltelli 2002) on y and ln y in GlobalSensitivity_pairs.dat, as the indices above.
 Prints "checked K indices, L points left out" or what disagrees, and exits 1 then.
 """
 import sys
@@ -29,8 +31,11 @@ def fail(message):
 
 def main():
     points = int(sys.argv[1])
+    second_order = "--second-order" in sys.argv
     factors = []
     for arg in sys.argv[2:]:
+        if arg == "--second-order":
+            continue
         name, bounds = arg.split("=")
         low, high = (float(v) for v in bounds.split(":"))
         factors.append((name, low, high))
@@ -42,6 +47,8 @@ def main():
         fail("header %r" % header)
     rows = [l.split("\t") for l in lines[1:] if l]
     matrices = ["A", "B"] + ["AB_" + f[0] for f in factors]
+    if second_order:
+        matrices += ["BA_" + f[0] for f in factors]
     if len(rows) != points * len(matrices):
         fail("%d design rows for %d points" % (len(rows), points))
 
@@ -67,6 +74,10 @@ def main():
         if matrix.startswith("AB_"):
             i = [f[0] for f in factors].index(matrix[3:])
             u[i] = b[i]
+        if matrix.startswith("BA_"):
+            i = [f[0] for f in factors].index(matrix[3:])
+            u = b.copy()
+            u[i] = a[i]
         expected = values(u)
         got = np.array([float(v) for v in row[3:]])
         if not np.allclose(got, expected, rtol=1e-13, atol=0):
@@ -186,7 +197,58 @@ def main():
                 if not (np.isnan(w) and np.isnan(got)) and not abs(got - w) <= 1e-4 * (1 + abs(w)):
                     fail("%s %s %s: %r, NumPy %r" % (node, name, global_lines[0].split("\t")[col],
                                                      got, w))
+    if second_order:
+        checked += check_pairs(points, factors, nodes, where, steady, states, rng, close)
     print("checked %d indices, %d points left out" % (checked, len(left_out)))
+
+
+def check_pairs(points, factors, nodes, where, steady, states, rng, close):
+    lines = open("RESULTS/GlobalSensitivity_pairs.dat").read().split("\n")
+    if lines[0] != "node\tparameter_1\tparameter_2\tS2\tS2_conf\tS2_ln\tS2_ln_conf":
+        fail("pairs header %r" % lines[0])
+    entries = {(e[0], e[1], e[2]): e for e in (l.split("\t") for l in lines[1:] if l)}
+    names = [f[0] for f in factors]
+    checked = 0
+    for k, node in enumerate(nodes):
+        for j in range(len(names)):
+            for l in range(j + 1, len(names)):
+                e = entries.pop((node, names[j], names[l]))
+                rows = {m: np.array([where[(p, m)] for p in range(1, points + 1)])
+                        for m in ("A", "B", "AB_" + names[j], "AB_" + names[l], "BA_" + names[j])}
+                use = np.all([steady[r] for r in rows.values()], axis=0)
+                a, b, abj, abk, baj = (states[rows[m][use], k] for m in
+                                       ("A", "B", "AB_" + names[j], "AB_" + names[l],
+                                        "BA_" + names[j]))
+
+                def s2(a, b, abj, abk, baj, axis=None):
+                    v = np.var(np.concatenate([a, b], axis=-1), axis=-1)
+                    with np.errstate(divide="ignore", invalid="ignore"):
+                        got = (np.mean(baj * abk - a * b, axis=-1) - np.mean(b * (abj - a), axis=-1)
+                               - np.mean(b * (abk - a), axis=-1)) / v
+                    return np.where(v == 0, 0.0, got)
+
+                views = [(a, b, abj, abk, baj)]
+                positive = all(np.all(x > 0) for x in views[0])
+                views.append(tuple(np.log(x) for x in views[0]) if positive else None)
+                for view, col in zip(views, (3, 5)):
+                    if len(a) < 2 or view is None:
+                        want, conf = np.nan, np.nan
+                    else:
+                        want = float(s2(*view))
+                        draws = rng.integers(0, len(a), size=(1000, len(a)))
+                        conf = 1.96 * s2(*(x[draws] for x in view)).std(ddof=1)
+                    got, got_conf = float(e[col]), float(e[col + 1])
+                    if not close(got, want):
+                        fail("%s %s %s S2 column %d: %r, NumPy %r" % (node, names[j], names[l],
+                                                                      col, got, want))
+                    if np.isnan(conf) != np.isnan(got_conf) or (
+                            not np.isnan(conf) and not abs(got_conf - conf) <= 0.2 * conf + 1e-12):
+                        fail("%s %s %s S2 conf column %d: %r, NumPy's bootstrap %r" %
+                             (node, names[j], names[l], col + 1, got_conf, conf))
+                    checked += 1
+    if entries:
+        fail("pairs beyond the factors: %r" % list(entries)[:3])
+    return checked
 
 
 main()
