@@ -44,17 +44,15 @@ std::size_t matrices_per_point(std::size_t factors, bool second_order) {
 double design_conditions() {
   if (SCREEN_DESIGN.sampled)
     return static_cast<double>(SCREEN_DESIGN.points) *
-           static_cast<double>(matrices_per_point(design_factors().size(),
-                                                  SCREEN_DESIGN.second_order));
+           static_cast<double>(
+               matrices_per_point(design_factors().size(), SCREEN_DESIGN.second_order));
   double sets = 1;
   for (const ColumnParameter& p : parameters_in_column_order())
     sets *= screened_value_count(*p.range);
   return sets;
 }
 
-bool is_sample_size(std::int64_t points) {
-  return points >= 8 && (points & (points - 1)) == 0;
-}
+bool is_sample_size(std::int64_t points) { return points >= 8 && (points & (points - 1)) == 0; }
 
 std::string sampled_conditions_line() {
   const std::size_t factors = design_factors().size();

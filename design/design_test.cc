@@ -27,8 +27,9 @@ class Design : public ::testing::Test {
 // Every parameter with two levels or more is a factor, between its first and last level as the
 // enumeration takes them; a range whose step passes its stop at once is none.
 TEST_F(Design, FactorsAreTheParametersOfSeveralLevels) {
-  load("{\nX (beta[0.01:10:100];delta[0.1:3:10])\nY (beta[1:2:1];delta[1:20:10])\n}\n[\n"
-       "X + Y (alpha[1:2:1];gamma[1:2:1];eta[1:1.5:4])\n]\nCPUs = 3\n");
+  load(
+      "{\nX (beta[0.01:10:100];delta[0.1:3:10])\nY (beta[1:2:1];delta[1:20:10])\n}\n[\n"
+      "X + Y (alpha[1:2:1];gamma[1:2:1];eta[1:1.5:4])\n]\nCPUs = 3\n");
   const std::vector<Factor> factors = design_factors();
   ASSERT_EQ(factors.size(), 3u);
   EXPECT_EQ(factors[0].name, "beta_X");
@@ -49,8 +50,9 @@ TEST_F(Design, FactorsAreTheParametersOfSeveralLevels) {
 }
 
 TEST_F(Design, SampleOfANetworkWithoutAFactorIsRefused) {
-  load("{\nX (beta[1:2:1];delta[1:2:1])\nY (beta[1:2:1];delta[1:2:1])\n}\n[\n"
-       "X + Y (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = 1\n");
+  load(
+      "{\nX (beta[1:2:1];delta[1:2:1])\nY (beta[1:2:1];delta[1:2:1])\n}\n[\n"
+      "X + Y (alpha[1:2:1];gamma[1:2:1];eta[1:2:1])\n]\nCPUs = 1\n");
   EXPECT_FALSE(check_design().has_value());
   SCREEN_DESIGN = {true, 64, false};
   const Refused refused = check_design();
@@ -74,7 +76,8 @@ TEST_F(Design, SizesAndRecords) {
   EXPECT_EQ(design_description({true, 256, true}),
             "the sampled design (Sobol', N = 256, second order)");
   ScreenDesign ignored;
-  for (const char* bad : {"grid", "sampled", "sampled 100", "sampled 64 third-order", "sampled 64 x y"})
+  for (const char* bad :
+       {"grid", "sampled", "sampled 100", "sampled 64 third-order", "sampled 64 x y"})
     EXPECT_FALSE(design_from_record(bad, &ignored)) << bad;
 }
 

@@ -65,9 +65,8 @@ BlockSpan block_span(long long block, std::int64_t conditions, long long cpus) {
 std::vector<std::int64_t> conditions_in_table_order(std::int64_t conditions, long long cpus) {
   std::vector<long long> blocks;
   for (long long k = 1; k <= std::min<long long>(cpus, conditions); ++k) blocks.push_back(k);
-  std::sort(blocks.begin(), blocks.end(), [](long long a, long long b) {
-    return std::to_string(a) < std::to_string(b);
-  });
+  std::sort(blocks.begin(), blocks.end(),
+            [](long long a, long long b) { return std::to_string(a) < std::to_string(b); });
   std::vector<std::int64_t> order;
   order.reserve(static_cast<std::size_t>(conditions));
   for (long long k : blocks) {

@@ -20,8 +20,9 @@ std::vector<std::vector<double>> scipy_sobol(std::size_t dimensions, int count) 
       "import sys, warnings\n"
       "warnings.simplefilter('ignore')\n"
       "from scipy.stats import qmc\n"
-      "for row in qmc.Sobol(" + std::to_string(dimensions) + ", scramble=False).random(" +
-      std::to_string(count + 1) + ")[1:]:\n"
+      "for row in qmc.Sobol(" +
+      std::to_string(dimensions) + ", scramble=False).random(" + std::to_string(count + 1) +
+      ")[1:]:\n"
       "    print(' '.join('%.17g' % v for v in row))\n";
   write_file("sobol.py", script);
   const RunResult run = run_program("/usr/bin/python3 sobol.py");
@@ -57,8 +58,8 @@ TEST(SobolPoints, AreTheJoeKuoSequenceWithoutItsZeroPoint) {
 // A: the first D numbers, B: the next D; AB_i is A with factor i from B, BA_i is B with factor i
 // from A; every number u becomes low·(high/low)^u.
 TEST(SamplePoints, RadialMatricesTakeTheirColumnsFromAAndB) {
-  const std::vector<Factor> factors = {{0, "beta_X", 0.01, 100}, {3, "delta_X", 0.1, 10},
-                                       {5, "eta_XaY", 1, 4}};
+  const std::vector<Factor> factors = {
+      {0, "beta_X", 0.01, 100}, {3, "delta_X", 0.1, 10}, {5, "eta_XaY", 1, 4}};
   const SampleLayout layout{8, 3, true};
   ASSERT_EQ(layout.matrices(), 8u);
   ASSERT_EQ(layout.conditions(), 64);
@@ -102,8 +103,7 @@ TEST(SamplePoints, BlocksAndTableOrderFollowTheEnumerationAndTheCollection) {
   };
   const Case cases[] = {
       {10, 3, {3, 3, 4}},  // (k-1)·10 < 3s ≤ k·10
-      {10, 4, {2, 3, 2, 3}},
-      {4, 4, {1, 1, 1, 1}},
+      {10, 4, {2, 3, 2, 3}},   {4, 4, {1, 1, 1, 1}},
       {3, 5, {1, 1, 1, 0, 0}},  // more CPUs than sets: set k in block k, the others empty
       {12, 1, {12}},
   };
@@ -121,8 +121,8 @@ TEST(SamplePoints, BlocksAndTableOrderFollowTheEnumerationAndTheCollection) {
   }
   // On twelve CPUs the table holds block 1, then 10, 11, 12, then 2 …
   const std::vector<std::int64_t> order = conditions_in_table_order(24, 12);
-  const std::vector<std::int64_t> expected = {0,  1,  18, 19, 20, 21, 22, 23, 2,  3,  4,  5,
-                                              6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17};
+  const std::vector<std::int64_t> expected = {0, 1, 18, 19, 20, 21, 22, 23, 2,  3,  4,  5,
+                                              6, 7, 8,  9,  10, 11, 12, 13, 14, 15, 16, 17};
   EXPECT_EQ(order, expected);
   std::vector<std::int64_t> sorted = conditions_in_table_order(1000, 37);
   std::sort(sorted.begin(), sorted.end());

@@ -136,8 +136,8 @@ std::string run_facts(const RunRecord& run) {
          "</dd>\n<dt>Pelmarin</dt><dd>version " + PELMARIN_VERSION +
          "</dd>\n<dt>Command</dt><dd><code>" + html_escape(run.command_line) +
          "</code></dd>\n<dt>Design</dt><dd>" + html_escape(design_description(SCREEN_DESIGN)) +
-         "</dd>\n<dt>CPUs</dt><dd>" + std::to_string(run.cpus) +
-         "</dd>\n<dt>Modules</dt><dd>" + modules + "</dd>\n</dl>";
+         "</dd>\n<dt>CPUs</dt><dd>" + std::to_string(run.cpus) + "</dd>\n<dt>Modules</dt><dd>" +
+         modules + "</dd>\n</dl>";
 }
 
 // 2. The network diagram that neato drew before the prompt.

@@ -41,8 +41,7 @@ int main(int argc, char* argv[]) {
   const auto second = std::find(option.rest.begin(), option.rest.end(), "--second-order");
   if (second != option.rest.end()) {
     if (!sample.count)
-      return usage_error("--second-order needs --sample N: the grid gives its pair indices "
-                         "without it",
+      return usage_error("--second-order needs --sample N: the grid has its pair indices",
                          "--sample N --second-order");
     option.rest.erase(std::remove(option.rest.begin(), option.rest.end(), "--second-order"),
                       option.rest.end());

@@ -217,12 +217,13 @@ bool ResumePlan::keeps(const std::string& program) const {
 std::vector<std::string> resume_working_files() { return {kSolverList, kSolverListPart}; }
 
 MarkedRun run_beginning(const std::string& input_path, int starts) {
-  return {number_of_CPUs,
-          varied_parameter_indexes(),
-          sha256_of_file(input_path).value_or(""),
-          starts,
-          design_record(SCREEN_DESIGN),
-          {}};
+  MarkedRun run;
+  run.cpus = number_of_CPUs;
+  run.varied_indexes = varied_parameter_indexes();
+  run.input_digest = sha256_of_file(input_path).value_or("");
+  run.starts = starts;
+  run.design = design_record(SCREEN_DESIGN);
+  return run;
 }
 
 Resumable check_resumable(const std::string& input_path) {

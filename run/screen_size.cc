@@ -93,7 +93,8 @@ ScreenSize estimate_screen_size() {
   // with the pair indices).
   if (SCREEN_DESIGN.sampled) size.sets = design_conditions();
   const double sets = size.sets;
-  const double pairs = static_cast<double>(SCREEN_DESIGN.points) * (SCREEN_DESIGN.second_order ? 2 : 1);
+  const double pairs =
+      static_cast<double>(SCREEN_DESIGN.points) * (SCREEN_DESIGN.second_order ? 2 : 1);
   // The enumeration, written straight into the blocks.
   double bytes = sets * block_line;
   // Each solver line: the set, " \t ", the node values, the line end; in results_CPU* and in

@@ -21,7 +21,7 @@ struct MarkedRun {
   long long cpus = 0;
   std::vector<std::size_t> varied_indexes;
   std::string input_digest;
-  int starts = -1;  // the start points of the search for every steady state; -1 unrecorded
+  int starts = -1;     // the start points of the search for every steady state; -1 unrecorded
   std::string design;  // the screen's design as the driver records it; empty for the grid
   std::vector<std::string> finished;
   bool has_finished(const std::string& stage) const;

@@ -238,9 +238,8 @@ std::vector<PairIndices> pair_indices(const std::vector<PairValues>& values,
       std::vector<double> view;
       bool has = true;
       for (std::uint32_t j : used)
-        for (const std::vector<double>* of :
-             {&values[node].a, &values[node].b, &values[node].ab_j, &values[node].ab_k,
-              &values[node].ba_j}) {
+        for (const std::vector<double>* of : {&values[node].a, &values[node].b, &values[node].ab_j,
+                                              &values[node].ab_k, &values[node].ba_j}) {
           const double y = (*of)[j];
           if (ln && !(y > 0)) has = false;
           view.push_back(ln ? std::log(y) : y);

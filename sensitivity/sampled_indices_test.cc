@@ -121,8 +121,8 @@ TEST(SampledIndices, AdditiveModelsAndTheShrinkingOfTheIntervals) {
     for (const IntervalIndex& index : {large.S1_ln, large.ST_ln, plain.S1, plain.ST})
       EXPECT_NEAR(index.value, exact, 3 * index.conf + 1e-12) << "factor " << i;
     // sqrt(4096 / 256) = 4
-    for (const auto& [at_256, at_4096] :
-         {std::pair{small.S1_ln.conf, large.S1_ln.conf}, std::pair{small.ST_ln.conf, large.ST_ln.conf}}) {
+    for (const auto& [at_256, at_4096] : {std::pair{small.S1_ln.conf, large.S1_ln.conf},
+                                          std::pair{small.ST_ln.conf, large.ST_ln.conf}}) {
       EXPECT_GT(at_256 / at_4096, 2.5) << "factor " << i;
       EXPECT_LT(at_256 / at_4096, 6.5) << "factor " << i;
     }
@@ -133,8 +133,8 @@ TEST(SampledIndices, AdditiveModelsAndTheShrinkingOfTheIntervals) {
 // than two points give NaN; a node that does not move has indices 0; ln y of a value not above
 // 0 has none. The same values give the same intervals: the draws have a fixed seed.
 TEST(SampledIndices, PointsWithoutSteadyStatesAndDegenerateNodes) {
-  FactorValues moving = radial_values([](const std::vector<double>& u) { return 1 + u[0]; }, 2,
-                                      64, 0);
+  FactorValues moving =
+      radial_values([](const std::vector<double>& u) { return 1 + u[0]; }, 2, 64, 0);
   FactorValues flat{std::vector<double>(64, 3), std::vector<double>(64, 3),
                     std::vector<double>(64, 3)};
   FactorValues signed_values = moving;

@@ -77,42 +77,47 @@ std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues
   std::int64_t design_first = 0;
   const std::int64_t chunk = 4096;
   std::int64_t lines = 0;
-  const std::string why = for_each_table_line(kSteadyStates, [&](const TableLine& line) -> std::string {
-    const auto at = [&] { return "line " + std::to_string(line.number) + " of " + kSteadyStates; };
-    if (lines >= conditions)
-      return at() + " is beyond the " + std::to_string(conditions) + " conditions of the design";
-    const std::int64_t n = order[static_cast<std::size_t>(lines++)];
-    // The design's values of a run of conditions, as the blocks hold them.
-    if (design.empty() || n < design_first || n >= design_first + chunk) {
-      design_first = n;
-      design = condition_values(values->layout, factors, n, std::min(chunk, conditions - n));
-    }
-    FieldReader fields(line.begin, line.end);
-    double value = 0;
-    for (std::size_t p = 0; p < parameters; ++p) {
-      if (!fields.number(&value))
-        return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
-               std::to_string(nodes) + " steady states";
-      const long i = factor_of[p];
-      if (i >= 0 &&
-          !is_design_value(value, design[static_cast<std::size_t>(n - design_first) * factors.size() +
-                                         static_cast<std::size_t>(i)]))
-        return at() + ": " + factors[static_cast<std::size_t>(i)].name + " = " +
-               format_significant(value, 9) + " is not the value of its design point";
-    }
-    for (double& y : states)
-      if (!fields.number(&y) )
-        return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
-               std::to_string(nodes) + " steady states";
-    if (!fields.at_end())
-      return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
-             std::to_string(nodes) + " steady states";
-    if (!has_steady_state(states)) return "";
-    for (std::size_t node = 0; node < nodes; ++node)
-      values->y[node * static_cast<std::size_t>(conditions) + static_cast<std::size_t>(n)] =
-          states[node];
-    return "";
-  });
+  const std::string why =
+      for_each_table_line(kSteadyStates, [&](const TableLine& line) -> std::string {
+        const auto at = [&] {
+          return "line " + std::to_string(line.number) + " of " + kSteadyStates;
+        };
+        if (lines >= conditions)
+          return at() + " is beyond the " + std::to_string(conditions) +
+                 " conditions of the design";
+        const std::int64_t n = order[static_cast<std::size_t>(lines++)];
+        // The design's values of a run of conditions, as the blocks hold them.
+        if (design.empty() || n < design_first || n >= design_first + chunk) {
+          design_first = n;
+          design = condition_values(values->layout, factors, n, std::min(chunk, conditions - n));
+        }
+        FieldReader fields(line.begin, line.end);
+        double value = 0;
+        for (std::size_t p = 0; p < parameters; ++p) {
+          if (!fields.number(&value))
+            return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+                   std::to_string(nodes) + " steady states";
+          const long i = factor_of[p];
+          if (i >= 0 &&
+              !is_design_value(value,
+                               design[static_cast<std::size_t>(n - design_first) * factors.size() +
+                                      static_cast<std::size_t>(i)]))
+            return at() + ": " + factors[static_cast<std::size_t>(i)].name + " = " +
+                   format_significant(value, 9) + " is not the value of its design point";
+        }
+        for (double& y : states)
+          if (!fields.number(&y))
+            return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+                   std::to_string(nodes) + " steady states";
+        if (!fields.at_end())
+          return at() + " is not a row of " + std::to_string(parameters) + " parameters and " +
+                 std::to_string(nodes) + " steady states";
+        if (!has_steady_state(states)) return "";
+        for (std::size_t node = 0; node < nodes; ++node)
+          values->y[node * static_cast<std::size_t>(conditions) + static_cast<std::size_t>(n)] =
+              states[node];
+        return "";
+      });
   if (!why.empty()) return why;
   if (lines != conditions)
     return std::string(kSteadyStates) + " holds " + std::to_string(lines) + " lines for the " +

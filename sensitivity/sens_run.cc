@@ -101,10 +101,11 @@ void write_SENS_parallel_runfile() {
 
 void write_SENS_runfile_for(const std::vector<std::size_t>& indexes) {
   std::ofstream script("SENS_parallel_runfile.sh", std::ios::trunc);
-  script << expand(kRunScript, {{"indexes", index_list(indexes)},
-                                {"threads", std::to_string(std::max(1, number_of_CPUs))},
-                                {"record", kSensitivityRecord},
-                                {"pairs", SCREEN_DESIGN.sampled ? std::string(" ") + kSamplePairs : ""}});
+  script << expand(kRunScript,
+                   {{"indexes", index_list(indexes)},
+                    {"threads", std::to_string(std::max(1, number_of_CPUs))},
+                    {"record", kSensitivityRecord},
+                    {"pairs", SCREEN_DESIGN.sampled ? std::string(" ") + kSamplePairs : ""}});
   script.close();
 
   if (SCREEN_DESIGN.sampled) write_sample_pairs();
@@ -144,8 +145,9 @@ void cleanup_SENS() {
 }
 
 std::vector<std::string> sensitivity_working_files(const std::vector<std::size_t>& indexes) {
-  std::vector<std::string> names = {"SENS.cc", "SENS", "SENS_parallel_runfile.sh",
-                                    "varied_params.par", kSensitivityRecord, kSamplePairs};
+  std::vector<std::string> names = {
+      "SENS.cc",          "SENS",      "SENS_parallel_runfile.sh", "varied_params.par",
+      kSensitivityRecord, kSamplePairs};
   for (std::size_t index : indexes) names.push_back(sorted_table_of(index));
   return names;
 }

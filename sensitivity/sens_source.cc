@@ -16,9 +16,10 @@ namespace {
 // rows: refused like a negative one. The rows go in the order of the sort keys: each key one
 // field, compared as a general number (16 after 2, 1e-05 before 0.0001), so the rows come
 // grouped by the other varied parameters and ascending in this one: consecutive rows that hold
-// the same values of the others are neighbours of the screen (of a sample, a pair A and AB_i). A table of whole rows of plain numbers whose keys no two rows share
-// has one such order, which the program finds in memory (ordered_rows); any other table is
-// sorted by sort(1) in the C locale, whose last resort on equal keys is the whole line, into
+// the same values of the others are neighbours of the screen (of a sample, a pair A and AB_i). A
+// table of whole rows of plain numbers whose keys no two rows share has one such order, which the
+// program finds in memory (ordered_rows); any other table is sorted by sort(1) in the C locale,
+// whose last resort on equal keys is the whole line, into
 // tmp_Results_Parameters_SteadyState_sorted_par«index».dat and read back. An optional fourth
 // argument splits the sort of the rows and the pairs over that many threads; the lines are
 // written in order, so the table does not depend on it. The index may be a list separated by

@@ -295,7 +295,8 @@ std::string paired_on_the_others(const std::string& out, std::size_t index,
       if (tab == std::string::npos) break;
       from = tab + 1;
     }
-    const std::vector<std::string> curr = split_fields(blocks.at(3)), next = split_fields(blocks.at(5));
+    const std::vector<std::string> curr = split_fields(blocks.at(3)),
+                                   next = split_fields(blocks.at(5));
     bool same = true;
     for (std::size_t k : varied) same = same && (k == index || curr.at(k) == next.at(k));
     if (same) kept += line + "\n";

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "design/design.h"
-
 #include "network/columns.h"
 #include "network/expand.h"
 #include "network/format.h"

@@ -83,7 +83,8 @@ void write_sample_design() {
     text.clear();
     for (std::size_t c = 0; c < count;) {
       std::size_t run = 1;
-      while (c + run < count && order[at + c + run] == order[at + c] + static_cast<std::int64_t>(run))
+      while (c + run < count &&
+             order[at + c + run] == order[at + c] + static_cast<std::int64_t>(run))
         ++run;
       const std::vector<double> values =
           condition_values(layout, factors, order[at + c], static_cast<std::int64_t>(run));

@@ -18,7 +18,6 @@ void write_sample_blocks();
 // factor values with 17 significant digits.
 void write_sample_design();
 
-
 // Writes SampleDesign.dat in a thread of its own, while the solver runs; the wait is for the
 // cleanup that files it. Waiting when none was started writes it first.
 void start_sample_design();

@@ -56,18 +56,16 @@ std::map<std::string, Entry> global_table() {
   return entries;
 }
 
-double number(const Entry& entry, const std::string& column) {
-  return std::stod(entry.at(column));
-}
+double number(const Entry& entry, const std::string& column) { return std::stod(entry.at(column)); }
 
 class SampledDesign : public BinaryTest {
  protected:
   // The independent check's verdict.
   RunResult check(const std::string& arguments) {
-    return run_program("/usr/bin/python3 " +
-                       shell_quote(std::string(PELMARIN_SOURCE_DIR) +
-                                   "/tests/testdata/sampled_check.py") +
-                       " " + arguments);
+    return run_program(
+        "/usr/bin/python3 " +
+        shell_quote(std::string(PELMARIN_SOURCE_DIR) + "/tests/testdata/sampled_check.py") + " " +
+        arguments);
   }
   RunResult sampled_run(const std::string& args, const char* input) {
     write_file("screen.inp", input);
@@ -89,8 +87,8 @@ TEST_F(SampledDesign, NodeWithoutLinksHasItsClosedFormIndices) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("*** Screening Complexity Calculation ***\nSampled conditions "
                            "(Sobol', N = " +
-                           std::to_string(points) + ", 2 factors) = " +
-                           std::to_string(points * 4) + "\nDistributed on 10 CPU cores\n"),
+                           std::to_string(points) + ", 2 factors) = " + std::to_string(points * 4) +
+                           "\nDistributed on 10 CPU cores\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("  executing global sensitivity step \n  -> done\n\n"),
@@ -189,8 +187,8 @@ TEST_F(SampledDesign, OscillatingPointsAreLeftOutAndCounted) {
   const RunResult numpy = check("128 eta_AiB=1:3.5 eta_BiC=1:3.5 eta_CiA=1:3.5");
   ASSERT_EQ(numpy.status, 0) << numpy.err;
   // "checked 36 indices, «k» points left out"
-  const std::string left_out = numpy.out.substr(numpy.out.find(", ") + 2,
-                                                numpy.out.find(" points") - numpy.out.find(", ") - 2);
+  const std::string left_out = numpy.out.substr(
+      numpy.out.find(", ") + 2, numpy.out.find(" points") - numpy.out.find(", ") - 2);
   ASSERT_GT(std::stoi(left_out), 0);
   EXPECT_NE(run.out.find("  executing global sensitivity step \n  -> done\n  -> " + left_out +
                          " of 128 sampled points left out of the indices of at least one factor "
@@ -226,11 +224,12 @@ TEST_F(SampledDesign, FortyFactorsOnTwelveNodes) {
   for (int n = 1; n <= 16; ++n) {
     const int source = n <= 12 ? n : (n - 12) * 3, target = n <= 12 ? n % 12 + 1 : source + 6;
     const bool activation = n % 3 != 0;
-    const std::string link = "N" + std::to_string(source) + (activation ? "a" : "i") + "N" +
-                             std::to_string(target);
+    const std::string link =
+        "N" + std::to_string(source) + (activation ? "a" : "i") + "N" + std::to_string(target);
     const bool varied = n <= 8;
     input += "N" + std::to_string(source) + (activation ? " + " : " - ") + "N" +
-             std::to_string(target) + (varied ? " (alpha[0.5:2:2];gamma[0.1:10:10]" : " (alpha[1:2:1];gamma[1:2:1]") +
+             std::to_string(target) +
+             (varied ? " (alpha[0.5:2:2];gamma[0.1:10:10]" : " (alpha[1:2:1];gamma[1:2:1]") +
              ";eta[2:2:2])\n";
     if (varied) factors += " alpha_" + link + "=0.5:2 gamma_" + link + "=0.1:10";
   }
@@ -243,8 +242,8 @@ TEST_F(SampledDesign, FortyFactorsOnTwelveNodes) {
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 10752u);
   EXPECT_EQ(split_lines(read_file("RESULTS/GlobalSensitivity.dat")).size(), 1u + 12 * 40);
   // The factors in column order: the links' α, the nodes' β, the nodes' δ, the links' γ.
-  std::vector<std::string> names = split_fields(
-      split_lines(read_file("RESULTS/SampleDesign.dat"))[0]);
+  std::vector<std::string> names =
+      split_fields(split_lines(read_file("RESULTS/SampleDesign.dat"))[0]);
   ASSERT_EQ(names.size(), 43u);
   std::string ordered;
   for (std::size_t k = 3; k < names.size(); ++k) {
@@ -276,15 +275,16 @@ TEST_F(SampledDesign, MisuseIsRefusedAndWritesNothing) {
       {"--sample screen.inp", 64, "--sample needs a power of two"},
       {"--sample 64", 64, "--sample needs an input file"},
       {"--second-order screen.inp", 64, "--second-order needs --sample N"},
-      {"--sample 64 constant.inp", 64, "---> --sample needs a parameter whose range has more "
-                                       "than one level"},
+      {"--sample 64 constant.inp", 64,
+       "---> --sample needs a parameter whose range has more "
+       "than one level"},
   };
   const std::string before = run_program("ls -A").out;
   for (const Case& c : cases) {
     const RunResult run = pelmarin(c.args, "E\n");
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out << run.err;
     EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.args << "\n"
-                                                                  << run.out << run.err;
+                                                                   << run.out << run.err;
     EXPECT_EQ(run_program("ls -A").out, before) << c.args;
   }
 }
@@ -320,13 +320,15 @@ TEST_F(SampledDesign, StoppedAndResumedGivesTheSameResults) {
     run.wait(60);
   }
   ASSERT_TRUE(file_exists("tmp_interrupted_run"));
-  const std::string stopped = run_program("find . -type f ! -name '*.out' ! -name '*.err' "
-                                          "! -name .pelmarin.lock -exec sha256sum {} + | sort")
+  const std::string stopped = run_program(
+                                  "find . -type f ! -name '*.out' ! -name '*.err' "
+                                  "! -name .pelmarin.lock -exec sha256sum {} + | sort")
                                   .out;
   for (const auto& [args, says] :
-       {std::pair{"--resume screen.inp", "---> The run here was stopped on the sampled design "
-                                         "(Sobol', N = 512), not the grid: nothing resumed. "
-                                         "Resume with --sample 512, or run without --resume"},
+       {std::pair{"--resume screen.inp",
+                  "---> The run here was stopped on the sampled design "
+                  "(Sobol', N = 512), not the grid: nothing resumed. "
+                  "Resume with --sample 512, or run without --resume"},
         std::pair{"--resume --sample 256 screen.inp",
                   "---> The run here was stopped on the sampled design (Sobol', N = 512), not "
                   "the sampled design (Sobol', N = 256): nothing resumed"}}) {
@@ -367,8 +369,9 @@ TEST_F(SampledDesign, StoppedAndResumedGivesTheSameResults) {
     run.kill_session(SIGKILL);
     run.wait(60);
   }
-  const std::string grid_stopped = run_program("find . -type f ! -name '*.out' ! -name '*.err' "
-                                               "! -name .pelmarin.lock -exec sha256sum {} + | sort")
+  const std::string grid_stopped = run_program(
+                                       "find . -type f ! -name '*.out' ! -name '*.err' "
+                                       "! -name .pelmarin.lock -exec sha256sum {} + | sort")
                                        .out;
   const RunResult refused = pelmarin("--resume --sample 512 screen.inp");
   EXPECT_EQ(refused.status, 76) << refused.out << refused.err;
