@@ -28,17 +28,6 @@ long level_of(const std::vector<double>& values, double value) {
   return best;
 }
 
-// A row has a steady state unless all its values are 0; one that is not a finite number
-// cannot be one either.
-bool has_steady_state(const std::vector<double>& states) {
-  bool any_nonzero = false;
-  for (double y : states) {
-    if (!std::isfinite(y)) return false;
-    any_nonzero = any_nonzero || y != 0;
-  }
-  return any_nonzero;
-}
-
 }  // namespace
 
 std::size_t GridShape::cells() const {

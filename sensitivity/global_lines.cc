@@ -1,6 +1,7 @@
 #include "sensitivity/global_lines.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,4 +90,13 @@ std::string FieldReader::text() {
 bool FieldReader::at_end() {
   skip_blanks();
   return at_ == end_;
+}
+
+bool has_steady_state(const std::vector<double>& states) {
+  bool any_nonzero = false;
+  for (double y : states) {
+    if (!std::isfinite(y)) return false;
+    any_nonzero = any_nonzero || y != 0;
+  }
+  return any_nonzero;
 }

@@ -41,17 +41,6 @@ struct SampledValues {
   }
 };
 
-// A row has a steady state unless all its values are 0; one that is not a finite number
-// cannot be one either (as on the grid).
-bool has_steady_state(const std::vector<double>& states) {
-  bool any_nonzero = false;
-  for (double y : states) {
-    if (!std::isfinite(y)) return false;
-    any_nonzero = any_nonzero || y != 0;
-  }
-  return any_nonzero;
-}
-
 // Whether a value of the table is the design's: the block holds it with nine decimals, the
 // solver writes it with nine significant digits.
 bool is_design_value(double value, double design) {
