@@ -26,8 +26,8 @@ namespace {
 // commas: the table is read once and the lines of each index written after those of the one
 // before, as one run per index would write them one after the other. An optional fifth argument
 // names a file to which «index» «bytes of standard output» is appended once an index's lines
-// are written. An optional sixth argument names the pairs of a sampled design's rows (see
-// sample_pairs): its elementary effects. Each row's two texts are formatted once
+// are written. An optional sixth argument names the rows of a sampled design (see
+// read_sample_rows): its pairs (A, AB_i) are its elementary effects. Each row's two texts are formatted once
 // for both its pairs. The output separators are TAB bytes, and several lines end in blanks; they
 // belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
@@ -158,14 +158,15 @@ bool same_others(const double *a, const double *b, const vector <int> &others){
 for(unsigned int k=0;k<others.size();k++){if(a[others[k]]!=b[others[k]]){return false;}}
 return true;}
 
-// The lines of the pairs (order[k], order[k+1]) for k from `first` to `last` (excluded).
-string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
+// The lines of the pairs (order[k], order[k+1]) for k from `first` to `last` (excluded) by
+// `step`: 1 for the neighbours of a sorted table, 2 for pairs one after the other.
+string pair_lines(const vector <double> &values, const vector <size_t> &order, size_t first, size_t last, size_t step, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
 int n=number_of_parameters+number_of_variables;
 string text, curr_parameters, curr_variables, next_parameters, next_variables;
-for(size_t k=first;k<last;k++){
+for(size_t k=first;k<last;k+=step){
 const double *curr=&values[order[k]*n];
 const double *next=&values[order[k+1]*n];
-if(k==first){
+if(k==first || step>1){
 curr_parameters.clear();append_values(curr_parameters, curr, 0, number_of_parameters);
 curr_variables.clear();append_values(curr_variables, curr, number_of_parameters, n);}
 next_parameters.clear();append_values(next_parameters, next, 0, number_of_parameters);
@@ -187,8 +188,8 @@ curr_variables.swap(next_variables);}
 return text;}
 
 // Writes the lines of every pair in order, `threads` threads formatting blocks of pairs ahead
-// of the writer, at most a few blocks each.
-void write_pairs(const vector <double> &values, const vector <size_t> &order, int threads, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
+// of the writer, at most a few blocks each (a block's first k is even: a whole pair for step 2).
+void write_pairs(const vector <double> &values, const vector <size_t> &order, size_t step, int threads, int number_of_parameters, int number_of_variables, int index_variable_parameter, const vector <int> &others, const string &labels){
 const size_t pairs=order.size()-1, block=4096;
 const size_t blocks=(pairs+block-1)/block;
 vector <string> texts(blocks);
@@ -199,7 +200,7 @@ condition_variable changed;
 auto work=[&](size_t start){
 for(size_t b=start;b<blocks;b+=threads){
 {unique_lock<mutex> lock(m);changed.wait(lock, [&]{return b<written+4*(size_t)threads;});}
-string text=pair_lines(values, order, b*block, min(pairs, (b+1)*block), number_of_parameters, number_of_variables, index_variable_parameter, others, labels);
+string text=pair_lines(values, order, b*block, min(pairs, (b+1)*block), step, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);
 {lock_guard<mutex> lock(m);texts[b].swap(text);done[b]=true;}
 changed.notify_all();}};
 vector <thread> workers;
@@ -227,28 +228,32 @@ munmap(text, about.st_size);}}
 close(fd);
 return whole && !values.empty();}
 
-// The pairs of a sampled design for one index: the sixth argument names a file with, for every
-// row of the table in its order, the row's base point and the index of the parameter its row
-// AB took from B (-1 for the point's row A, -2 for any other row). The pairs are the rows A and
-// AB of every point, in the order of the points, the one with the smaller value first.
-bool sample_pairs(const char *path, const vector <double> &values, int n, int index, vector <size_t> &order){
+// A sampled design's rows: the sixth argument names a file with, for every row of the table in
+// its order, the row's base point and the index of the parameter its row AB took from B (-1 for
+// the point's row A, -2 for any other row). Read once for every index; false when it does not
+// describe the table's rows.
+bool read_sample_rows(const char *path, size_t rows, vector <long long> &points, vector <long long> &changed){
 ifstream in(path);
-size_t rows=values.size()/n, r=0;
-long long point, changed;
+long long point, index;
+while(in>>point>>index){
+if(point<1 || points.size()>=rows){return false;}
+points.push_back(point);changed.push_back(index);}
+return points.size()==rows && in.eof();}
+
+// The pairs of one index: the rows A and AB of every point, in the order of the points, the one
+// with the smaller value first, one after the other in `order`.
+void sample_pairs(const vector <long long> &points, const vector <long long> &changed, const vector <double> &values, int n, int index, vector <size_t> &order){
 vector <long long> a_row, ab_row;
-while(in>>point>>changed){
-if(point<1 || r>=rows){return false;}
-if((size_t)point>a_row.size()){a_row.resize(point, -1);ab_row.resize(point, -1);}
-if(changed==-1){a_row[point-1]=r;}
-else if(changed==index){ab_row[point-1]=r;}
-r++;}
-if(r!=rows || !in.eof()){return false;}
+for(size_t r=0;r<points.size();r++){
+size_t point=points[r];
+if(point>a_row.size()){a_row.resize(point, -1);ab_row.resize(point, -1);}
+if(changed[r]==-1){a_row[point-1]=r;}
+else if(changed[r]==index){ab_row[point-1]=r;}}
 for(size_t j=0;j<a_row.size();j++){
 if(a_row[j]<0 || ab_row[j]<0){continue;}
 size_t a=a_row[j], ab=ab_row[j];
 if(values[ab*n+index]<values[a*n+index]){swap(a, ab);}
-order.push_back(a);order.push_back(ab);}
-return true;}
+order.push_back(a);order.push_back(ab);}}
 
 // Appends "«index» «bytes of standard output»" to the record once the lines of an index are
 // written: a stopped run keeps the output up to the last whole index. Output that could not be
@@ -341,6 +346,8 @@ const char *record = argc > 5 ? argv[5] : NULL;
 const char *pairs_file = argc > 6 ? argv[6] : NULL;
 vector <double> values;
 const bool whole = table_of_whole_rows(argv[2], number_of_cols, threads, values);
+vector <long long> sample_points, sample_changed;
+const bool sample_rows_read = pairs_file!=NULL && whole && read_sample_rows(pairs_file, values.size()/number_of_cols, sample_points, sample_changed);
 for(unsigned int t=0;t<index_texts.size();t++){
 int index_variable_parameter = atof(index_texts[t].c_str());
 string str_bash_sort_command;
@@ -353,14 +360,15 @@ vector <size_t> order;
 if(pairs_file!=NULL){
 string labels;
 for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
-if(!whole || !sample_pairs(pairs_file, values, number_of_cols, index_variable_parameter, order)){cerr<<" WARNING ! The rows of file "<<argv[2]<<" are not those of the pairs in file : "<<pairs_file<<endl;exit(123);}
-for(size_t k=0;k+1<order.size();k+=2){cout<<pair_lines(values, order, k, k+1, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
+if(!sample_rows_read){cerr<<" WARNING ! The rows of file "<<argv[2]<<" are not those of the pairs in file : "<<pairs_file<<endl;exit(123);}
+sample_pairs(sample_points, sample_changed, values, number_of_cols, index_variable_parameter, order);
+if(order.size()>1){write_pairs(values, order, 2, threads, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
 record_length(record, index_texts[t]);
 continue;}
 if(whole && ordered_rows(values, number_of_cols, keys, order, threads)){
 string labels;
 for(int i=0;i<number_of_variables;i++){labels+=" S["+to_string(i)+","+to_string(index_variable_parameter)+"]";}
-if(order.size()>1){write_pairs(values, order, threads, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
+if(order.size()>1){write_pairs(values, order, 1, threads, number_of_parameters, number_of_variables, index_variable_parameter, others, labels);}
 record_length(record, index_texts[t]);
 continue;}
 // ---- Rows in order without sort(1) ----END

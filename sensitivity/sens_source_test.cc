@@ -21,8 +21,8 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// SENS.cc as the system writes it. The sort-command lines (336, 341, 343) sort on one field per
-// key, as general numbers, in the C locale; line 282 also refuses an index at or above the
+// SENS.cc as the system writes it. The sort-command lines (344, 349, 351) sort on one field per
+// key, as general numbers, in the C locale; line 287 also refuses an index at or above the
 // number of parameters. Rows are read whole by read_row, and reading ends at the first token
 // that is not a number.
 std::string expected_sens_source() {
@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 408u);
+  EXPECT_EQ(split_lines(source).size(), 416u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
