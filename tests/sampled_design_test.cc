@@ -204,6 +204,17 @@ TEST_F(SampledDesign, OscillatingPointsAreLeftOutAndCounted) {
     oscillating += split_fields(status[l]).at(1) == "oscillation";
   EXPECT_GT(oscillating, 640 / 6);
   EXPECT_LT(oscillating, 640 / 2);
+  // The page says which design ran and shows the bars with their intervals beside the heatmaps.
+  const std::string page = read_file("RESULTS/report.html");
+  EXPECT_NE(page.find("<dt>Design</dt><dd>the sampled design (Sobol&#39;, N = 128)</dd>"),
+            std::string::npos);
+  EXPECT_NE(page.find("640 conditions of the sampled design"), std::string::npos);
+  const std::size_t bars = page.find("with their 95 % bootstrap intervals");
+  ASSERT_NE(bars, std::string::npos);
+  EXPECT_NE(page.rfind("data:image/png;base64,", bars), std::string::npos);
+  const auto [width, height] = png_size("RESULTS/GlobalSensitivity_bars.png");
+  EXPECT_GE(width, 640u);
+  EXPECT_GE(height, 3 * 240u);
   for (const auto& [key, entry] : global_table()) {
     EXPECT_LT(std::stoi(entry.at("conditions")), 128) << key;
     EXPECT_GE(std::stoi(entry.at("conditions")), 2) << key;
