@@ -27,9 +27,9 @@ namespace {
 // before, as one run per index would write them one after the other. An optional fifth argument
 // names a file to which «index» «bytes of standard output» is appended once an index's lines
 // are written. An optional sixth argument names the rows of a sampled design (see
-// read_sample_rows): its pairs (A, AB_i) are its elementary effects. Each row's two texts are formatted once
-// for both its pairs. The output separators are TAB bytes, and several lines end in blanks; they
-// belong to the text.
+// read_sample_rows): its pairs (A, AB_i) are its elementary effects. Each row's two texts are
+// formatted once for both its pairs. The output separators are TAB bytes, and several lines end in
+// blanks; they belong to the text.
 const char kSensSource[] = R"SENS(#include <iostream>
 #include <fstream>
 #include <stdlib.h>
