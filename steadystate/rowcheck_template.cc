@@ -15,7 +15,8 @@ namespace {
 // for a solved set by a TAB and the new state as the solver writes it. For a
 // network with a positive circuit (@basin_check@ true) a settled row whose
 // set may have several steady states is solved again too, and becomes
-// "r solved-again basin" when the trajectory from zero ends elsewhere.
+// "r solved-again basin" when the trajectory from zero ends on another
+// stable state, "r unstable-point basin" when it ends on a saddle.
 //
 // Everything up to the main program (the equations, the Jacobian, the box of
 // the steady states, Newton's method and the second pass) is shared with the
@@ -103,9 +104,57 @@ for(int m : inhibitions_of[t]) if(m != (int)l) others *= hill_value[m];
 J[t*N+s] += activation_sum[t]*hill_slope[l]*others;}
 }
 
-int ode_f(double, const double y[], double f[], void*){evaluate(y, f, NULL); return GSL_SUCCESS;}
+// Twins: nodes that share an equation in the current set: the same basal
+// level and decay constant, and links into them from the same sources (each
+// other's link taken for one's own) with the same values. Where twins are
+// equal their rates are, so the trajectory from zero keeps them equal; but
+// the roundings of their terms, taken in another order, can part them and
+// pick one of two mirrored states where it should end on the saddle between
+// them. While `twins` is set the integration takes the mean of each class's
+// rates (and of their rows of the Jacobian): a difference of two twins then
+// stays what it was, zero from zero.
+vector<vector<int> > twins;
+// Every link into `to` has its image, the link from the swapped source into `from`.
+bool inputs_match(int to, int from){
+const auto image = [to, from](int x){return x == to ? from : (x == from ? to : x);};
+for(const Link& l : links){
+if(l.target != to) continue;
+bool mapped = false;
+for(const Link& m : links)
+if(m.target == from && m.source == image(l.source) && m.inhibits == l.inhibits &&
+*m.alpha == *l.alpha && *m.gamma == *l.gamma && *m.eta == *l.eta){mapped = true; break;}
+if(!mapped) return false;}
+return true;}
+bool swap_maps(int a, int b){
+if(*basal[a] != *basal[b] || *decay[a] != *decay[b]) return false;
+int into_a = 0, into_b = 0;
+for(const Link& l : links){into_a += l.target == a; into_b += l.target == b;}
+return into_a == into_b && inputs_match(a, b) && inputs_match(b, a);}
+vector<vector<int> > twin_classes(){
+vector<int> root(N);
+for(int x = 0; x < N; x++) root[x] = x;
+for(int a = 0; a < N; a++)
+for(int b = a + 1; b < N; b++)
+if(root[b] == b && swap_maps(a, b)) root[b] = root[a];
+vector<vector<int> > classes;
+for(int x = 0; x < N; x++){
+if(root[x] != x) continue;
+vector<int> members(1, x);
+for(int y = x + 1; y < N; y++) if(root[y] == x) members.push_back(y);
+if(members.size() > 1) classes.push_back(members);}
+return classes;}
+// The mean over each class of twins of values[x*stride + k], k < stride.
+void twin_means(double values[], int stride){
+for(const vector<int>& members : twins)
+for(int k = 0; k < stride; k++){
+double sum = 0;
+for(int x : members) sum += values[x*stride + k];
+for(int x : members) values[x*stride + k] = sum/members.size();}}
+
+int ode_f(double, const double y[], double f[], void*){evaluate(y, f, NULL); twin_means(f, 1); return GSL_SUCCESS;}
 int ode_jac(double, const double y[], double *dfdy, double dfdt[], void*){
 vector<double> f(N); evaluate(y, f.data(), dfdy);
+twin_means(dfdy, N);
 for(int x = 0; x < N; x++) dfdt[x] = 0;
 return GSL_SUCCESS;}
 
@@ -285,7 +334,13 @@ gsl_odeiv2_driver *explicit_driver, *stiff_driver;
 
 // Integrates the set from the all-zero state. Returns the outcome; for
 // "solved-again" the accepted root is in `steady`.
+string integrate_from_zero(vector<double>& steady);
 string solve_again(vector<double>& steady){
+twins = twin_classes();
+const string outcome = integrate_from_zero(steady);
+twins.clear();
+return outcome;}
+string integrate_from_zero(vector<double>& steady){
 vector<double> y(N, 0), root(N), last_unstable;
 double t = 0;
 gsl_odeiv2_driver *driver = explicit_driver;
@@ -346,6 +401,13 @@ const bool basin_check = @basin_check@;
 // The check's verdicts rest on the solver's own power.
 double source_power(double S, double e){return pow(S, e);}
 
+// Whether the trajectory from zero ends elsewhere than on the row's state y:
+// on another stable state (in `steady`), or on a saddle (twins between two
+// mirrored states), which reaches none of them. `outcome` is its outcome.
+bool ends_elsewhere(const vector<double>& y, vector<double>& steady, string& outcome){
+outcome = solve_again(steady);
+return (outcome == "solved-again" && !near(y, steady, 1e-6)) || outcome == "unstable-point";}
+
 int run(int argc, char *argv[]){
 if(argc < 4){fprintf(stderr, " WARNING ! Usage: SSCHECK table rank processes\n"); return 1;}
 FILE *table = fopen(argv[1], "r");
@@ -375,10 +437,10 @@ string fault = N == 0 ? "" : fault_of(y.data());
 // Where several steady states can be, a settled row must be the one the
 // trajectory from zero reaches: the fixed step can jump into another basin.
 vector<double> low, high;
-if(fault.empty() && basin_check && !one_steady_state(low, high) && solve_again(steady) == "solved-again" &&
-!near(y, steady, 1e-6)) fault = "basin";
+string outcome;
+if(fault.empty() && basin_check && !one_steady_state(low, high) && ends_elsewhere(y, steady, outcome)) fault = "basin";
 else if(fault.empty()){printf("%ld settled -\n", r); continue;}
-string outcome = fault == "basin" ? "solved-again" : solve_again(steady);
+if(fault != "basin") outcome = solve_again(steady);
 printf("%ld %s %s", r, outcome.c_str(), fault.c_str());
 // nine significant digits, as the solver writes its states
 if(outcome == "solved-again"){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", steady[x]);}

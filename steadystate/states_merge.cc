@@ -146,6 +146,10 @@ StatesMerge merge_states(int processes, std::int64_t rows, bool searched) {
     std::int64_t found = 0;
     lines.clear();
     if (searched) {
+      if (mine.take(r, 'C', &rest)) {
+        if (counts.first_capped.size() < kFirstCappedRows) counts.first_capped.push_back(r + 1);
+        ++counts.capped;
+      }
       if (!mine.take(r, 'S', &rest) || !state_lines(r, rest, &lines, &found)) {
         // After a missing answer the process's later lines belong to no row.
         finished[process] = false;

@@ -2,14 +2,21 @@
 // and RESULTS/Oscillations.dat, in the table's order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// How many capped rows the console names.
+constexpr std::size_t kFirstCappedRows = 10;
 
 struct StatesCounts {
   std::int64_t multistable = 0;  // conditions with two or more stable steady states
   std::int64_t oscillating = 0;  // conditions whose status is oscillation
   std::int64_t unmeasured = 0;   // of those, the ones without a measured period
+  // conditions whose search stopped at its cap of rounds, the last round still finding states
+  std::int64_t capped = 0;
+  std::vector<std::int64_t> first_capped;  // the first few of them, counted from 1
 };
 
 struct StatesMerge {
@@ -26,5 +33,6 @@ struct StatesMerge {
 // RESULTS/SteadyState_states.dat, one line per stable state of a row; it always writes
 // RESULTS/Oscillations.dat, one line per row whose status is oscillation. Both are written
 // beside the files they replace, and neither replaces its file unless both were written whole,
-// every row with its answer.
+// every row with its answer. A process's line "r C" before row r's states counts the row as
+// capped.
 StatesMerge merge_states(int processes, std::int64_t rows, bool searched);

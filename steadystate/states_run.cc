@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "network/message_text.h"
 #include "network/result_tables.h"
@@ -64,8 +65,9 @@ std::string no_search_note(const CircuitCensus& census) {
                "RESULTS/SteadyState.dat";
 }
 
-// `searched`: the states table was written beside the oscillations.
-void print_counts(const StatesCounts& counts, bool searched) {
+// `searched`: the states table was written beside the oscillations; `starts` a round. The
+// conditions whose search stopped at its cap are named.
+void print_counts(const StatesCounts& counts, bool searched, int starts) {
   std::cout << "Steady states: " << counts.multistable
             << " conditions with two or more stable states, " << counts.oscillating
             << " oscillating"
@@ -74,8 +76,19 @@ void print_counts(const StatesCounts& counts, bool searched) {
                     : "")
             << (searched ? " (RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)"
                          : " (RESULTS/Oscillations.dat)")
-            << std::endl
             << std::endl;
+  if (counts.capped > 0) {
+    std::cout << "  -> the search stopped at its cap of " << kSearchRounds << " rounds of "
+              << starts << " starts, the last still finding states, in " << counts.capped
+              << (counts.capped == 1 ? " condition (row " : " conditions (rows ");
+    for (std::size_t k = 0; k < counts.first_capped.size(); ++k)
+      std::cout << (k > 0 ? ", " : "") << counts.first_capped[k];
+    std::cout << (counts.capped > static_cast<std::int64_t>(counts.first_capped.size()) ? ", ..."
+                                                                                          : "")
+              << "): they may have more stable states; --states K for more starts a round"
+              << std::endl;
+  }
+  std::cout << std::endl;
 }
 
 bool search_runs(const CircuitCensus& census, int starts) {
@@ -166,7 +179,7 @@ StatesOutcome find_every_steady_state(int starts) {
     for (const char* table : {kStates, kOscillations}) std::remove(table);
     return incomplete(outcome, shortfall);
   }
-  print_counts(merge.counts, search);
+  print_counts(merge.counts, search, starts);
   return outcome;
 }
 
@@ -194,7 +207,20 @@ StatesOutcome report_every_steady_state(int starts) {
     ++counts.oscillating;
     if (line.back() != '\t') ++counts.unmeasured;
   }
-  print_counts(counts, outcome.note.empty());
+  // the capped rows from the processes' own lines "r C", filed beside the program
+  std::vector<std::int64_t> capped;
+  for (int k = 1;; ++k) {
+    std::ifstream process("module_SSODE/states_CPU" + std::to_string(k));
+    if (!process) break;
+    for (std::string answer; std::getline(process, answer);)
+      if (answer.size() > 2 && answer.compare(answer.size() - 2, 2, " C") == 0)
+        capped.push_back(std::stoll(answer) + 1);
+  }
+  std::sort(capped.begin(), capped.end());
+  counts.capped = static_cast<std::int64_t>(capped.size());
+  capped.resize(std::min(capped.size(), kFirstCappedRows));
+  counts.first_capped = capped;
+  print_counts(counts, outcome.note.empty(), starts);
   return outcome;
 }
 

@@ -22,9 +22,12 @@ std::string states_compile_command(bool optimised) {
 }
 
 std::string states_source() {
+  Fillers fillers = steady_state_equations_fillers();
+  fillers["vertex_nodes"] = std::to_string(kVertexNodes);
+  fillers["rounds"] = std::to_string(kSearchRounds);
   return expand("// Every stable steady state of every set, and the limit cycles.\n" +
                     steady_state_equations_template() + states_main_template(),
-                steady_state_equations_fillers());
+                fillers);
 }
 
 // Compiled whenever asked: also where the circuits say no set can oscillate, a row the check

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string>
 
+// The search starts from every vertex of the narrowed box on a network of up to
+// kVertexNodes nodes, then from rounds of `--states K` spread points until a
+// round finds no new state, at most kSearchRounds rounds.
+constexpr int kVertexNodes = 8;
+constexpr int kSearchRounds = 8;
+
 // The whole text of STATES.cc for the network in the tables.
 std::string states_source();
 

@@ -3,19 +3,22 @@
 namespace {
 
 // The program takes every row r of the table with r % processes == rank,
-// with its line of the status file. With `starts` K above 0 it starts from K
-// points spread over the narrowed box of the steady states (its corners, at
-// most K/2 of them, then a Halton sequence inside it), follows each with a loose
-// adaptive stepper and Newton's method until it rests on a stable,
-// non-negative steady state, and writes "r S n" and the n distinct states
-// (relative 1e-6), the row's own state first when it is one of them: TAB
-// before each state, the values as the solver writes them. Where the set
-// is proven to have one steady state (the box narrows to a point or its
-// slopes contract) that is the row's state alone. Where the links split the
-// nodes in two groups (a cooperative system), the trajectories from the
-// box's least and greatest corners come first, as two of the K: where they
-// reach the same state and the slopes contract over the box they span, no
-// other start is followed; otherwise the others are spread over that
+// with its line of the status file. With `starts` K above 0 it starts from
+// every vertex of the narrowed box of the steady states (on up to 8 nodes),
+// then from rounds of K points spread over it (a Halton sequence; on a larger
+// network the first round's first half are corners) until a round finds no
+// new state, at most 8 rounds; it follows each start with a loose adaptive
+// stepper and Newton's method until it rests on a stable, non-negative
+// steady state, and writes "r S n" and the n distinct states (relative
+// 1e-6), the row's own state first when it is one of them: TAB before each
+// state, the values as the solver writes them. A line "r C" before it says
+// that the cap of rounds was reached while the last round still found new
+// states. Where the set is proven to have one steady state (the box narrows
+// to a point or its slopes contract) that is the row's state alone. Where
+// the links split the nodes in two groups (a cooperative system), the
+// trajectories from the box's least and greatest corners come first: where
+// they reach the same state and the slopes contract over the box they span,
+// no other start is followed; otherwise the others are spread over that
 // smaller box. For a row whose status is "oscillation" it follows the
 // trajectory from zero onto its limit cycle and writes "r O period" and
 // every node's minimum and maximum over one period, TAB before each number,
@@ -50,20 +53,32 @@ for(int p : found){if(p*p > candidate) break; if(candidate % p == 0){prime = fal
 if(prime) found.push_back(candidate);}
 return found;}
 
-// K start points over [low, high]: the low corner, the high corner, then
-// corners whose nodes are high where a Halton coordinate is, up to K/2 (all
-// of them for a small network); the rest from the Halton sequence.
-vector<vector<double> > start_points(const vector<double>& low, const vector<double>& high, int K){
+// Every vertex of [low, high] on a network of up to 8 nodes (winner-take-all
+// states sit near them); none on a larger one, whose corners come with the
+// first round of spread starts.
+const int kVertexNodes = @vertex_nodes@;
+vector<vector<double> > vertices(const vector<double>& low, const vector<double>& high){
+vector<vector<double> > points;
+if(N > kVertexNodes) return points;
+for(long c = 0; c < (1L << N); c++){
+vector<double> point(N);
+for(int x = 0; x < N; x++) point[x] = (c >> x) & 1 ? high[x] : low[x];
+points.push_back(point);}
+return points;}
+
+// Round `round` of K spread starts over [low, high]: the Halton sequence
+// from index round*K + 1 on; on a network of more than 8 nodes the first
+// round's first half are corners whose nodes are high where a Halton
+// coordinate is (the low and the high corner first).
+vector<vector<double> > spread_round(const vector<double>& low, const vector<double>& high, int K, int round){
 vector<vector<double> > points;
 const vector<int> bases = primes(N);
-const long corners = N < 30 && (1L << N) <= K/2 ? (1L << N) : K/2;
-for(long c = 0; c < corners && (int)points.size() < K; c++){
+if(N > kVertexNodes && round == 0)
+for(long c = 0; c < K/2; c++){
 vector<double> point(N);
-for(int x = 0; x < N; x++){
-const bool up = N < 30 && (1L << N) <= K/2 ? (c >> x) & 1 : (c == 1 || (c > 1 && radical_inverse(c, bases[x]) >= 0.5));
-point[x] = up ? high[x] : low[x];}
+for(int x = 0; x < N; x++) point[x] = c == 1 || (c > 1 && radical_inverse(c, bases[x]) >= 0.5) ? high[x] : low[x];
 points.push_back(point);}
-for(long k = 1; (int)points.size() < K; k++){
+for(long k = (long)round*K + 1; (int)points.size() < K; k++){
 vector<double> point(N);
 for(int x = 0; x < N; x++) point[x] = low[x] + (high[x] - low[x])*radical_inverse(k, bases[x]);
 points.push_back(point);}
@@ -167,21 +182,29 @@ void add_state(vector<vector<double> >& found, const vector<double>& root, doubl
 for(const vector<double>& state : found) if(same_state(state, root, slowest)) return;
 found.push_back(root);}
 
-// Trajectories followed for the current set (reported with "trace").
+// Trajectories followed for the current set (reported with "trace"), and
+// whether its search stopped at the cap of rounds with the last still
+// finding new states.
 int followed = 0;
+bool capped = false;
+// The cap: rounds of K spread starts.
+const int kRounds = @rounds@;
 
 // The distinct stable steady states of the current set: the row's state
-// first when it is one.
+// first when it is one. The starts are every vertex of the box (up to 8
+// nodes), then rounds of K spread points until a round finds no new state,
+// at most kRounds of them.
 vector<vector<double> > every_state(const vector<double>& row, int K){
 vector<vector<double> > found;
 followed = 0;
+capped = false;
 if(N == 0) return found;
 if(fault_of(row.data()).empty()) found.push_back(row);
 vector<double> low, high, root;
 if(one_steady_state(low, high, true) && found.size() == 1) return found;
 double slowest = *decay[0];
 for(int x = 1; x < N; x++) if(*decay[x] < slowest) slowest = *decay[x];
-const bool ordered = !groups.empty() && K >= 2;
+const bool ordered = !groups.empty();
 if(ordered){
 // The narrowed box is one no trajectory leaves, so in a cooperative
 // system the trajectory from its least corner rises monotonically towards
@@ -208,14 +231,19 @@ if(found.empty()) return vector<vector<double> >(1, ends[0]);
 if(same_state(found[0], ends[0], slowest)) return found;}}
 followed = 2;
 for(int k = 0; k < 2; k++) if(rested[k]) add_state(found, ends[k], slowest);}
-// the least and the greatest corner were followed: they count among the K starts
+// the least and the greatest corner were followed already
 vector<double> least, greatest;
 if(ordered){least = order_corner(low, high, false); greatest = order_corner(low, high, true);}
-for(vector<double>& start : start_points(low, high, K)){
-if(followed == K) break;
-if(ordered && (start == least || start == greatest)) continue;
+const auto follow = [&](vector<double>& start){
+if(ordered && (start == least || start == greatest)) return;
 followed++;
-if(settle_from(start, found, slowest, root)) add_state(found, root, slowest);}
+if(settle_from(start, found, slowest, root)) add_state(found, root, slowest);};
+for(vector<double>& start : vertices(low, high)) follow(start);
+for(int round = 0; ; round++){
+if(round == kRounds){capped = true; break;}
+const size_t before = found.size();
+for(vector<double>& start : spread_round(low, high, K, round)) follow(start);
+if(found.size() == before) break;}
 return found;}
 
 // Upward crossings of node j through `level` between samples, linearly interpolated.
@@ -311,6 +339,8 @@ if(!complete){if(K > 0) printf("%ld S -\n", r); continue;}
 assign(param.data());
 if(K > 0){
 const vector<vector<double> > found = every_state(y, K);
+// "r C": the cap of rounds was reached with the last round still finding states
+if(capped) printf("%ld C\n", r);
 printf("%ld S %d", r, (int)found.size());
 // nine significant digits, as the solver writes its states
 for(const vector<double>& state : found){printf("\t"); for(int x = 0; x < N; x++) printf(" %.9g", state[x]);}

@@ -11,7 +11,14 @@
 // "zero" (the state a stiff integration from zero ends on), "all" (every
 // stable steady state of a network of one or two nodes, from the nullclines)
 // or "period" (the period, then every node's minimum and maximum on the limit
-// cycle): the lines of numbers the script prints. Empty when it failed.
+// cycle, integrated to `end` when it is above 0): the lines of numbers the
+// script prints. Empty when it failed.
 std::vector<std::vector<double>> scipy_reference(const ReferenceModel& model,
                                                  const std::vector<double>& p,
-                                                 const std::string& ask);
+                                                 const std::string& ask, double end = 0);
+
+// Every stable steady state of each of the `sets` of `model` by a multistart of hundreds of
+// points integrated to rest, polished and kept when every eigenvalue of the Jacobian has a
+// negative real part: one list of states a set, in the sets' order. Empty when it failed.
+std::vector<std::vector<std::vector<double>>> scipy_multistart(
+    const ReferenceModel& model, const std::vector<std::vector<double>>& sets);

@@ -11,14 +11,20 @@ and prints lines of numbers (repr, blank-separated):
           intersections), each refined by brentq, stability from the eigenvalues of a
           finite-difference Jacobian
   period: the period on the limit cycle reached from zero, then a line of every node's
-          minimum and one of its maximum over that period
+          minimum and one of its maximum over that period ("end": the time integrated to,
+          200 slowest decay times by default)
+Or several models at once, {"sets": [model, ...], "ask": "multistart"}, printing for each a line
+"set k" and then one line per stable steady state: a multistart of hundreds of points over
+the box every steady state lies in (uniform, and near its vertices), all integrated together
+to rest, polished by fsolve and kept when non-negative, at rest (residual 1e-9 of delta X)
+and every eigenvalue of the Jacobian has a negative real part; distinct within 1e-6.
 """
 import json
 import sys
 
 import numpy as np
 from scipy.integrate import solve_ivp
-from scipy.optimize import brentq, fsolve
+from scipy.optimize import brentq, fsolve, minimize_scalar
 
 
 def rates(model):
@@ -151,28 +157,91 @@ def all_stable(model):
 def period(model):
     f, _, delta = rates(model)
     n = len(delta)
-    end = 200.0 / min(delta)
-    sol = solve_ivp(f, (0, end), np.zeros(n), method="DOP853", rtol=1e-10, atol=1e-12,
-                    dense_output=True)
-    t = np.linspace(end * 0.75, end, 100001)
+    end = float(model.get("end", 200.0 / min(delta)))
+    # the last stretch only, densely: the start brought there without dense output
+    settle = solve_ivp(f, (0, 0.9 * end), np.zeros(n), method="DOP853", rtol=1e-12, atol=1e-14)
+    sol = solve_ivp(f, (0.9 * end, end), settle.y[:, -1], method="DOP853", rtol=1e-12,
+                    atol=1e-14, dense_output=True)
+    t = np.linspace(end * 0.9, end, 200001)
     y = sol.sol(t)
     level = 0.5 * (y[0].min() + y[0].max())
     ups = [k for k in range(len(t) - 1) if y[0][k] < level <= y[0][k + 1]]
     crossings = [brentq(lambda s: sol.sol(s)[0] - level, t[k], t[k + 1], xtol=1e-13)
                  for k in ups]
     periods = np.diff(crossings)
-    last = np.linspace(crossings[-2], crossings[-1], 100001)
+    last = np.linspace(crossings[-2], crossings[-1], 200001)
     cycle = sol.sol(last)
-    return [[periods[-1]], list(cycle.min(axis=1)), list(cycle.max(axis=1))]
+    low, high = cycle.min(axis=1), cycle.max(axis=1)
+    # each extreme refined between the samples next to it
+    for x in range(n):
+        for values, sign, out in ((cycle[x], 1.0, low), (cycle[x], -1.0, high)):
+            k = int(np.argmin(sign * values))
+            a, b = last[max(k - 1, 0)], last[min(k + 1, len(last) - 1)]
+            best = minimize_scalar(lambda s: sign * sol.sol(s)[x], bounds=(a, b),
+                                   method="bounded", options={"xatol": 1e-14})
+            out[x] = min(out[x], best.fun) if sign > 0 else max(out[x], -best.fun)
+    return [[periods[-1]], list(low), list(high)]
+
+
+def multistart(models):
+    lines = []
+    rng = np.random.default_rng(20270105)
+    for k, model in enumerate(models):
+        lines.append(["set", k])
+        f, _, delta = rates(model)
+        n = len(delta)
+        bound_act = np.array(model["beta"], float)
+        bound_inh = np.ones(n)
+        for s, t, inhibits, a, g, e in model["links"]:
+            if inhibits:
+                bound_inh[t] *= a
+            else:
+                bound_act[t] += a
+        high = bound_act * bound_inh / delta
+        # uniform over the box, log-uniform over it, and near its vertices
+        uniform = rng.random((n, 200)) * high[:, None]
+        logs = np.exp(rng.uniform(np.log(1e-4), 0, (n, 200))) * high[:, None]
+        corners = np.where(rng.random((n, 200)) < 0.5, 0.02, 0.98) * high[:, None]
+        starts = np.concatenate([uniform, logs, corners], axis=1)
+        m = starts.shape[1]
+
+        def flat(_t, v):
+            return f(0, v.reshape(n, m)).ravel()
+        end = 400.0 / min(delta)
+        sol = solve_ivp(flat, (0, end), starts.ravel(), method="LSODA", rtol=1e-8, atol=1e-12)
+        ends = sol.y[:, -1].reshape(n, m)
+        found = []
+        # one polish a cluster of ends
+        keys = {}
+        for j in range(m):
+            key = tuple(np.round(np.log10(np.maximum(ends[:, j], 1e-300)), 3))
+            keys.setdefault(key, ends[:, j])
+        for y in keys.values():
+            root, _, ok, _ = fsolve(lambda v: f(0, v), y, xtol=1e-14, full_output=True)
+            if ok != 1 or np.any(root < 0):
+                continue
+            if np.any(np.abs(f(0, root)) > 1e-9 * delta * np.abs(root) + 1e-14):
+                continue
+            if not stable(f, root):
+                continue
+            if not any(np.all(np.abs(root - other) <= 1e-6 * np.abs(other)) for other in found):
+                found.append(root)
+        lines.extend([list(state) for state in found])
+    return lines
 
 
 def main():
     model = json.load(sys.stdin)
-    ask = {"zero": from_zero, "all": all_stable, "period": period}[model["ask"]]
-    with np.errstate(over="ignore", invalid="ignore"):
-        lines = ask(model)
+    with np.errstate(over="ignore", invalid="ignore", divide="ignore"):
+        if model["ask"] == "multistart":
+            lines = multistart(model["sets"])
+        else:
+            lines = {"zero": from_zero, "all": all_stable, "period": period}[model["ask"]](model)
     for line in lines:
-        print(" ".join(repr(float(v)) for v in line))
+        if line and line[0] == "set":
+            print("set", line[1])
+        else:
+            print(" ".join(repr(float(v)) for v in line))
 
 
 if __name__ == "__main__":
