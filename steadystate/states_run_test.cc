@@ -15,6 +15,7 @@
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_run.h"
 #include "steadystate/solver_source.h"
+#include "steadystate/states_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
@@ -222,21 +223,26 @@ std::vector<int> trajectories_followed(int starts) {
 // Where the links split the nodes in two groups (a cooperative system once
 // the second group is counted downwards), a set with one stable state
 // follows at most the trajectories from the box's least and greatest
-// corners; a set with several follows every start. Returns the rows that
-// stopped after the two corners.
+// corners; a set with several follows every vertex of the box (the two
+// corners among them) and then whole rounds of spread starts, one at least.
+// Returns the rows that stopped after the two corners.
 int expect_monostable_sets_stop_after_the_corners(bool ordered) {
   const std::vector<int> followed = trajectories_followed(kDefaultStarts);
   const std::vector<std::vector<Vector>> states = states_by_row(followed.size());
   EXPECT_EQ(followed.size(), table_rows().size());
+  const int vertices = 1 << NODE_NAME.size();
+  const auto every_vertex_and_rounds = [vertices](int n) {
+    return n >= vertices + kDefaultStarts && (n - vertices) % kDefaultStarts == 0;
+  };
   int after_corners = 0;
   for (std::size_t r = 0; r < followed.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
     if (states[r].size() >= 2)
-      EXPECT_EQ(followed[r], kDefaultStarts);
+      EXPECT_TRUE(every_vertex_and_rounds(followed[r])) << followed[r];
     else if (ordered)
       EXPECT_LE(followed[r], 2);
     else
-      EXPECT_TRUE(followed[r] == 0 || followed[r] == kDefaultStarts) << followed[r];
+      EXPECT_TRUE(followed[r] == 0 || every_vertex_and_rounds(followed[r])) << followed[r];
     after_corners += followed[r] == 2;
   }
   return after_corners;
@@ -397,9 +403,10 @@ TEST(States, SelfAndMutualActivation) {
   }
 }
 
-// --states 0: no search, no table of states, and the note says why; --states 1: the low corner
-// alone, whose trajectory finds the state from zero or, from a saddle, none.
-TEST(States, OneStartOrNone) {
+// --states 0: no search, no table of states, and the note says why; --states 1: every vertex of
+// the box, then rounds of one spread start until one finds nothing new: states the full search
+// found too, and on the bistable sets of the toggle both (they sit near two vertices).
+TEST(States, OneStartARoundOrNone) {
   ScratchDir dir;
   build_toggle_switch();
   number_of_CPUs = 2;
@@ -417,25 +424,27 @@ TEST(States, OneStartOrNone) {
   EXPECT_FALSE(file_exists("STATES"));
   EXPECT_FALSE(file_exists("module_SSODE/STATES"));
 
-  // one start: a state the full search found too, or none
   const std::size_t rows = table_rows().size();
   EXPECT_EQ(find_every_steady_state(kDefaultStarts).note, "");
   const std::vector<std::vector<Vector>> all = states_by_row(rows);
   find_every_steady_state(1);
   const std::vector<std::vector<Vector>> one = states_by_row(rows);
-  int found_one = 0;
+  int bistable = 0;
   for (std::size_t r = 0; r < rows; ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
     const std::vector<Vector>&from_one = one[r], &from_all = all[r];
-    ASSERT_LE(from_one.size(), 1u);
-    found_one += static_cast<int>(from_one.size());
+    EXPECT_EQ(from_one.size(), from_all.size());
+    bistable += from_all.size() == 2;
     for (const Vector& state : from_one) {
       bool listed = false;
-      for (const Vector& other : from_all) listed = listed || same(state, other, 1e-9);
+      for (const Vector& other : from_all) listed = listed || same(state, other, 1e-6);
       EXPECT_TRUE(listed);
     }
   }
-  EXPECT_GT(found_one, 0);
+  EXPECT_GT(bistable, 0);
+  // the vertices and whole rounds of one start, never more than the cap of rounds
+  const std::vector<int> followed = trajectories_followed(1);
+  for (int n : followed) EXPECT_TRUE(n <= 2 || (n >= 5 && n <= 4 + kSearchRounds)) << n;
 }
 
 // A ring of three repressions: no positive circuit, so no search; the

@@ -257,10 +257,59 @@ if(a < level && b >= level) at.push_back(times[k-1] + (times[k] - times[k-1])*(l
 // swings: the trajectory from zero settles), "no-steady-period" (the period kept changing).
 const char *no_period = "";
 
+// Every node's minimum and maximum over one period from t, from `samples`
+// samples, each extreme refined by the parabola through it and its two
+// neighbours (the sampled one is low by about (pi/samples)^2/2 of the swing).
+bool period_range(double& t, vector<double>& y, double period, int samples, vector<double>& low, vector<double>& high){
+vector<vector<double> > values(N, vector<double>(samples + 1));
+const double start = t;
+for(int x = 0; x < N; x++) values[x][0] = y[x];
+for(int k = 1; k <= samples; k++){
+if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/samples, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
+for(int x = 0; x < N; x++) values[x][k] = y[x];}
+low.assign(N, 0); high.assign(N, 0);
+for(int x = 0; x < N; x++){
+const vector<double>& v = values[x];
+for(int sign = -1; sign <= 1; sign += 2){
+int best = 0;
+for(int k = 1; k < samples; k++) if(sign*v[k] > sign*v[best]) best = k;
+// the samples wrap: sample `samples` is sample 0 a period on
+const double before = v[best > 0 ? best - 1 : samples - 1], at = v[best], after = v[best + 1];
+const double curvature = before - 2*at + after;
+double extreme = at;
+if(sign*curvature < 0) extreme = at - (after - before)*(after - before)/(8*curvature);
+if(sign < 0) low[x] = extreme; else high[x] = extreme;}}
+return true;}
+
+// Follows the trajectory at t period by period until it is on its cycle:
+// near the onset of a small cycle the period repeats long before the swing
+// stops changing. The ranges of successive periods close in geometrically;
+// the trajectory is on the cycle when what their change leaves to come is
+// below 1e-8 of every node's swing, or the change itself below 1e-10 of
+// it. At most 20000 periods: false when it is not on the cycle by then (its
+// swing kept changing: no steady period).
+bool on_the_cycle(double& t, vector<double>& y, double period){
+vector<double> low, high, last_low, last_high;
+double last_change = INFINITY;
+for(int round = 0; round < 20000; round++){
+if(!period_range(t, y, period, 1024, low, high)) return false;
+if(!last_low.empty()){
+double change = 0;
+for(int x = 0; x < N; x++){
+const double swing = fmax(high[x] - low[x], 1e-12*fabs(high[x]) + 1e-300);
+change = fmax(change, fmax(fabs(low[x] - last_low[x]), fabs(high[x] - last_high[x]))/swing);}
+// the ratio of two successive changes: three periods at least
+const double ratio = last_change < INFINITY ? change/last_change : 1;
+if(change <= 1e-10 || (ratio < 1 && change*ratio/(1 - ratio) <= 1e-8)) return true;
+last_change = change;}
+last_low.swap(low); last_high.swap(high);}
+no_period = "no-steady-period";
+return false;}
+
 // The limit cycle the trajectory from zero reaches: its period (relative
-// 1e-6 between two successive windows of samples) and every node's minimum
-// and maximum over one period, sampled 8192 times. False when no steady
-// period shows.
+// 1e-6 between two successive windows of samples) and, once the trajectory
+// is on the cycle, every node's minimum and maximum over one period from
+// 8192 samples. False when no steady period shows.
 bool limit_cycle(double& period, vector<double>& low, vector<double>& high){
 vector<double> y(N, 0);
 double t = 0, slowest = *decay[0];
@@ -290,12 +339,7 @@ if(at.size() > 65){window /= 2; previous = 0; continue;}
 const double estimate = (at.back() - at.front())/(at.size() - 1);
 if(previous > 0 && fabs(estimate - previous) <= 1e-6*estimate){
 period = estimate;
-low = y; high = y;
-const double start = t;
-for(int k = 1; k <= 8192; k++){
-if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/8192, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
-for(int x = 0; x < N; x++){if(y[x] < low[x]) low[x] = y[x]; if(y[x] > high[x]) high[x] = y[x];}}
-return true;}
+return on_the_cycle(t, y, period) && period_range(t, y, period, 8192, low, high);}
 previous = estimate;}
 no_period = "no-steady-period";
 return false;}

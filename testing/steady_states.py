@@ -208,7 +208,7 @@ def multistart(models):
         def flat(_t, v):
             return f(0, v.reshape(n, m)).ravel()
         end = 400.0 / min(delta)
-        sol = solve_ivp(flat, (0, end), starts.ravel(), method="LSODA", rtol=1e-8, atol=1e-12)
+        sol = solve_ivp(flat, (0, end), starts.ravel(), method="RK45", rtol=1e-8, atol=1e-12)
         ends = sol.y[:, -1].reshape(n, m)
         found = []
         # one polish a cluster of ends
@@ -217,8 +217,9 @@ def multistart(models):
             key = tuple(np.round(np.log10(np.maximum(ends[:, j], 1e-300)), 3))
             keys.setdefault(key, ends[:, j])
         for y in keys.values():
-            root, _, ok, _ = fsolve(lambda v: f(0, v), y, xtol=1e-14, full_output=True)
-            if ok != 1 or np.any(root < 0):
+            # judged by its residual: fsolve says it made no progress from a point at rest
+            root = fsolve(lambda v: f(0, v), y, xtol=1e-14)
+            if not np.all(np.isfinite(root)) or np.any(root < 0):
                 continue
             if np.any(np.abs(f(0, root)) > 1e-9 * delta * np.abs(root) + 1e-14):
                 continue
