@@ -285,3 +285,49 @@ TEST(StatesSearch, TheMissedStatesOfTheExamples) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ring of three repressions near the onset of its oscillation, where the
+// cycle's swing still changes long after its period repeats: beta 1, delta_A
+// 0.25, delta_B and delta_C 0.5; A -| B alpha 4 or 9, gamma 1, eta 1; B -| C alpha 8,
+// gamma 1, eta 8; C -| A alpha 8, gamma 0.5, eta 2 (at alpha 9 the swing closes in
+// by 4 % a period). Every node's range on the cycle within 1e-6 of its swing
+// of a reference integrated to t = 20000, which one integrated to 5000 confirms.
+TEST(StatesSearch, RingNearItsOnsetRangesOnTheCycle) {
+  ScratchDir dir;
+  clear_test_network();
+  add_test_node("A", {{"beta", {1, 2, 1}}, {"delta", {0.25, 2, 0.25}}});
+  add_test_node("B", {{"beta", {1, 2, 1}}, {"delta", {0.5, 2, 0.5}}});
+  add_test_node("C", {{"beta", {1, 2, 1}}, {"delta", {0.5, 2, 0.5}}});
+  add_test_link("A", '-', "B", {{"alpha", {4, 2.25, 9}}, {"gamma", {1, 2, 1}}, {"eta", {1, 2, 1}}});
+  add_test_link("B", '-', "C", Fixed(8, 1, 8));
+  add_test_link("C", '-', "A", Fixed(8, 0.5, 2));
+  number_of_CPUs = 2;
+  run_module_and_search();
+  const ReferenceModel ring = model_of(3, {{0, 1, true}, {1, 2, true}, {2, 0, true}});
+  const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
+  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Oscillations.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const Vector numbers = line_numbers(line);
+    ASSERT_EQ(numbers.size(), 8u);
+    const std::string& row = table[static_cast<std::size_t>(numbers[0]) - 1];
+    const Vector set = line_numbers(row.substr(0, row.find('\t')));
+    const std::vector<Vector> reference = scipy_reference(ring, set, "period", 5000),
+                              longer = scipy_reference(ring, set, "period", 20000);
+    ASSERT_EQ(reference.size(), 3u);
+    ASSERT_EQ(longer.size(), 3u);
+    EXPECT_NEAR(numbers[1], longer[0][0], 1e-6 * longer[0][0]);
+    for (int x = 0; x < 3; ++x) {
+      const double swing = longer[2][x] - longer[1][x];
+      EXPECT_NEAR(reference[1][x], longer[1][x], 1e-7 * swing) << "the reference, min " << x;
+      EXPECT_NEAR(reference[2][x], longer[2][x], 1e-7 * swing) << "the reference, max " << x;
+      EXPECT_NEAR(numbers[2 + 2 * x], longer[1][x], 1e-6 * swing) << "min " << x;
+      EXPECT_NEAR(numbers[3 + 2 * x], longer[2][x], 1e-6 * swing) << "max " << x;
+    }
+  }
+}
+
+}  // namespace
