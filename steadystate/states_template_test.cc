@@ -315,8 +315,8 @@ TEST(StatesSearch, RingNearItsOnsetRangesOnTheCycle) {
     ASSERT_EQ(numbers.size(), 8u);
     const std::string& row = table[static_cast<std::size_t>(numbers[0]) - 1];
     const Vector set = line_numbers(row.substr(0, row.find('\t')));
-    const std::vector<Vector> reference = scipy_reference(ring, set, "period", 5000),
-                              longer = scipy_reference(ring, set, "period", 20000);
+    const std::vector<Vector> reference = scipy_reference(ring, set, "period", "\"end\":5000"),
+                              longer = scipy_reference(ring, set, "period", "\"end\":20000");
     ASSERT_EQ(reference.size(), 3u);
     ASSERT_EQ(longer.size(), 3u);
     EXPECT_NEAR(numbers[1], longer[0][0], 1e-6 * longer[0][0]);
@@ -327,6 +327,77 @@ TEST(StatesSearch, RingNearItsOnsetRangesOnTheCycle) {
       EXPECT_NEAR(numbers[2 + 2 * x], longer[1][x], 1e-6 * swing) << "min " << x;
       EXPECT_NEAR(numbers[3 + 2 * x], longer[2][x], 1e-6 * swing) << "max " << x;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Four mutual repressors (every beta 1, delta_C 0.5 or 1, the others 1, every link alpha
+// 1.5, gamma 0.5, eta 4 but eta of D -| B 2 or 4) with their links in two orders, so that
+// the roundings of twin productions differ in one: where nodes share an equation (C and D
+// at delta_C 1, A with them where their links in are alike, all four at eta 4) the
+// trajectory from zero keeps them equal and ends on a saddle between mirrored states. Those
+// rows say `unstable-point`, without a state, and list the stable states of the multistart;
+// the others never say so.
+TEST(StatesSearch, TwinsEndOnTheSaddleBetweenMirroredStates) {
+  // source by source, and in an order whose products of the twins' terms are taken in
+  // different orders (A into C first, B into D first)
+  for (const char* order : {"AB AC AD BA BC BD CA CB CD DA DB DC",
+                            "AC CB DB AB CA DC BC BD AD CD DA BA"}) {
+    SCOPED_TRACE(order);
+    ScratchDir dir;
+    clear_test_network();
+    for (const char* node : {"A", "B", "C", "D"})
+      add_test_node(node,
+                    {{"beta", {1, 2, 1}}, {"delta", {std::string(node) == "C" ? 0.5 : 1, 2, 1}}});
+    std::vector<Ends> links;
+    for (std::size_t at = 0; order[at] != '\0'; at += 3) {
+      const int s = order[at] - 'A', t = order[at + 1] - 'A';
+      // eta of A -| B as well would leave a saddle of the twins' own equations in their way
+      const bool varied = s == 3 && t == 1;
+      add_test_link(std::string(1, order[at]), '-', std::string(1, order[at + 1]),
+                    {{"alpha", {1.5, 2, 1.5}},
+                     {"gamma", {0.5, 2, 0.5}},
+                     {"eta", varied ? std::vector<double>{2, 2, 4} : std::vector<double>{4, 2, 4}}});
+      links.push_back({s, t, true});
+      if (order[at + 2] == '\0') break;
+    }
+    number_of_CPUs = 3;
+    run_module_and_search();
+    const ReferenceModel model = model_of(4, links);
+    const std::vector<Row> rows = rows_and_states();
+    const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
+    const std::vector<std::string> status =
+        split_lines(read_file("RESULTS/SteadyState_status.dat"));
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(status.size(), rows.size());
+    std::vector<Vector> sets;
+    for (const Row& row : rows) sets.push_back(row.set);
+    const std::vector<std::vector<Vector>> reference = scipy_multistart(model, sets);
+    ASSERT_EQ(reference.size(), rows.size());
+    int on_the_saddle = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r + 1) + ": " + status[r]);
+      const Vector& p = rows[r].set;
+      // the classes of twins, a line "end" (read as no number), the end and its largest rate
+      const std::vector<Vector> kept = scipy_reference(model, p, "twins");
+      ASSERT_GE(kept.size(), 3u);
+      const bool twins = kept.size() > 3;
+      if (!twins || kept.back()[0] < 0) {
+        EXPECT_NE(status[r].rfind("unstable-point", 0), 0u);
+        continue;
+      }
+      ++on_the_saddle;
+      EXPECT_EQ(status[r].rfind("unstable-point ", 0), 0u);
+      EXPECT_EQ(line_numbers(table[r].substr(table[r].find('\t'))), Vector(4, 0.0));
+      EXPECT_GE(rows[r].states.size(), 2u);
+      EXPECT_EQ(rows[r].states.size(), reference[r].size());
+      for (const Vector& state : reference[r])
+        EXPECT_TRUE(listed(rows[r].states, state)) << "missed:" << text(state);
+    }
+    EXPECT_EQ(on_the_saddle, 2);
   }
 }
 

@@ -48,9 +48,9 @@ std::vector<std::string> run_script(const std::string& json) {
 
 std::vector<std::vector<double>> scipy_reference(const ReferenceModel& model,
                                                  const std::vector<double>& p,
-                                                 const std::string& ask, double end) {
+                                                 const std::string& ask, const std::string& more) {
   std::string json = model_json(model, p) + ",\"ask\":\"" + ask + "\"";
-  if (end > 0) json += ",\"end\":" + number(end);
+  if (!more.empty()) json += "," + more;
   std::vector<std::vector<double>> lines;
   for (const std::string& line : run_script(json + "}")) lines.push_back(line_numbers(line));
   return lines;

@@ -10,12 +10,16 @@
 // The set `p` (a steady-state line's parameter values) of `model`, asked
 // "zero" (the state a stiff integration from zero ends on), "all" (every
 // stable steady state of a network of one or two nodes, from the nullclines)
-// or "period" (the period, then every node's minimum and maximum on the limit
-// cycle, integrated to `end` when it is above 0): the lines of numbers the
-// script prints. Empty when it failed.
+// , "period" (the period, then every node's minimum and maximum on the limit
+// cycle) or "twins" (where the trajectory from zero ends with the nodes of each
+// class kept equal, then the largest real part of the Jacobian's eigenvalues
+// there); `more` adds members to the script's JSON ("\"end\":5000" for the
+// period's time, "\"twins\":[[2,3]]"): the lines of numbers the script
+// prints. Empty when it failed.
 std::vector<std::vector<double>> scipy_reference(const ReferenceModel& model,
                                                  const std::vector<double>& p,
-                                                 const std::string& ask, double end = 0);
+                                                 const std::string& ask,
+                                                 const std::string& more = "");
 
 // Every stable steady state of each of the `sets` of `model` by a multistart of hundreds of
 // points integrated to rest, polished and kept when every eigenvalue of the Jacobian has a

@@ -13,6 +13,11 @@ and prints lines of numbers (repr, blank-separated):
   period: the period on the limit cycle reached from zero, then a line of every node's
           minimum and one of its maximum over that period ("end": the time integrated to,
           200 slowest decay times by default)
+  twins:  the classes of nodes that share an equation (the same beta and delta, and links in
+          from the same sources, each other's taken for one's own, with the same values), one
+          line of node indices each; then "end", the state where the trajectory from zero
+          ends with each class kept equal (its rates averaged), and a line with the largest
+          real part of the full Jacobian's eigenvalues there
 Or several models at once, {"sets": [model, ...], "ask": "multistart"}, printing for each a line
 "set k" and then one line per stable steady state: a multistart of hundreds of points over
 the box every steady state lies in (uniform, and near its vertices), all integrated together
@@ -77,6 +82,45 @@ def from_zero(model):
     y = sol.y[:, -1]
     root = fsolve(lambda v: f(0, v), y, xtol=1e-14)
     return [list(root)]
+
+
+def twin_classes(model):
+    n = len(model["delta"])
+
+    def inputs(node, image):
+        return sorted((image.get(s, s), bool(inh), a, g, e)
+                      for s, t, inh, a, g, e in model["links"] if t == node)
+    parent = list(range(n))
+
+    def find(x):
+        while parent[x] != x:
+            x = parent[x]
+        return x
+    for a in range(n):
+        for b in range(a + 1, n):
+            if (model["beta"][a] == model["beta"][b] and model["delta"][a] == model["delta"][b]
+                    and inputs(a, {a: b, b: a}) == inputs(b, {})):
+                parent[find(b)] = find(a)
+    classes = {}
+    for x in range(n):
+        classes.setdefault(find(x), []).append(x)
+    return [members for members in classes.values() if len(members) > 1]
+
+
+def twins_from_zero(model):
+    f, _, delta = rates(model)
+    n = len(delta)
+    classes = twin_classes(model)
+
+    def kept(_t, y):
+        rate = f(0, y)
+        for members in classes:
+            rate[members] = rate[members].mean()
+        return rate
+    sol = solve_ivp(kept, (0, 2000.0 / min(delta)), np.zeros(n), method="BDF", rtol=1e-10,
+                    atol=1e-14)
+    root = fsolve(lambda v: kept(0, v), sol.y[:, -1], xtol=1e-14)
+    return classes + [["end"], list(root), [max(np.linalg.eigvals(jacobian(f, root)).real)]]
 
 
 def b_at_rest_of_a(model):
@@ -237,10 +281,13 @@ def main():
         if model["ask"] == "multistart":
             lines = multistart(model["sets"])
         else:
-            lines = {"zero": from_zero, "all": all_stable, "period": period}[model["ask"]](model)
+            lines = {"zero": from_zero, "all": all_stable, "period": period,
+                     "twins": twins_from_zero}[model["ask"]](model)
     for line in lines:
         if line and line[0] == "set":
             print("set", line[1])
+        elif line == ["end"]:
+            print("end")
         else:
             print(" ".join(repr(float(v)) for v in line))
 
