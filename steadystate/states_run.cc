@@ -84,7 +84,7 @@ void print_counts(const StatesCounts& counts, bool searched, int starts) {
     for (std::size_t k = 0; k < counts.first_capped.size(); ++k)
       std::cout << (k > 0 ? ", " : "") << counts.first_capped[k];
     std::cout << (counts.capped > static_cast<std::int64_t>(counts.first_capped.size()) ? ", ..."
-                                                                                          : "")
+                                                                                        : "")
               << "): they may have more stable states; --states K for more starts a round"
               << std::endl;
   }

@@ -142,27 +142,6 @@ std::vector<Vector> states_of(const std::string& line) {
   return states;
 }
 
-// Every row's states from RESULTS/SteadyState_states.dat, one line a state: "row TAB state TAB
-// value…", the rows in order and a row's states numbered from 1.
-std::vector<std::vector<Vector>> states_by_row(std::size_t rows) {
-  std::vector<std::vector<Vector>> states(rows);
-  std::size_t last = 0;
-  std::string header = "row\tstate";
-  for (const std::string& node : NODE_NAME) header += "\t" + node;
-  for (const std::vector<std::string>& line : tsv_rows("RESULTS/SteadyState_states.dat", header)) {
-    const std::size_t row = std::stoul(line.at(0));
-    EXPECT_GE(row, last);
-    EXPECT_LE(row, rows);
-    if (row < 1 || row > rows) continue;
-    last = row;
-    EXPECT_EQ(line.at(1), std::to_string(states[row - 1].size() + 1)) << "row " << row;
-    Vector state;
-    for (std::size_t k = 2; k < line.size(); ++k) state.push_back(std::stod(line[k]));
-    states[row - 1].push_back(state);
-  }
-  return states;
-}
-
 bool same(const Vector& a, const Vector& b, double tolerance) {
   if (a.size() != b.size()) return false;
   for (std::size_t x = 0; x < a.size(); ++x)

@@ -18,6 +18,7 @@
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
 #include "testing/reference_solver.h"
+#include "testing/result_tables.h"
 #include "testing/scipy_reference.h"
 
 namespace {
@@ -71,20 +72,9 @@ struct Row {
 std::vector<Row> rows_and_states() {
   std::vector<Row> rows;
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
-  const std::vector<std::string> lines = split_lines(read_file("RESULTS/SteadyState_states.dat"));
-  EXPECT_EQ(lines.size(), table.size());
-  for (std::size_t r = 0; r < table.size() && r < lines.size(); ++r) {
-    Row row{line_numbers(table[r].substr(0, table[r].find('\t'))), {}};
-    // "n\t state\t state …"
-    std::size_t from = lines[r].find('\t');
-    while (from != std::string::npos) {
-      const std::size_t tab = lines[r].find('\t', from + 1);
-      row.states.push_back(line_numbers(lines[r].substr(from + 1, tab - from - 1)));
-      from = tab;
-    }
-    EXPECT_EQ(lines[r].substr(0, lines[r].find('\t')), std::to_string(row.states.size()));
-    rows.push_back(row);
-  }
+  const std::vector<std::vector<Vector>> states = states_by_row(table.size());
+  for (std::size_t r = 0; r < table.size(); ++r)
+    rows.push_back({line_numbers(table[r].substr(0, table[r].find('\t'))), states[r]});
   return rows;
 }
 
@@ -149,17 +139,19 @@ std::vector<Ends> build_four_repressors() {
   clear_test_network();
   const char* names[] = {"A", "B", "C", "D"};
   for (const char* node : names)
-    add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {std::string(node) == "C" ? 0.5 : 1, 2, 1}}});
+    add_test_node(node,
+                  {{"beta", {1, 2, 1}}, {"delta", {std::string(node) == "C" ? 0.5 : 1, 2, 1}}});
   std::vector<Ends> links;
   for (int s = 0; s < 4; ++s)
     for (int t = 0; t < 4; ++t) {
       if (s == t) continue;
       const bool varied_eta = (s == 0 && t == 1) || (s == 3 && t == 1);
-      add_test_link(names[s], '-', names[t],
-                    {{"alpha", {1.5, 2, 1.5}},
-                     {"gamma", s == 1 && t == 0 ? std::vector<double>{0.25, 2, 0.5}
-                                                : std::vector<double>{0.5, 2, 0.5}},
-                     {"eta", varied_eta ? std::vector<double>{2, 2, 4} : std::vector<double>{4, 2, 4}}});
+      add_test_link(
+          names[s], '-', names[t],
+          {{"alpha", {1.5, 2, 1.5}},
+           {"gamma", s == 1 && t == 0 ? std::vector<double>{0.25, 2, 0.5}
+                                      : std::vector<double>{0.5, 2, 0.5}},
+           {"eta", varied_eta ? std::vector<double>{2, 2, 4} : std::vector<double>{4, 2, 4}}});
       links.push_back({s, t, true});
     }
   return links;
@@ -192,7 +184,8 @@ std::vector<Ends> build_self_activating_triad() {
 std::vector<Ends> build_coupled_toggles() {
   clear_test_network();
   for (const char* node : {"A", "B", "D"}) {
-    if (std::string(node) == "D") add_test_node("C", {{"beta", {0.2, 2, 0.4}}, {"delta", {1, 2, 1}}});
+    if (std::string(node) == "D")
+      add_test_node("C", {{"beta", {0.2, 2, 0.4}}, {"delta", {1, 2, 1}}});
     add_test_node(node, {{"beta", {1, 2, 1}}, {"delta", {1, 2, 1}}});
   }
   add_test_link("A", '-', "B", Fixed(3, 1, 3));
@@ -261,10 +254,11 @@ TEST(StatesSearch, TheMissedStatesOfTheExamples) {
     run_module_and_search();
     const ReferenceModel model = model_of(4, links);
     // delta_C, gamma of B -| A, eta of A -| B and of D -| B
-    const Row* row = row_with(rows_and_states(), {{model.delta[2], 0.5},
-                                                  {model.links[3].gamma, 0.25},
-                                                  {model.links[0].eta, 2},
-                                                  {model.links[10].eta, 2}});
+    const std::vector<Row> rows = rows_and_states();
+    const Row* row = row_with(rows, {{model.delta[2], 0.5},
+                                     {model.links[3].gamma, 0.25},
+                                     {model.links[0].eta, 2},
+                                     {model.links[10].eta, 2}});
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->states.size(), 4u);
     EXPECT_TRUE(listed(row->states, {3.3499059, 0.0735486525, 0.00334683718, 0.00167341859}));
@@ -276,8 +270,8 @@ TEST(StatesSearch, TheMissedStatesOfTheExamples) {
     number_of_CPUs = 2;
     run_module_and_search();
     const ReferenceModel model = model_of(4, links);
-    const Row* row =
-        row_with(rows_and_states(), {{model.beta[2], 0.2}, {model.links[4].eta, 3}});
+    const std::vector<Row> rows = rows_and_states();
+    const Row* row = row_with(rows, {{model.beta[2], 0.2}, {model.links[4].eta, 3}});
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->states.size(), 4u);
     EXPECT_TRUE(listed(row->states, {0.107528641, 2.99627476, 0.462334434, 2.97098399}));
@@ -307,11 +301,15 @@ TEST(StatesSearch, RingNearItsOnsetRangesOnTheCycle) {
   run_module_and_search();
   const ReferenceModel ring = model_of(3, {{0, 1, true}, {1, 2, true}, {2, 0, true}});
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
-  const std::vector<std::string> lines = split_lines(read_file("RESULTS/Oscillations.dat"));
+  const std::vector<std::vector<std::string>> lines = tsv_rows(
+      "RESULTS/Oscillations.dat", "row\tperiod\tA_min\tA_max\tB_min\tB_max\tC_min\tC_max\tnote");
   ASSERT_EQ(lines.size(), 2u);
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    const Vector numbers = line_numbers(line);
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line[0]);
+    // a measured period leaves the note empty
+    EXPECT_EQ(line.back(), "");
+    Vector numbers;
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) numbers.push_back(std::stod(line[k]));
     ASSERT_EQ(numbers.size(), 8u);
     const std::string& row = table[static_cast<std::size_t>(numbers[0]) - 1];
     const Vector set = line_numbers(row.substr(0, row.find('\t')));
@@ -344,8 +342,8 @@ namespace {
 TEST(StatesSearch, TwinsEndOnTheSaddleBetweenMirroredStates) {
   // source by source, and in an order whose products of the twins' terms are taken in
   // different orders (A into C first, B into D first)
-  for (const char* order : {"AB AC AD BA BC BD CA CB CD DA DB DC",
-                            "AC CB DB AB CA DC BC BD AD CD DA BA"}) {
+  for (const char* order :
+       {"AB AC AD BA BC BD CA CB CD DA DB DC", "AC CB DB AB CA DC BC BD AD CD DA BA"}) {
     SCOPED_TRACE(order);
     ScratchDir dir;
     clear_test_network();
@@ -357,10 +355,11 @@ TEST(StatesSearch, TwinsEndOnTheSaddleBetweenMirroredStates) {
       const int s = order[at] - 'A', t = order[at + 1] - 'A';
       // eta of A -| B as well would leave a saddle of the twins' own equations in their way
       const bool varied = s == 3 && t == 1;
-      add_test_link(std::string(1, order[at]), '-', std::string(1, order[at + 1]),
-                    {{"alpha", {1.5, 2, 1.5}},
-                     {"gamma", {0.5, 2, 0.5}},
-                     {"eta", varied ? std::vector<double>{2, 2, 4} : std::vector<double>{4, 2, 4}}});
+      add_test_link(
+          std::string(1, order[at]), '-', std::string(1, order[at + 1]),
+          {{"alpha", {1.5, 2, 1.5}},
+           {"gamma", {0.5, 2, 0.5}},
+           {"eta", varied ? std::vector<double>{2, 2, 4} : std::vector<double>{4, 2, 4}}});
       links.push_back({s, t, true});
       if (order[at + 2] == '\0') break;
     }
@@ -369,8 +368,7 @@ TEST(StatesSearch, TwinsEndOnTheSaddleBetweenMirroredStates) {
     const ReferenceModel model = model_of(4, links);
     const std::vector<Row> rows = rows_and_states();
     const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
-    const std::vector<std::string> status =
-        split_lines(read_file("RESULTS/SteadyState_status.dat"));
+    const std::vector<std::string> status = status_words();
     ASSERT_EQ(rows.size(), 4u);
     ASSERT_EQ(status.size(), rows.size());
     std::vector<Vector> sets;

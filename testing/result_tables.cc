@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "network/tables.h"
 #include "testing/helpers.h"
 
 namespace {
@@ -43,4 +44,23 @@ std::vector<std::string> status_words(const std::string& path) {
     words.push_back(row[2].empty() ? row[1] : row[1] + " " + row[2]);
   }
   return words;
+}
+
+std::vector<std::vector<std::vector<double>>> states_by_row(std::size_t rows) {
+  std::vector<std::vector<std::vector<double>>> states(rows);
+  std::size_t last = 0;
+  std::string header = "row\tstate";
+  for (const std::string& node : NODE_NAME) header += "\t" + node;
+  for (const std::vector<std::string>& line : tsv_rows("RESULTS/SteadyState_states.dat", header)) {
+    const std::size_t row = std::stoul(line.at(0));
+    EXPECT_GE(row, last);
+    EXPECT_LE(row, rows);
+    if (row < 1 || row > rows) continue;
+    last = row;
+    EXPECT_EQ(line.at(1), std::to_string(states[row - 1].size() + 1)) << "row " << row;
+    std::vector<double> state;
+    for (std::size_t k = 2; k < line.size(); ++k) state.push_back(std::stod(line[k]));
+    states[row - 1].push_back(state);
+  }
+  return states;
 }

@@ -13,3 +13,8 @@ std::vector<std::vector<std::string>> tsv_rows(const std::string& path,
 // Each row's status of RESULTS/SteadyState_status.dat (or `path`) as one text, "settled" or
 // "oscillation not-settled"; rows not numbered 1, 2, … in order fail the test.
 std::vector<std::string> status_words(const std::string& path = "RESULTS/SteadyState_status.dat");
+
+// Every row's states from RESULTS/SteadyState_states.dat, one line a state: "row TAB state TAB
+// value…" under the header of the nodes of the tables, the rows in order and a row's states
+// numbered from 1; anything else fails the test. One list of states for each of `rows` rows.
+std::vector<std::vector<std::vector<double>>> states_by_row(std::size_t rows);

@@ -59,7 +59,8 @@ std::vector<std::vector<double>> scipy_reference(const ReferenceModel& model,
 std::vector<std::vector<std::vector<double>>> scipy_multistart(
     const ReferenceModel& model, const std::vector<std::vector<double>>& sets) {
   std::string json;
-  for (const std::vector<double>& p : sets) json += (json.empty() ? "" : ",") + model_json(model, p) + "}";
+  for (const std::vector<double>& p : sets)
+    json += (json.empty() ? "" : ",") + model_json(model, p) + "}";
   std::vector<std::vector<std::vector<double>>> states;
   for (const std::string& line : run_script("{\"sets\":[" + json + "],\"ask\":\"multistart\"}")) {
     if (line.rfind("set ", 0) == 0)
