@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -256,6 +257,14 @@ std::string steady_states(const std::string& states_note) {
             number_cell(number_text(count)) + number_cell(share) + "</tr>\n";
   }
   text += "</table>\n";
+  const auto saddles = std::find_if(s.statuses.begin(), s.statuses.end(), [](const auto& entry) {
+    return entry.first == "unstable-point" && entry.second > 0;
+  });
+  if (saddles != s.statuses.end())
+    text += paragraph(
+        "<code>unstable-point</code>: the trajectory from zero ends on a saddle, for example "
+        "between two states that mirror each other in nodes that share an equation; the row "
+        "has zeros, and its stable states are in <code>RESULTS/SteadyState_states.dat</code>.");
   if (s.without == 0) {
     text += paragraph("Every condition has a steady state.");
   } else {

@@ -39,4 +39,21 @@ TEST(ReportPage, AFullDiskLeavesThePageBeforeAndSaysSo) {
   EXPECT_FALSE(file_exists("RESULTS/report.html.part"));
 }
 
+// The statuses' table, and what `unstable-point` means where some row has it.
+TEST(ReportPage, SaysWhatAnUnstablePointIs) {
+  ScratchDir dir;
+  build_example_network();
+  RunRecord run;
+  run.input_path = "example.inp";
+  const std::string meaning =
+      "<code>unstable-point</code>: the trajectory from zero ends on a saddle";
+  ASSERT_EQ(mkdir("RESULTS", 0755), 0);
+  write_file("RESULTS/SteadyState_status.dat",
+             "row\tstatus\treason\n1\tsettled\t\n2\tsolved-again\tresidual\n");
+  EXPECT_EQ(report_html(run).find(meaning), std::string::npos);
+  write_file("RESULTS/SteadyState_status.dat",
+             "row\tstatus\treason\n1\tsettled\t\n2\tunstable-point\tbasin\n");
+  EXPECT_NE(report_html(run).find(meaning), std::string::npos);
+}
+
 }  // namespace

@@ -45,9 +45,10 @@ use N. In a batch job, for example: --cpus "$SLURM_NTASKS".
 interrupted or timed out), without asking: it keeps what that run finished
 and runs only what remains; the results are those of a run never stopped.
 It needs the same input file content and CPU count as the stopped run.
---states K (or --states=K) starts the search for every stable steady
-state of every condition from K points instead of 16 (0: no search); it
-is made for networks with a positive circuit (see README.md).
+--states K (or --states=K) searches every condition for every stable
+steady state from the box's vertices and then rounds of K spread points
+instead of 16 (0: no search), until a round finds nothing new or 8 rounds;
+it is made for networks with a positive circuit (see README.md).
 --strict refuses a link that names an undeclared node (status @format@).
 --sample N (or --sample=N) screens N points of a Sobol' sequence in
 Saltelli's radial design instead of the grid: every parameter with more
