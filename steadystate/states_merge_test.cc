@@ -112,3 +112,21 @@ TEST(StatesMerge, OscillationsAloneWithoutTheSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process's line "r C" before row r's states: the row is counted as capped, its states are
+// merged as any row's, and the first of the capped rows are named (from 1, in row order).
+TEST(StatesMerge, RowsAtTheSearchCapAreCountedAndNamed) {
+  ScratchDir dir;
+  prepare({"0 C\n0 S 1\t 0.5 1.5\n2 C\n2 S 0\n", "1 S 2\t 1 2\t 3 4\n3 S 0\n3 O - damped\n"});
+  const StatesMerge merge = merge_states(2, 4, true);
+  EXPECT_TRUE(merge.unfinished.empty());
+  EXPECT_EQ(merge.unwritten, "");
+  EXPECT_EQ(merge.counts.capped, 2);
+  EXPECT_EQ(merge.counts.first_capped, (std::vector<std::int64_t>{1, 3}));
+  EXPECT_EQ(read_file("RESULTS/SteadyState_states.dat"),
+            std::string(kStatesHeader) + "1\t1\t0.5\t1.5\n2\t1\t1\t2\n2\t2\t3\t4\n");
+}
+
+}  // namespace

@@ -497,3 +497,27 @@ TEST(States, AnOscillatingRowOfANetworkWithoutCircuitsHasItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows whose search stopped at its cap, as the processes' answers filed in module_SSODE
+// name them: the console's line after the counts, also when a resumed run prints them again.
+TEST(States, TheRowsAtTheCapAreNamed) {
+  ScratchDir dir;
+  build_toggle_switch();
+  ASSERT_EQ(run_program("mkdir -p RESULTS module_SSODE && touch module_SSODE/STATES").status, 0);
+  write_file("RESULTS/SteadyState_states.dat", "row\tstate\tA\tB\n1\t1\t1\t2\n1\t2\t2\t1\n");
+  write_file("RESULTS/Oscillations.dat", "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n");
+  write_file("module_SSODE/states_CPU1", "0 C\n0 S 2\t 1 2\t 2 1\n2 S 0\n");
+  write_file("module_SSODE/states_CPU2", "1 S 0\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(report_every_steady_state(4).note, "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Steady states: 1 conditions with two or more stable states, 0 oscillating "
+            "(RESULTS/SteadyState_states.dat, RESULTS/Oscillations.dat)\n"
+            "  -> the search stopped at its cap of 8 rounds of 4 starts, the last still finding "
+            "states, in 1 condition (row 1): they may have more stable states; --states K for "
+            "more starts a round\n\n");
+}
+
+}  // namespace
