@@ -257,42 +257,62 @@ if(a < level && b >= level) at.push_back(times[k-1] + (times[k] - times[k-1])*(l
 // swings: the trajectory from zero settles), "no-steady-period" (the period kept changing).
 const char *no_period = "";
 
-// Every node's minimum and maximum over one period from t, from `samples`
-// samples, each extreme refined by the parabola through it and its two
-// neighbours (the sampled one is low by about (pi/samples)^2/2 of the swing).
-bool period_range(double& t, vector<double>& y, double period, int samples, vector<double>& low, vector<double>& high){
-vector<vector<double> > values(N, vector<double>(samples + 1));
+// The trajectory from `from` at time `start` to time `at`, in `y`.
+gsl_odeiv2_driver *probe_driver;
+bool probe(const vector<double>& from, double start, double at, vector<double>& y){
+y = from;
+if(at <= start) return true;
+gsl_odeiv2_driver_reset(probe_driver); gsl_odeiv2_driver_reset_hstart(probe_driver, (at - start)/4);
+double t = start;
+return gsl_odeiv2_driver_apply(probe_driver, &t, at, y.data()) == GSL_SUCCESS;}
+
+// Every node's minimum and maximum over one period from t, the trajectory
+// followed step by step: where a node's rate changes sign within a step,
+// the time of its extreme is found by regula falsi (the Illinois variant)
+// on the step, integrating again from the step's start. The extremes so
+// hold at the stepper's tolerance whatever the phase the period starts at.
+bool period_range(double& t, vector<double>& y, double period, vector<double>& low, vector<double>& high){
+gsl_odeiv2_driver *d = explicit_driver;
+const double end = t + period;
+low = y; high = y;
+vector<double> before(N), f_before(N), f_after(N), at(N), f_at(N);
+evaluate(y.data(), f_before.data(), NULL);
+double h = d->h;
+while(t < end){
+before = y;
 const double start = t;
-for(int x = 0; x < N; x++) values[x][0] = y[x];
-for(int k = 1; k <= samples; k++){
-if(gsl_odeiv2_driver_apply(explicit_driver, &t, start + period*k/samples, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
-for(int x = 0; x < N; x++) values[x][k] = y[x];}
-low.assign(N, 0); high.assign(N, 0);
+if(gsl_odeiv2_evolve_apply(d->e, d->c, d->s, d->sys, &t, end, &h, y.data()) != GSL_SUCCESS){no_period = "integration-failed"; return false;}
+evaluate(y.data(), f_after.data(), NULL);
 for(int x = 0; x < N; x++){
-const vector<double>& v = values[x];
-for(int sign = -1; sign <= 1; sign += 2){
-int best = 0;
-for(int k = 1; k < samples; k++) if(sign*v[k] > sign*v[best]) best = k;
-// the samples wrap: sample `samples` is sample 0 a period on
-const double before = v[best > 0 ? best - 1 : samples - 1], at = v[best], after = v[best + 1];
-const double curvature = before - 2*at + after;
-double extreme = at;
-if(sign*curvature < 0) extreme = at - (after - before)*(after - before)/(8*curvature);
-if(sign < 0) low[x] = extreme; else high[x] = extreme;}}
+if(y[x] < low[x]) low[x] = y[x];
+if(y[x] > high[x]) high[x] = y[x];
+if(!(f_before[x]*f_after[x] < 0)) continue;
+double a = 0, b = t - start, fa = f_before[x], fb = f_after[x];
+for(int iteration = 0; iteration < 60 && b - a > 1e-13*(t > 1 ? t : 1); iteration++){
+const double c = b - fb*(b - a)/(fb - fa);
+if(!probe(before, start, start + c, at)){no_period = "integration-failed"; return false;}
+evaluate(at.data(), f_at.data(), NULL);
+if(at[x] < low[x]) low[x] = at[x];
+if(at[x] > high[x]) high[x] = at[x];
+if(f_at[x] == 0) break;
+if((f_at[x] < 0) == (fb < 0)){b = c; fb = f_at[x]; fa /= 2;}
+else{a = c; fa = f_at[x]; fb /= 2;}}}
+f_before.swap(f_after);}
+d->h = h;
 return true;}
 
 // Follows the trajectory at t period by period until it is on its cycle:
 // near the onset of a small cycle the period repeats long before the swing
 // stops changing. The ranges of successive periods close in geometrically;
 // the trajectory is on the cycle when what their change leaves to come is
-// below 1e-8 of every node's swing, or the change itself below 1e-10 of
-// it. At most 20000 periods: false when it is not on the cycle by then (its
-// swing kept changing: no steady period).
+// below 1e-8 of every node's swing, or when the change, below 1e-9, stops
+// shrinking (the stepper's floor). At most 20000 periods: false when it is
+// not on the cycle by then (its swing kept changing: no steady period).
 bool on_the_cycle(double& t, vector<double>& y, double period){
 vector<double> low, high, last_low, last_high;
 double last_change = INFINITY;
 for(int round = 0; round < 20000; round++){
-if(!period_range(t, y, period, 1024, low, high)) return false;
+if(!period_range(t, y, period, low, high)) return false;
 if(!last_low.empty()){
 double change = 0;
 for(int x = 0; x < N; x++){
@@ -300,7 +320,7 @@ const double swing = fmax(high[x] - low[x], 1e-12*fabs(high[x]) + 1e-300);
 change = fmax(change, fmax(fabs(low[x] - last_low[x]), fabs(high[x] - last_high[x]))/swing);}
 // the ratio of two successive changes: three periods at least
 const double ratio = last_change < INFINITY ? change/last_change : 1;
-if(change <= 1e-10 || (ratio < 1 && change*ratio/(1 - ratio) <= 1e-8)) return true;
+if(ratio < 1 ? change*ratio/(1 - ratio) <= 1e-8 : change <= 1e-9 && last_change < INFINITY) return true;
 last_change = change;}
 last_low.swap(low); last_high.swap(high);}
 no_period = "no-steady-period";
@@ -308,8 +328,8 @@ return false;}
 
 // The limit cycle the trajectory from zero reaches: its period (relative
 // 1e-6 between two successive windows of samples) and, once the trajectory
-// is on the cycle, every node's minimum and maximum over one period from
-// 8192 samples. False when no steady period shows.
+// is on the cycle, every node's minimum and maximum over one period. False
+// when no steady period shows.
 bool limit_cycle(double& period, vector<double>& low, vector<double>& high){
 vector<double> y(N, 0);
 double t = 0, slowest = *decay[0];
@@ -339,7 +359,7 @@ if(at.size() > 65){window /= 2; previous = 0; continue;}
 const double estimate = (at.back() - at.front())/(at.size() - 1);
 if(previous > 0 && fabs(estimate - previous) <= 1e-6*estimate){
 period = estimate;
-return on_the_cycle(t, y, period) && period_range(t, y, period, 8192, low, high);}
+return on_the_cycle(t, y, period) && period_range(t, y, period, low, high);}
 previous = estimate;}
 no_period = "no-steady-period";
 return false;}
@@ -359,6 +379,7 @@ eigen_workspace = gsl_eigen_nonsymm_alloc(N > 0 ? N : 1);
 hybrid = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_hybridsj, N > 0 ? N : 1);
 newton = gsl_multiroot_fdfsolver_alloc(gsl_multiroot_fdfsolver_newton, N > 0 ? N : 1);
 explicit_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-6, 1e-12, 1e-10);
+probe_driver = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-6, 1e-12, 1e-10);
 loose_explicit = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_rkf45, 1e-3, 1e-9, 1e-6);
 loose_stiff = gsl_odeiv2_driver_alloc_y_new(&ode, gsl_odeiv2_step_msbdf, 1e-3, 1e-9, 1e-6);
 gsl_odeiv2_driver_set_nmax(explicit_driver, 2000000);
