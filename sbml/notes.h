@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "network/characters.h"
+
 // A <body> in the XHTML namespace with one <p> per paragraph that is not
 // empty. Every text reads back as given, except that bytes which are no
-// UTF-8, or no character XML allows, become U+FFFD.
+// UTF-8, or no character XML allows, become U+FFFD (xml_characters).
 XMLNode notes_body(const std::vector<std::string>& paragraphs);
-
-// The text as XML character data can carry it: the replacement above.
-std::string xml_characters(const std::string& text);
