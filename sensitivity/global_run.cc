@@ -37,7 +37,7 @@ const std::size_t kMostCellsWithValues = 20;
 // runfile_GlobalSensitivity.r, run by R in module_SENS. @with_values@ is TRUE or FALSE. The
 // colour scale goes from 0 to 1 whatever the values; a cell's value is written dark on the
 // light colours and light on the dark ones. The margins follow the longest names, the image
-// the number of cells.
+// the number of cells: each cell at least 40 × 24 pixels, which the page shows as they are.
 const char kHeatmapTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  Heatmaps of the global sensitivity indices: every node by every varied parameter
 table <- read.delim("../RESULTS/GlobalSensitivity.dat", colClasses="character", na.strings=character(0), check.names=FALSE)
@@ -47,15 +47,19 @@ parameters <- unique(table$parameter)
 label <- function(names) ifelse(nchar(names) > 24, paste0(substr(names, 1, 21), "..."), names)
 with_values <- @with_values@
 colours <- hcl.colors(100, "YlOrRd", rev=TRUE)
-heatmap <- function(column, file, title) {
+# The names' widths on a device like the plots' own.
+png(filename=tempfile(fileext=".png"), width=480, height=480, pointsize=12)
+bottom <- max(strwidth(label(parameters), units="inches")) + 0.5
+left <- max(strwidth(label(nodes), units="inches")) + 0.4
+invisible(dev.off())
+heatmap <- function(column, file, title, bar_title) {
   values <- matrix(as.numeric(table[[column]]), nrow=length(nodes), ncol=length(parameters), byrow=TRUE)
   shown <- pmin(pmax(values, 0), 1)
-  width <- max(480, 260 + 40 * length(parameters))
-  height <- max(480, 180 + 24 * length(nodes))
+  # Cells of at least 40 x 24 pixels besides the margins and the colour bar (72 pixels an inch).
+  width <- max(480, ceiling((left + 0.1) * 72) + 40 * length(parameters) + 120)
+  height <- max(480, ceiling((bottom + 0.7) * 72) + 24 * length(nodes))
   png(filename=file, width=width, height=height, pointsize=12)
   layout(matrix(1:2, nrow=1), widths=c(width - 120, 120))
-  bottom <- max(strwidth(label(parameters), units="inches")) + 0.5
-  left <- max(strwidth(label(nodes), units="inches")) + 0.4
   par(mai=c(bottom, left, 0.7, 0.1))
   # Rows from the top in the table's order.
   rows <- rev(seq_along(nodes))
@@ -72,10 +76,11 @@ heatmap <- function(column, file, title) {
   image(x=c(0, 1), y=seq(0, 1, length.out=101), z=matrix(seq(0.005, 0.995, length.out=100), nrow=1), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
   axis(4, at=seq(0, 1, 0.2), las=1)
   box()
+  title(main=bar_title, cex.main=0.9, font.main=1)
   dev.off()
 }
-heatmap("ST", "../RESULTS/GlobalSensitivity_ST.png", "Total index ST of each node's steady state")
-heatmap("S1", "../RESULTS/GlobalSensitivity_S1.png", "First-order index S1 of each node's steady state")
+heatmap("ST", "../RESULTS/GlobalSensitivity_ST.png", "Total index ST of each node's steady state", "ST: share of\nthe variance")
+heatmap("S1", "../RESULTS/GlobalSensitivity_S1.png", "First-order index S1 of each node's steady state", "S1: share of\nthe variance")
 )R";
 
 // The number of threads for the nodes: the run's threads, no more than the nodes.
