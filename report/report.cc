@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "design/design.h"
+#include "network/characters.h"
 #include "network/columns.h"
 #include "network/expand.h"
 #include "network/format.h"
 #include "network/tables.h"
 #include "report/html.h"
+#include "report/landscape.h"
+#include "report/landscape_section.h"
 #include "report/results.h"
 #include "runner/replacing_file.h"
 
@@ -39,10 +42,11 @@ body { font-family: sans-serif; line-height: 1.4; color: #222; max-width: 62rem;
 h1 { font-size: 1.6rem; margin-bottom: 0.3rem; }
 h2 { font-size: 1.25rem; border-bottom: 1px solid #ccc; padding-bottom: 0.2rem; margin-top: 2rem; }
 h3 { font-size: 1.05rem; }
-table { border-collapse: collapse; margin: 0.5rem 0; }
+body { overflow-wrap: anywhere; }
+table { border-collapse: collapse; margin: 0.5rem 0; display: block; max-width: 100%; overflow-x: auto; overflow-wrap: normal; }
 th, td { border: 1px solid #ccc; padding: 0.2rem 0.5rem; text-align: left; vertical-align: top; }
 td.number, th.number { text-align: right; font-variant-numeric: tabular-nums; }
-dl.run { display: grid; grid-template-columns: max-content auto; gap: 0.1rem 1rem; }
+dl.run { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: 0.1rem 1rem; }
 dl.run dt { font-weight: bold; }
 dl.run dd { margin: 0; }
 code { font-size: 0.95em; }
@@ -51,6 +55,14 @@ code { font-size: 0.95em; }
 figure { margin: 0; width: 20rem; }
 figure img { width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { font-size: 0.9rem; color: #444; }
+figure.cells, figure.wide { width: auto; max-width: 100%; }
+figure.line { width: 28rem; max-width: 100%; }
+.cells .scroll { overflow-x: auto; }
+.cells img { width: auto; max-width: none; }
+details { margin: 0.3rem 0 1rem; }
+summary { cursor: pointer; color: #444; }
+.warning { color: #8a4b00; }
+td.meaning { color: #444; }
 .skipped, .missing { color: #8a4b00; }
 .incomplete { color: #a00; font-weight: bold; }
 @@media print {
@@ -58,7 +70,8 @@ figcaption { font-size: 0.9rem; color: #444; }
   body { max-width: none; padding: 0; font-size: 10pt; }
   h2 { break-after: avoid; }
   table, figure, .diagram { break-inside: avoid; }
-  figure { width: 48%; }
+  figure, figure.line { width: 48%; }
+  figure.cells { width: auto; }
   .diagram svg { max-height: 12cm; }
 }
 </style>
@@ -81,6 +94,10 @@ figcaption { font-size: 0.9rem; color: #444; }
 <h2>Steady states</h2>
 @steady_states@
 </section>
+<section id="landscape">
+<h2>Where in the parameter space</h2>
+@landscape@
+</section>
 <section id="global-sensitivity">
 <h2>Global sensitivity</h2>
 @global_sensitivity@
@@ -97,22 +114,6 @@ figcaption { font-size: 0.9rem; color: #444; }
 </body>
 </html>
 )HTML";
-
-std::string paragraph(const std::string& text) { return "<p>" + text + "</p>"; }
-
-std::string number_text(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return (n < 0 ? "-" : "") + out;
-}
-
-std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
-std::string number_cell(const std::string& text) {
-  return "<td class=\"number\">" + text + "</td>";
-}
 
 std::string title_text() {
   for (const std::string& comment : NETWORK_COMMENTS)
@@ -237,6 +238,21 @@ std::string varied_values(const std::vector<std::string>& set) {
   return text.empty() ? "nothing varied" : text;
 }
 
+// What a status of the check of the rows means, as the README explains it.
+std::string status_meaning(const std::string& status) {
+  static const std::pair<const char*, const char*> kMeanings[] = {
+      {"settled", "the solver's steady state passed the check"},
+      {"solved-again", "the solver's row failed the check; the second pass found the steady state"},
+      {"oscillation", "the trajectory keeps oscillating: no stable steady state"},
+      {"unstable-point",
+       "the trajectory ended on an unstable point (a saddle): no stable steady state"},
+      {"not-converged", "no steady state was reached by the time limit"},
+      {"unchecked", "the check could not run for this row: nothing is known of it"}};
+  for (const auto& [word, meaning] : kMeanings)
+    if (status == word) return meaning;
+  return "";
+}
+
 // 4. Steady states: the statuses, the first conditions without one, the multistability counts
 // (or, from `states_note`, why no search for them was made).
 std::string steady_states(const std::string& states_note) {
@@ -249,12 +265,13 @@ std::string steady_states(const std::string& states_note) {
   for (const auto& entry : s.statuses) total += entry.second;
   std::string text =
       "<table>\n<tr><th>status</th><th class=\"number\">conditions</th><th "
-      "class=\"number\">share</th></tr>\n";
+      "class=\"number\">share</th><th>meaning</th></tr>\n";
   for (const auto& [status, count] : s.statuses) {
     char share[32];
     std::snprintf(share, sizeof share, "%.1f %%", total > 0 ? 100.0 * count / total : 0.0);
     text += "<tr>" + cell("<code>" + html_escape(status) + "</code>") +
-            number_cell(number_text(count)) + number_cell(share) + "</tr>\n";
+            number_cell(number_text(count)) + number_cell(share) + "<td class=\"meaning\">" +
+            status_meaning(status) + "</td></tr>\n";
   }
   text += "</table>\n";
   const auto saddles = std::find_if(s.statuses.begin(), s.statuses.end(), [](const auto& entry) {
@@ -278,6 +295,12 @@ std::string steady_states(const std::string& states_note) {
               cell("<code>" + html_escape(c.status) + "</code>") +
               cell(varied_values(c.parameters)) + "</tr>\n";
     text += "</table>\n";
+    text += paragraph(
+        "The word after the status says why the solver's row failed the check: "
+        "<code>blow-up</code> (its state became NaN or infinite), <code>not-settled</code> "
+        "(still changing at its time limit), <code>residual</code>, <code>negative</code>, "
+        "<code>unstable</code> or <code>basin</code>; the status says what the second pass "
+        "found.");
     struct stat info;
     if (stat("uncomplete_runs.par", &info) == 0)
       text += paragraph(
@@ -299,13 +322,6 @@ std::string steady_states(const std::string& states_note) {
   return text;
 }
 
-std::string embedded_or_note(const std::string& path, const std::string& alt) {
-  const std::string image = embedded_png(path, alt);
-  if (!image.empty()) return image;
-  return paragraph("<span class=\"missing\"><code>" + html_escape(path) +
-                   "</code> is missing.</span>");
-}
-
 // 5. Global sensitivity: the heatmaps and each node's largest total indices, when computed.
 std::string global_sensitivity() {
   const GlobalIndices g = read_global_indices(kLargestPerNode);
@@ -321,8 +337,8 @@ std::string global_sensitivity() {
       {"RESULTS/GlobalSensitivity_S1.png",
        "First-order index S1: the share the parameter causes alone."}};
   for (const auto& [path, caption] : maps)
-    text += "<figure>" + embedded_or_note(path, caption) + "<figcaption>" + caption +
-            "</figcaption></figure>\n";
+    text += "<figure class=\"cells\"><div class=\"scroll\">" + embedded_or_note(path, caption) +
+            "</div><figcaption>" + caption + "</figcaption></figure>\n";
   if (SCREEN_DESIGN.sampled) {
     const char caption[] =
         "The sampled indices S1 and ST of every node and factor with their 95 % bootstrap "
@@ -331,6 +347,18 @@ std::string global_sensitivity() {
             "<figcaption>" + caption + "</figcaption></figure>\n";
   }
   text += "</div>\n";
+  if (g.found && g.conditions >= 0) {
+    double screened = 1;
+    for (std::size_t index : varied_parameter_indexes())
+      screened *= screened_value_count(*parameters_in_column_order()[index].range);
+    const long long conditions = std::llround(screened);
+    if (g.conditions < conditions)
+      text += paragraph("<span class=\"warning\">" + number_text(conditions - g.conditions) +
+                        " of " + number_text(conditions) +
+                        " conditions left out of the global indices (no steady state): the grid "
+                        "is no longer balanced, the indices are approximate.</span>") +
+              "\n";
+  }
   if (g.found) {
     text +=
         "<table>\n<tr><th>node</th><th>largest total "
@@ -360,12 +388,10 @@ std::string local_sensitivity(const RunRecord& run) {
         "No local sensitivity: nothing was varied, or no two neighbouring conditions "
         "have steady states.");
   const std::vector<ColumnParameter> params = parameters_in_column_order();
-  const bool all = l.largest.size() == static_cast<std::size_t>(l.finite);
   std::string text = paragraph(
-      (all ? "All " + number_text(l.finite) + " finite log-sensitivities"
-           : "The " + std::to_string(l.largest.size()) + " largest |S| of " +
-                 number_text(l.finite) + " finite log-sensitivities") +
-      " S = ln(y&prime;/y) / ln(x&prime;/x), largest |S| first" +
+      "The largest |S| of each node and parameter, of " + number_text(l.finite) +
+      " finite log-sensitivities S = ln(y&prime;/y) / ln(x&prime;/x), largest first" +
+      (l.largest.size() == kListed ? " (the first " + std::to_string(kListed) + ")" : "") +
       (l.not_finite > 0 ? " (" + number_text(l.not_finite) +
                               " more are infinite or undefined: a steady state of 0 at one end)"
                         : "") +
@@ -434,19 +460,23 @@ std::string incomplete(const RunRecord& run) {
 
 }  // namespace
 
-LocalSummary read_local_sensitivities() { return read_largest_sensitivities(kListed); }
+LocalSummary read_local_sensitivities() { return read_largest_sensitivity_of_each_pair(kListed); }
 
 std::string report_html(const RunRecord& run) {
-  return expand(kPageTemplate, {{"title", html_escape(title_text())},
-                                {"run_facts", run_facts(run)},
-                                {"input_warnings", input_warnings()},
-                                {"diagram", diagram()},
-                                {"screen", screen()},
-                                {"steady_states", steady_states(run.states_note)},
-                                {"global_sensitivity", global_sensitivity()},
-                                {"local_sensitivity", local_sensitivity(run)},
-                                {"pca", pca(run)},
-                                {"incomplete", incomplete(run)}});
+  // Every text of the input and of the files reaches the page as UTF-8 can carry it.
+  return html_characters(
+      expand(kPageTemplate,
+             {{"title", html_escape(title_text())},
+              {"run_facts", run_facts(run)},
+              {"input_warnings", input_warnings()},
+              {"diagram", diagram()},
+              {"screen", screen()},
+              {"steady_states", steady_states(run.states_note)},
+              {"landscape", landscape_section(run.landscape ? *run.landscape : read_landscape())},
+              {"global_sensitivity", global_sensitivity()},
+              {"local_sensitivity", local_sensitivity(run)},
+              {"pca", pca(run)},
+              {"incomplete", incomplete(run)}}));
 }
 
 bool write_report(const RunRecord& run) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/landscape.h"
 #include "report/results.h"
 
 // A module of the run as the driver saw it.
@@ -30,9 +31,13 @@ struct RunRecord {
   // What the page shows of RESULTS/Sensitivity.dat, when the driver has read it already; of a
   // large screen the reading takes seconds, which the driver spends while the analyses run.
   std::optional<LocalSummary> local_sensitivities;
+  // What the page shows of where in the parameter space things happen, when the driver has
+  // counted it already (for the plots it has R draw meanwhile).
+  std::optional<Landscape> landscape;
 };
 
-// What the page shows of RESULTS/Sensitivity.dat: its largest |S| and its counts.
+// What the page shows of RESULTS/Sensitivity.dat: the largest |S| of each node and parameter,
+// and the counts.
 LocalSummary read_local_sensitivities();
 
 // The page of the run in the working directory.

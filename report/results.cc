@@ -40,6 +40,21 @@ std::vector<std::string> blocks(const std::string& line) {
   }
 }
 
+// The count of stable states of a line of SteadyState_states.dat, -1 for "-" or the search's
+// one-line note.
+int stable_state_count(const std::string& line) {
+  const std::string word = first_word(line);
+  char* end = nullptr;
+  const long count = std::strtol(word.c_str(), &end, 10);
+  return word.empty() || *end != '\0' ? -1 : static_cast<int>(count);
+}
+
+// The parameter index of a line's first label S[node,parameter] of RESULTS/Sensitivity.dat.
+std::size_t label_parameter(const std::string& line) {
+  const std::size_t comma = line.find(',');
+  return comma == std::string::npos ? 0 : std::strtoul(line.c_str() + comma + 1, nullptr, 10);
+}
+
 }  // namespace
 
 SteadyStateSummary read_steady_states(std::size_t first) {
@@ -165,10 +180,13 @@ GlobalIndices read_global_indices(std::size_t per_node) {
   const std::size_t node = column("node"), parameter = column("parameter"), st = column("ST");
   if (node == header.size() || parameter == header.size() || st == header.size()) return summary;
   summary.found = true;
+  const std::size_t conditions = column("conditions");
   std::vector<std::vector<std::pair<double, std::pair<std::string, std::string>>>> ranked;
   while (std::getline(table, line)) {
     const std::vector<std::string> cells = blocks(line);
     if (cells.size() < header.size()) continue;
+    if (conditions < header.size() && summary.conditions < 0)
+      summary.conditions = std::strtoll(cells[conditions].c_str(), nullptr, 10);
     if (summary.nodes.empty() || summary.nodes.back().node != cells[node]) {
       summary.nodes.push_back({cells[node], {}});
       ranked.emplace_back();
@@ -184,4 +202,149 @@ GlobalIndices read_global_indices(std::size_t per_node) {
       summary.nodes[n].largest.push_back(ranked[n][k].second);
   }
   return summary;
+}
+
+LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count) {
+  LocalSummary summary;
+  std::ifstream table("RESULTS/Sensitivity.dat");
+  if (!table) return summary;
+  summary.found = true;
+  // The largest of each parameter (outer) and node (inner) so far.
+  std::vector<std::vector<LocalSensitivity>> best;
+  std::string line;
+  while (std::getline(table, line)) {
+    // Blocks: labels, largest, sensitivities, start set, its states, end set, its states.
+    const std::size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) continue;
+    const std::size_t parameter = label_parameter(line.substr(0, t1));
+    if (parameter >= best.size()) best.resize(parameter + 1);
+    std::vector<LocalSensitivity>& of = best[parameter];
+    const std::size_t t3 = line.find('\t', t2 + 1);
+    std::istringstream values(line.substr(t2 + 1, t3 - t2 - 1));
+    std::size_t node = 0;
+    for (std::string text; values >> text; ++node) {
+      const double value = std::strtod(text.c_str(), nullptr);
+      if (!std::isfinite(value)) {
+        ++summary.not_finite;
+        continue;
+      }
+      ++summary.finite;
+      if (node >= of.size()) of.resize(node + 1, LocalSensitivity{-1, "", node, parameter, {}, {}});
+      if (!of[node].text.empty() && std::fabs(value) <= std::fabs(of[node].value)) continue;
+      LocalSensitivity& s = of[node];
+      s.value = value;
+      s.text = text;
+      s.node = node;
+      s.parameter = parameter;
+      const std::vector<std::string> parts = blocks(line);
+      if (parts.size() >= 6) {
+        s.start = fields(parts[3]);
+        s.end = fields(parts[5]);
+      }
+    }
+  }
+  for (const auto& of : best)
+    for (const LocalSensitivity& s : of)
+      if (!s.text.empty()) summary.largest.push_back(s);
+  std::stable_sort(summary.largest.begin(), summary.largest.end(),
+                   [](const LocalSensitivity& a, const LocalSensitivity& b) {
+                     return std::fabs(a.value) > std::fabs(b.value);
+                   });
+  if (summary.largest.size() > count) summary.largest.resize(count);
+  return summary;
+}
+
+bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nodes,
+                        const std::function<void(const ConditionRow&)>& take) {
+  std::ifstream table("RESULTS/SteadyState.dat");
+  if (!table) return false;
+  std::ifstream status("RESULTS/SteadyState_status.dat");
+  std::ifstream states("RESULTS/SteadyState_states.dat");
+  // The search's one-line note in place of the counts: no row has an answer.
+  std::string states_line;
+  bool counted = static_cast<bool>(std::getline(states, states_line));
+  if (counted && stable_state_count(states_line) < 0 && first_word(states_line) != "-")
+    counted = false;
+  std::size_t parameters = 0;
+  for (std::size_t column : columns) parameters = std::max(parameters, column + 1);
+  ConditionRow row;
+  row.values.resize(columns.size());
+  row.states.resize(nodes);
+  std::vector<double> fields_read;
+  std::string line, status_line;
+  bool first = true;
+  while (std::getline(table, line)) {
+    ++row.row;
+    row.status = std::getline(status, status_line) ? first_word(status_line) : "";
+    if (!first && counted && !std::getline(states, states_line)) counted = false;
+    first = false;
+    row.stable_states = counted ? stable_state_count(states_line) : -1;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    // The parameters as far as the last one asked for, then the states.
+    fields_read.clear();
+    const char* at = line.c_str();
+    const char* const block_end = at + tab;
+    while (fields_read.size() < parameters && at < block_end) {
+      char* end = nullptr;
+      const double value = std::strtod(at, &end);
+      if (end == at || end > block_end) break;
+      fields_read.push_back(value);
+      at = end;
+    }
+    if (fields_read.size() < parameters) continue;
+    for (std::size_t k = 0; k < columns.size(); ++k) row.values[k] = fields_read[columns[k]];
+    at = line.c_str() + tab + 1;
+    std::size_t node = 0;
+    for (; node < nodes; ++node) {
+      char* end = nullptr;
+      row.states[node] = std::strtod(at, &end);
+      if (end == at) break;
+      at = end;
+    }
+    if (node < nodes) continue;
+    take(row);
+  }
+  return true;
+}
+
+OscillationPeriods read_oscillation_periods() {
+  OscillationPeriods periods;
+  std::ifstream file("RESULTS/Oscillations.dat");
+  if (!file) return periods;
+  periods.found = true;
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::vector<std::string> words = fields(line);
+    if (words.size() < 2) continue;
+    char* end = nullptr;
+    const long long row = std::strtoll(words[0].c_str(), &end, 10);
+    if (*end != '\0') continue;
+    periods.rows.push_back({row, std::strtod(words[1].c_str(), nullptr)});
+  }
+  return periods;
+}
+
+LargestPair read_largest_pair() {
+  LargestPair pair;
+  std::ifstream table("RESULTS/GlobalSensitivity_pairs.dat");
+  std::string line;
+  if (!std::getline(table, line)) return pair;
+  const std::vector<std::string> header = blocks(line);
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t node = column("node"), first = column("parameter_1"),
+                    second = column("parameter_2"), s2 = column("S2");
+  if (std::max({node, first, second, s2}) >= header.size()) return pair;
+  double largest = -1;
+  while (std::getline(table, line)) {
+    const std::vector<std::string> cells = blocks(line);
+    if (cells.size() < header.size()) continue;
+    const double value = std::strtod(cells[s2].c_str(), nullptr);
+    if (!std::isfinite(value) || value <= largest) continue;
+    largest = value;
+    pair = {true, cells[node], cells[first], cells[second], cells[s2]};
+  }
+  return pair;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,5 +64,40 @@ struct NodeRanking {
 struct GlobalIndices {
   bool found = false;
   std::vector<NodeRanking> nodes;  // in the file's order of nodes
+  long long conditions = -1;       // the conditions the indices were computed over
 };
 GlobalIndices read_global_indices(std::size_t per_node);
+
+// The largest finite |S| of each node and parameter of RESULTS/Sensitivity.dat, the `count`
+// largest of them, largest first: a node and a parameter appear once.
+LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count);
+
+// One condition of RESULTS/SteadyState.dat with what the other tables say of it.
+struct ConditionRow {
+  long long row = 0;           // from 1
+  std::vector<double> values;  // the parameter columns asked for, in the order asked
+  std::vector<double> states;  // every node's steady state (all 0: none was reached)
+  std::string status;          // its word in SteadyState_status.dat; empty without one
+  int stable_states = -1;      // stable states the search found; -1 without an answer
+};
+
+// Calls `take` on every whole row of RESULTS/SteadyState.dat (`nodes` steady states after the
+// parameters), with its status and its count of stable states. False when the table is missing.
+bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nodes,
+                        const std::function<void(const ConditionRow&)>& take);
+
+// The period of every oscillating row of RESULTS/Oscillations.dat (NaN where it could not be
+// measured), in the file's order.
+struct OscillationPeriods {
+  bool found = false;
+  std::vector<std::pair<long long, double>> rows;  // row from 1, period
+};
+OscillationPeriods read_oscillation_periods();
+
+// The pair of varied parameters with the largest finite S2 of any node, from
+// RESULTS/GlobalSensitivity_pairs.dat.
+struct LargestPair {
+  bool found = false;
+  std::string node, first, second, s2;  // S2 as written
+};
+LargestPair read_largest_pair();

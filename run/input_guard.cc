@@ -56,7 +56,7 @@ RunNames names_a_run_writes_or_removes() {
         states_working_files(kAnyCount), sensitivity_working_files(indexes), pca_working_files(),
         resume_working_files()})
     names.files.insert(names.files.end(), list.begin(), list.end());
-  names.directories = {"RESULTS", "module_SSODE", "module_SENS", "module_PCA"};
+  names.directories = {"RESULTS", "module_SSODE", "module_SENS", "module_PCA", "module_REPORT"};
   return names;
 }
 

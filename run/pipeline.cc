@@ -23,6 +23,7 @@
 #include "pca/analysis.h"
 #include "pca/extract.h"
 #include "pca/pca_check.h"
+#include "report/landscape_plots.h"
 #include "report/report.h"
 #include "resultmap/column_table.h"
 #include "resultmap/resultmap.h"
@@ -207,6 +208,9 @@ class Analyses {
     }
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
+    // The page's maps and responses need the global indices' choice of parameters.
+    the_run.landscape = read_landscape();
+    page_plots_ = start_landscape_plots(*the_run.landscape);
     the_run.local_sensitivities = read_local_sensitivities();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
@@ -215,6 +219,12 @@ class Analyses {
                       (global.shortfall.empty() ? std::string(": see its lines in the run's output")
                                                 : ": " + global.shortfall);
     return complete;
+  }
+
+  // The page's plots, before the page is written.
+  void finish_page_plots() {
+    finish_landscape_plots(page_plots_);
+    page_plots_ = -1;
   }
 
   // The PCA's seconds from the start of the sensitivity table's extraction.
@@ -226,6 +236,7 @@ class Analyses {
 
  private:
   bool pca_;
+  int page_plots_ = -1;
   std::chrono::steady_clock::time_point since_;
 };
 
@@ -358,6 +369,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   run_stages(stages, resumed);
   the_run.skipped_steady_state = pca_skipped_plots("SteadyState");
   the_run.skipped_sensitivity = pca_skipped_plots("Sensitivity");
+  analyses.finish_page_plots();
   const bool page = write_report(the_run);
   remove_marker();
   std::cout << final_line(status, page) << std::endl;
