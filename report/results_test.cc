@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "network/format.h"
 #include "testing/helpers.h"
 
 namespace {
@@ -29,6 +31,7 @@ TEST(ReportResults, EachNodesLargestTotalIndicesInTheirOrder) {
   EXPECT_EQ(g.nodes[0].largest,
             (std::vector<std::pair<std::string, std::string>>{
                 {"gamma_AaB", "0.75"}, {"beta_A", "0.6"}, {"delta_A", "0.02"}}));
+  EXPECT_EQ(g.conditions, 8);
   EXPECT_EQ(g.nodes[1].largest, (std::vector<std::pair<std::string, std::string>>{
                                     {"gamma_AaB", "1"}, {"beta_A", "nan"}}));
   write_file("RESULTS/GlobalSensitivity.dat", "node\tparameter\tS1\n");
@@ -84,6 +87,78 @@ TEST(ReportResults, StatusesAndTheFirstConditionsWithout) {
   EXPECT_EQ(s.first_without[0].parameters, (std::vector<std::string>{"1", "4"}));
   EXPECT_EQ(s.first_without[1].row, 4);
   EXPECT_EQ(s.first_without[1].parameters, (std::vector<std::string>{"2", "4"}));
+}
+
+// Of 5 finite values of two parameters and two nodes, the largest |S| of each node and
+// parameter once, largest first; its line's two conditions with it.
+TEST(ReportResults, TheLargestSensitivityOfEachNodeAndParameter) {
+  ScratchDir dir;
+  EXPECT_FALSE(read_largest_sensitivity_of_each_pair(20).found);
+  run_program("mkdir RESULTS");
+  write_file("RESULTS/Sensitivity.dat",
+             " S[0,3] S[1,3]\t 2\t 2 -0.5\t 1 2\t 1 1\t 1 4\t 2 2\n"
+             " S[0,3] S[1,3]\t 3\t -3 inf\t 1 4\t 2 2\t 1 8\t 4 4\n"
+             " S[0,12] S[1,12]\t 9\t 0.25 nan\t 2 2\t 1 1\t 4 2\t 9 9\n");
+  LocalSummary l = read_largest_sensitivity_of_each_pair(20);
+  EXPECT_TRUE(l.found);
+  EXPECT_EQ(l.finite, 4);
+  EXPECT_EQ(l.not_finite, 2);
+  ASSERT_EQ(l.largest.size(), 3u);
+  EXPECT_EQ(l.largest[0].text, "-3");
+  EXPECT_EQ(l.largest[0].node, 0u);
+  EXPECT_EQ(l.largest[0].parameter, 3u);
+  EXPECT_EQ(l.largest[0].start, (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(l.largest[0].end, (std::vector<std::string>{"1", "8"}));
+  EXPECT_EQ(l.largest[1].text, "-0.5");
+  EXPECT_EQ(l.largest[1].node, 1u);
+  EXPECT_EQ(l.largest[2].text, "0.25");
+  EXPECT_EQ(l.largest[2].parameter, 12u);
+  EXPECT_EQ(read_largest_sensitivity_of_each_pair(1).largest.size(), 1u);
+}
+
+// The rows with their status and count of stable states, line by line; a line that is no
+// whole row is passed over, "-" counts nothing.
+TEST(ReportResults, EveryConditionWithWhatTheOtherTablesSay) {
+  ScratchDir dir;
+  EXPECT_FALSE(for_each_condition({0}, 1, [](const ConditionRow&) {}));
+  run_program("mkdir RESULTS");
+  write_file("RESULTS/SteadyState.dat", " 1 2 3 \t  0.5 6\n 1 4 \t  0 0\n 2 8 9 \t  7 8\n");
+  write_file("RESULTS/SteadyState_status.dat",
+             "settled\noscillation blow-up\nsolved-again basin\n");
+  write_file("RESULTS/SteadyState_states.dat", "2\t 0.5 6\t 9 9\n0\n-\n");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(for_each_condition({2, 0}, 2, [&](const ConditionRow& r) {
+    seen.push_back(std::to_string(r.row) + " " + format_double(r.values[0]) + " " +
+                   format_double(r.values[1]) + " " + format_double(r.states[1]) + " " + r.status +
+                   " " + std::to_string(r.stable_states));
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 3 1 6 settled 2", "3 9 2 8 solved-again -1"}));
+  write_file("RESULTS/SteadyState_states.dat", "No positive circuit: at most one steady state\n");
+  std::vector<int> counts;
+  for_each_condition({0}, 2, [&](const ConditionRow& r) { counts.push_back(r.stable_states); });
+  EXPECT_EQ(counts, (std::vector<int>{-1, -1, -1}));
+}
+
+TEST(ReportResults, PeriodsAndThePairOfTheLargestS2) {
+  ScratchDir dir;
+  EXPECT_FALSE(read_oscillation_periods().found);
+  EXPECT_FALSE(read_largest_pair().found);
+  run_program("mkdir RESULTS");
+  write_file("RESULTS/Oscillations.dat", "12\t3.5\t0 1\n40\tnan\n\n");
+  const OscillationPeriods p = read_oscillation_periods();
+  ASSERT_EQ(p.rows.size(), 2u);
+  EXPECT_EQ(p.rows[0], (std::pair<long long, double>{12, 3.5}));
+  EXPECT_EQ(p.rows[1].first, 40);
+  EXPECT_TRUE(std::isnan(p.rows[1].second));
+  write_file("RESULTS/GlobalSensitivity_pairs.dat",
+             "node\tparameter_1\tparameter_2\tS2\tS2_ln\nA\tx\ty\tnan\t1\nA\tx\tz\t0.2\t0\n"
+             "B\ty\tz\t0.25\t0\nB\tx\tz\t0.1\t0\n");
+  const LargestPair pair = read_largest_pair();
+  EXPECT_TRUE(pair.found);
+  EXPECT_EQ(pair.node + " " + pair.first + " " + pair.second + " " + pair.s2, "B y z 0.25");
+  write_file("RESULTS/GlobalSensitivity_pairs.dat",
+             "node\tparameter_1\tparameter_2\tS2\tS2_ln\nA\tx\ty\tnan\t1\n");
+  EXPECT_FALSE(read_largest_pair().found);
 }
 
 }  // namespace
