@@ -89,12 +89,25 @@ class ReportPage : public BinaryTest {
     EXPECT_NE(facts.find("\"svg\":1,"), std::string::npos) << facts;
     EXPECT_NE(facts.find("\"scripts\":0,\"external\":[]"), std::string::npos) << facts;
     EXPECT_EQ(dom.err.find("CONSOLE"), std::string::npos) << dom.err;
+    // In a window of 1,400 and of 400 pixels the document is no wider than the window: what is
+    // wide scrolls within its own box.
+    for (const char* frame : {"wide", "narrow"}) {
+      std::smatch width;
+      ASSERT_TRUE(std::regex_search(
+          facts, width, std::regex(std::string("\"") + frame + "\":\\[([0-9]+),([0-9]+)\\]")))
+          << facts;
+      EXPECT_GT(std::stoi(width[2]), 0) << frame;
+      EXPECT_LE(std::stoi(width[1]), std::stoi(width[2])) << frame << ": " << facts;
+    }
 
-    const RunResult shot = run_program(browser +
-                                       "--window-size=1280,4000 --screenshot=\"$PWD/"
-                                       "report.png\" \"file://$PWD/RESULTS/report.html\"");
-    ASSERT_EQ(shot.status, 0) << shot.err;
-    EXPECT_EQ(shot.err.find("CONSOLE"), std::string::npos) << shot.err;
+    // The screenshots at both widths, report.png and report-400.png.
+    for (const char* size : {"1400,4000 --screenshot=\"$PWD/report.png\"",
+                             "400,4000 --screenshot=\"$PWD/report-400.png\""}) {
+      const RunResult shot = run_program(browser + "--hide-scrollbars --window-size=" + size +
+                                         " \"file://$PWD/RESULTS/report.html\"");
+      ASSERT_EQ(shot.status, 0) << shot.err;
+      EXPECT_EQ(shot.err.find("CONSOLE"), std::string::npos) << shot.err;
+    }
     // Not blank: a good share of the pixels is not the white of the background, in many colours.
     const RunResult pixels = run_program(
         kPython +
@@ -104,12 +117,15 @@ class ReportPage : public BinaryTest {
     ASSERT_EQ(pixels.status, 0) << pixels.err;
     const std::vector<std::string> f = split_fields(pixels.out);
     ASSERT_EQ(f.size(), 3u) << pixels.out;
-    EXPECT_EQ(f[0], "1280");
+    EXPECT_EQ(f[0], "1400");
     EXPECT_GT(std::stoi(f[1]), 20) << "per mille of pixels drawn";
     EXPECT_GT(std::stoi(f[2]), 50) << "colours";
     // The test's own screenshot for the README, when asked for.
     if (const char* keep = std::getenv("PELMARIN_REPORT_SCREENSHOT")) {
       EXPECT_EQ(run_program("cp report.png " + shell_quote(keep)).status, 0);
+      EXPECT_EQ(
+          run_program("cp report-400.png " + shell_quote(std::string(keep) + ".400.png")).status,
+          0);
     }
   }
 
@@ -154,6 +170,12 @@ TEST_F(ReportPage, OfAScreenWithOscillations) {
   EXPECT_NE(html.find("more are infinite or undefined"), std::string::npos);
   // The global indices of the sensitivity module, their heatmaps embedded (checked above).
   EXPECT_NE(html.find("<tr><th>node</th><th>largest total index</th>"), std::string::npos);
+  // Where the ring oscillates, with the periods; each map, response and number checked above.
+  EXPECT_NE(html.find("<figure class=\"cells\" id=\"map-oscillating\">"), std::string::npos);
+  EXPECT_NE(html.find("<figure class=\"line\" id=\"periods\">"), std::string::npos);
+  EXPECT_NE(html.find("conditions left out of the global indices (no steady state): the grid is "
+                      "no longer balanced, the indices are approximate."),
+            std::string::npos);
   expect_browser_shows_it();
 }
 
@@ -170,6 +192,29 @@ TEST_F(ReportPage, OfABistableToggleSwitch) {
   EXPECT_TRUE(std::regex_search(
       page(), std::regex("Multistability search: [1-9][0-9]* conditions with two or more stable "
                          "steady states")));
+  // Where they are: the map of the bistable conditions (its shares checked above).
+  EXPECT_NE(page().find("<figure class=\"cells\" id=\"map-several_states\">"), std::string::npos);
+  expect_browser_shows_it();
+}
+
+// A comment holding a Latin-1 byte, a control character and markup: the page is valid UTF-8
+// (checked by check_report.py) with the bytes replaced and the markup as text.
+TEST_F(ReportPage, AnyBytesOfTheCommentGiveAValidPage) {
+  write_file("in.inp",
+             "#comment_start#\ncaf\351 \001 <script>alert(1)</script> <img src=x "
+             "onerror=alert(2)> &amp; done\n#comment_end#\n{\nA (beta[0.001:2:0.1];delta[1:2:1])\n}"
+             "\n[\nA + A" +
+                 std::string(kLink) + "]\nCPUs = 1\n");
+  const RunResult run = pelmarin("in.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(page_faults(5 << 20), "");
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string title = "caf" + r + " " + r +
+                            " &lt;script&gt;alert(1)&lt;/script&gt; &lt;img src=x "
+                            "onerror=alert(2)&gt; &amp;amp; done";
+  EXPECT_NE(page().find("<title>" + title + "</title>"), std::string::npos);
+  EXPECT_NE(page().find("<h1>" + title + "</h1>"), std::string::npos);
+  expect_browser_shows_it();
 }
 
 TEST_F(ReportPage, OfScreensThePCACannotAnalyseWhole) {

@@ -12,7 +12,14 @@ computed here independently: prints one line per fault, nothing when the page is
 - the 20 largest finite |S| of RESULTS/Sensitivity.dat;
 - each node's three largest total indices of RESULTS/GlobalSensitivity.dat, and the heatmaps;
 - every PCA plot of RESULTS embedded byte for byte, or in its place the skip line or that it is
-  missing.
+  missing;
+- the page is valid UTF-8 without a control character;
+- where things happen, recomputed with NumPy from the rows' own values: the pair of the maps (the
+  largest S2, or the first two varied parameters), the share of every kind of condition in every
+  cell, the maps drawn and not drawn; each node's parameter of the largest ST and the median,
+  lowest and highest steady state at each of its values; the count, range and median of the
+  periods;
+- the count of conditions the global indices left out, when some were.
 """
 import base64
 import math
@@ -22,6 +29,7 @@ import sys
 from collections import Counter
 
 import html5lib
+import numpy
 
 NS = "{http://www.w3.org/1999/xhtml}"
 faults = []
@@ -50,11 +58,205 @@ def section(root, ident):
     return None
 
 
+def close(a, b, digits=6):
+    """Whether the page's number a (printed with `digits` significant digits) is b."""
+    return abs(a - b) <= 10 ** (1 - digits) * max(abs(b), 1e-300)
+
+
+def parameter_names():
+    names = {}
+    text = open("RESULTS/resultmap.txt").read()
+    block = text.split("Parameter name and index:")[1].split("\n\n")[0]
+    for line in block.strip().splitlines():
+        name, index = line.split(" -> ")
+        names[int(index)] = name
+    return names
+
+
+def read_rows():
+    params, states = [], []
+    for line in open("RESULTS/SteadyState.dat"):
+        left, right = line.split("\t")
+        params.append([float(v) for v in left.split()])
+        states.append([float(v) for v in right.split()])
+    return numpy.array(params), numpy.array(states)
+
+
+def value_key(values, shown):
+    """The value among `values` that the page's six-digit text `shown` writes."""
+    for v in values:
+        if close(float(shown), v):
+            return v
+    return None
+
+
+def embedded(root, path):
+    data = base64.b64encode(open(path, "rb").read()).decode()
+    return any(i.get("src", "").endswith(data) for i in root.iter(NS + "img"))
+
+
+def check_landscape(root, raw):
+    land = section(root, "landscape")
+    if land is None:
+        return
+    params, states = read_rows()
+    names = parameter_names()
+    index_of = {n: i for i, n in names.items()}
+    varied = [i for i in range(params.shape[1]) if len(numpy.unique(params[:, i])) > 1]
+    statuses = [l.split()[0] if l.split() else "" for l in open("RESULTS/SteadyState_status.dat")]
+    firsts = [l.split()[0] if l.split() else "" for l in open("RESULTS/SteadyState_states.dat")]
+    counted = bool(firsts) and (firsts[0].isdigit() or firsts[0] == "-")
+    several = numpy.array([counted and f.isdigit() and int(f) >= 2 for f in firsts] if counted
+                          else [False] * len(statuses))
+    oscillating = numpy.array([s == "oscillation" for s in statuses])
+    without = numpy.array([s in ("oscillation", "unstable-point", "not-converged") for s in statuses])
+    steady = numpy.all(numpy.isfinite(states), axis=1) & numpy.any(states != 0, axis=1)
+
+    # The pair of the maps.
+    axes = varied[:2]
+    if os.path.exists("RESULTS/GlobalSensitivity_pairs.dat"):
+        lines = [l.rstrip("\n").split("\t") for l in open("RESULTS/GlobalSensitivity_pairs.dat")]
+        head = lines[0]
+        finite = [dict(zip(head, r)) for r in lines[1:] if math.isfinite(float(dict(zip(head, r))["S2"]))]
+        if finite:
+            top = max(float(r["S2"]) for r in finite)
+            first = [r for r in finite if float(r["S2"]) == top][0]
+            axes = [index_of[first["parameter_1"]], index_of[first["parameter_2"]]]
+    if varied:
+        said = text_of(land.find(NS + "p"))
+        wanted = "The maps are drawn over the levels of " + names[axes[0]]
+        if len(axes) > 1:
+            wanted += " (across) and %s (up)" % names[axes[1]]
+        if not said.startswith(wanted):
+            fault("maps: %r, not over %r" % (said, wanted))
+    kinds = [("several_states", several), ("oscillating", oscillating), ("without", without)]
+    figures = {f.get("id"): f for f in land.iter(NS + "figure")}
+    details = list(land.iter(NS + "details"))
+    for kind, flags in kinds:
+        drawn = bool(varied) and bool(flags.any()) and (kind != "several_states" or counted) and \
+            (kind != "without" or not numpy.array_equal(without, oscillating))
+        figure = figures.get("map-" + kind)
+        if drawn != (figure is not None):
+            fault("map of %s: drawn %s, on the page %s" % (kind, drawn, figure is not None))
+        if figure is None:
+            continue
+        if not embedded(figure, "RESULTS/Map_%s.png" % kind):
+            fault("RESULTS/Map_%s.png is not embedded as it is" % kind)
+        # Its table follows it.
+        table = [d for d in details if d.find(NS + "table") is not None and
+                 d.find(NS + "table").get("class") == "shares"][
+            [k for k, _ in kinds if figures.get("map-" + k) is not None].index(kind)]
+        rows = table_rows(table.find(NS + "table"))
+        xs = numpy.unique(params[:, axes[0]])
+        ys = numpy.unique(params[:, axes[1]]) if len(axes) > 1 else [None]
+        header = rows[0][1:]
+        if len(header) != len(xs) or len(rows) - 1 != len(ys):
+            fault("map of %s: %d x %d cells, the screen %d x %d" % (kind, len(header), len(rows) - 1, len(xs), len(ys)))
+            continue
+        for row in rows[1:]:
+            y = value_key(ys, row[0]) if len(axes) > 1 else None
+            for shown_x, shown in zip(header, row[1:]):
+                x = value_key(xs, shown_x)
+                at = params[:, axes[0]] == x
+                if len(axes) > 1:
+                    at &= params[:, axes[1]] == y
+                n = int(at.sum())
+                share = 100.0 * flags[at].sum() / n if n else None
+                if share is None:
+                    ok = shown == "\u2013"
+                else:
+                    ok = shown != "\u2013" and abs(float(shown) - share) <= 0.05 + 1e-9
+                if not ok:
+                    fault("map of %s at %s, %s: page %s, rows %s" % (kind, shown_x, row[0], shown, share))
+
+    # Each node against its parameter of the largest finite ST.
+    nodes = [l.split(" (N")[0] for l in open("RESULTS/resultmap.txt").read().split(
+        "Node name and index:")[1].split("\n\n")[0].strip().splitlines()]
+    ranked = {}
+    if os.path.exists("RESULTS/GlobalSensitivity.dat"):
+        lines = [l.rstrip("\n").split("\t") for l in open("RESULTS/GlobalSensitivity.dat")]
+        for r in lines[1:]:
+            cells = dict(zip(lines[0], r))
+            st = float(cells["ST"])
+            if math.isfinite(st) and st > ranked.get(cells["node"], ("", -1))[1]:
+                ranked[cells["node"]] = (cells["parameter"], st)
+    responses = {d.get("data-node"): d for d in details if d.get("class") == "response"}
+    if len(responses) != (len(nodes) if varied else 0):
+        fault("responses of %s for nodes %s" % (sorted(responses), nodes))
+    for n, node in enumerate(nodes):
+        if node not in responses:
+            continue
+        parameter = index_of[ranked[node][0]] if node in ranked else varied[0]
+        rows = table_rows(responses[node].find(NS + "table"))
+        if rows[0][0] != names[parameter]:
+            fault("response of %s to %s, not to %s" % (node, rows[0][0], names[parameter]))
+            continue
+        values = numpy.unique(params[:, parameter])
+        if len(rows) - 1 != len(values):
+            fault("response of %s: %d levels, the screen %d" % (node, len(rows) - 1, len(values)))
+            continue
+        for row, value in zip(rows[1:], values):
+            y = states[steady & (params[:, parameter] == value), n]
+            if not close(float(row[0]), value) or int(row[1].replace(",", "")) != len(y):
+                fault("response of %s at %s: %s conditions, rows %d" % (node, row[0], row[1], len(y)))
+                continue
+            if len(y) == 0:
+                if row[2:] != ["\u2013"] * 3:
+                    fault("response of %s at %s: %s without a condition" % (node, row[0], row[2:]))
+                continue
+            for shown, computed in zip(row[2:], (numpy.median(y), y.min(), y.max())):
+                if not close(float(shown), computed):
+                    fault("response of %s at %s: page %s, rows %r" % (node, row[0], shown, computed))
+        if steady.any() and not embedded(land, "RESULTS/Response_%s.png" % node):
+            fault("RESULTS/Response_%s.png is not embedded as it is" % node)
+
+    # The periods.
+    periods = []
+    if os.path.exists("RESULTS/Oscillations.dat"):
+        periods = [float(l.split()[1]) for l in open("RESULTS/Oscillations.dat") if len(l.split()) > 1]
+    measured = numpy.array([p for p in periods if math.isfinite(p)])
+    spans = {s.get("class"): text_of(s) for s in land.iter(NS + "span")}
+    if len(measured):
+        for name, computed in (("period-low", measured.min()), ("period-high", measured.max()),
+                               ("period-median", numpy.median(measured))):
+            if name not in spans or not close(float(spans[name]), computed):
+                fault("%s: page %s, file %r" % (name, spans.get(name), computed))
+        if "{:,} oscillating conditions with a measured period".format(len(measured)) not in text_of(land):
+            fault("the page does not count %d measured periods" % len(measured))
+        if not embedded(land, "RESULTS/Periods.png"):
+            fault("RESULTS/Periods.png is not embedded as it is")
+    elif "period-low" in spans:
+        fault("periods on the page without a measured one")
+
+
+def check_left_out(root):
+    if not os.path.exists("RESULTS/GlobalSensitivity.dat"):
+        return
+    lines = [l.rstrip("\n").split("\t") for l in open("RESULTS/GlobalSensitivity.dat")]
+    if len(lines) < 2:
+        return
+    used = int(dict(zip(lines[0], lines[1]))["conditions"])
+    total = sum(1 for _ in open("RESULTS/SteadyState.dat"))
+    said = text_of(section(root, "global-sensitivity"))
+    wanted = "{:,} of {:,} conditions left out of the global indices".format(total - used, total)
+    if used < total and wanted not in said:
+        fault("the page does not say %r" % wanted)
+    if used == total and "left out of the global indices" in said:
+        fault("the page says conditions were left out of the global indices")
+
+
 def main():
     limit = int(sys.argv[1])
     raw = open("RESULTS/report.html", "rb").read()
     if len(raw) > limit:
         fault("the page has %d bytes, more than %d" % (len(raw), limit))
+    try:
+        text = raw.decode("utf-8")
+        controls = [c for c in text if (ord(c) < 32 and c not in "\t\n\r") or 127 <= ord(c) < 160]
+        if controls:
+            fault("the page holds control characters %r" % controls[:5])
+    except UnicodeDecodeError as error:
+        fault("the page is no UTF-8: %s" % error)
     parser = html5lib.HTMLParser(strict=False)
     root = parser.parse(raw)
     for position, code, data in parser.errors:
@@ -73,11 +275,11 @@ def main():
 
     ids = [s.get("id") for s in root.iter(NS + "section")]
     header = [h.get("id") for h in root.iter(NS + "header")]
-    expected = ["network", "screen", "steady-states", "global-sensitivity", "local-sensitivity",
-                "pca"]
+    expected = ["network", "screen", "steady-states", "landscape", "global-sensitivity",
+                "local-sensitivity", "pca"]
     if header != ["run"]:
         fault("no header of the run: %s" % header)
-    if ids[:6] != expected or ids[6:] not in ([], ["incomplete"]):
+    if ids[:7] != expected or ids[7:] not in ([], ["incomplete"]):
         fault("sections %s" % ids)
 
     steady = [line.rstrip("\n") for line in open("RESULTS/SteadyState.dat")]
@@ -135,18 +337,25 @@ def main():
 
     local = section(root, "local-sensitivity")
     if os.path.exists("RESULTS/Sensitivity.dat"):
-        values = []
+        # The largest |S| of each node and parameter.
+        best = {}
         for line in open("RESULTS/Sensitivity.dat"):
-            for text in line.split("\t")[2].split():
+            blocks = line.split("\t")
+            labels = blocks[0].split()
+            for label, text in zip(labels, blocks[2].split()):
                 v = float(text)
                 if math.isfinite(v):
-                    values.append(abs(v))
-        values.sort(reverse=True)
+                    pair = tuple(int(i) for i in label[2:-1].split(","))
+                    best[pair] = max(best.get(pair, 0.0), abs(v))
+        values = sorted(best.values(), reverse=True)
         tables = list(local.iter(NS + "table"))
-        shown = [abs(float(row[0])) for row in table_rows(tables[0])[1:]] if tables else []
+        rows = table_rows(tables[0])[1:] if tables else []
+        shown = [abs(float(row[0])) for row in rows]
         if len(shown) != min(20, len(values)) or any(
                 abs(a - b) > 1e-9 * max(1, b) for a, b in zip(shown, values)):
             fault("largest |S|: page %s, file %s" % (shown[:5], values[:5]))
+        if len(set((row[1], row[2]) for row in rows)) != len(rows):
+            fault("a node and parameter listed twice among the largest |S|")
 
     glob = section(root, "global-sensitivity")
     if os.path.exists("RESULTS/GlobalSensitivity.dat"):
@@ -170,6 +379,9 @@ def main():
                 data = open(path, "rb").read()
                 if not any(i.get("src", "").endswith(base64.b64encode(data).decode()) for i in glob.iter(NS + "img")):
                     fault("%s is not embedded as it is" % path)
+
+    check_landscape(root, raw)
+    check_left_out(root)
 
     pca = section(root, "pca")
     figures = list(pca.iter(NS + "figure"))
