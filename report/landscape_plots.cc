@@ -13,9 +13,9 @@
 #include "runner/shell.h"
 
 const MapKind kMapKinds[3] = {
-    {"several_states", "Share of conditions with two or more stable steady states"},
-    {"oscillating", "Share of conditions that oscillate"},
-    {"without", "Share of conditions without a steady state"}};
+    {"several_states", "Conditions with two or more stable steady states"},
+    {"oscillating", "Conditions that oscillate"},
+    {"without", "Conditions without a steady state"}};
 const char kPeriodsPlot[] = "RESULTS/Periods.png";
 const char kLandscapeScript[] = "module_REPORT/runfile_page_plots.r";
 
@@ -48,11 +48,12 @@ share_map <- function(column, file, title, x_name, y_name, with_values) {
   cell_width <- if (nx <= @most_levels@) 36 else max(4, 720 / nx)
   cell_height <- if (ny <= @most_levels@) 24 else max(4, 480 / ny)
   left <- if (y_name == "") 30 else 100
-  width <- left + 20 + nx * cell_width + 120
-  height <- max(260, 150 + ny * cell_height)
+  # The title over the map and its colour bar.
+  width <- max(400, left + 20 + nx * cell_width + 120)
+  height <- max(260, 140 + ny * cell_height)
   png(filename=file, width=width, height=height, pointsize=12)
   layout(matrix(1:2, nrow=1), widths=c(width - 120, 120))
-  par(mai=c(1.5, left / 72, 0.7, 0.2))
+  par(oma=c(0, 0, 2, 0), mai=c(1.3, left / 72, 0.5, 0.2))
   image(x=0:nx + 0.5, y=0:ny + 0.5, z=z, zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
   at <- ticks(nx)
   axis(1, at=at, labels=value_labels(x_values[at]), las=2, tick=FALSE)
@@ -63,12 +64,12 @@ share_map <- function(column, file, title, x_name, y_name, with_values) {
     title(ylab=label(y_name), line=5.5)
   }
   box()
-  title(main=title, cex.main=1)
+  mtext(title, side=3, outer=TRUE, line=0.5, font=2)
   if (with_values && nx <= @most_levels@ && ny <= @most_levels@) {
     shown <- !is.na(z)
     text(x=row(z)[shown], y=col(z)[shown], labels=sprintf("%.0f", 100 * z[shown]), col=ifelse(z[shown] > 0.6, "white", "black"), cex=0.85)
   }
-  par(mai=c(1.5, 0.15, 0.7, 0.75))
+  par(mai=c(1.3, 0.15, 0.5, 0.75))
   image(x=c(0, 1), y=seq(0, 1, length.out=101), z=matrix(seq(0.005, 0.995, length.out=100), nrow=1), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
   axis(4, at=seq(0, 1, 0.2), labels=paste0(seq(0, 100, 20), " %"), las=1)
   box()

@@ -73,7 +73,8 @@ std::string maps(const Landscape& land) {
     const std::string id = std::string("map-") + kind.column;
     text += "<figure class=\"cells\" id=\"" + id + "\"><div class=\"scroll\">" +
             plot_or_note(map_plot(kind), kind.title) + "</div><figcaption>" + kind.title +
-            ", in per cent.</figcaption></figure>\n<details><summary>The shares of the map, in "
+            ": their share of the conditions of each cell, in per "
+            "cent.</figcaption></figure>\n<details><summary>The shares of the map, in "
             "per cent</summary>\n" +
             share_table(map, *counts[k]) + "\n</details>\n";
   }

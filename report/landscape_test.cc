@@ -179,7 +179,7 @@ TEST(Landscape, MediansAndLevels) {
 }
 
 // The plots through the real R: every drawn map, response and the histogram, each map's cells
-// of 36 × 24 pixels with its margins and colour bar.
+// of 36 × 24 pixels with its margins and colour bar, no narrower than its title.
 TEST(Landscape, RDrawsEveryPlot) {
   ScratchDir dir;
   build_three_varied();
@@ -190,7 +190,7 @@ TEST(Landscape, RDrawsEveryPlot) {
   EXPECT_EQ(finish_landscape_plots(process), 0)
       << read_file(std::string(kLandscapeScript) + ".Rout");
   for (const MapKind& kind : kMapKinds)
-    EXPECT_EQ(png_size(map_plot(kind)), std::make_pair(348u, 260u)) << kind.column;
+    EXPECT_EQ(png_size(map_plot(kind)), std::make_pair(400u, 260u)) << kind.column;
   for (const char* node : {"A", "B"})
     EXPECT_EQ(png_size(response_plot(node)), std::make_pair(480u, 380u)) << node;
   EXPECT_EQ(png_size(kPeriodsPlot), std::make_pair(480u, 380u));

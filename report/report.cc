@@ -329,7 +329,20 @@ std::string global_sensitivity() {
   const bool heatmaps = stat("RESULTS/GlobalSensitivity_ST.png", &info) == 0 ||
                         stat("RESULTS/GlobalSensitivity_S1.png", &info) == 0;
   if (!g.found && !heatmaps) return paragraph("No global indices were computed in this run.");
-  std::string text = "<div class=\"plots\">\n";
+  std::string text;
+  if (g.found && g.conditions >= 0) {
+    double screened = 1;
+    for (std::size_t index : varied_parameter_indexes())
+      screened *= screened_value_count(*parameters_in_column_order()[index].range);
+    const long long conditions = std::llround(screened);
+    if (g.conditions < conditions)
+      text += paragraph("<span class=\"warning\">" + number_text(conditions - g.conditions) +
+                        " of " + number_text(conditions) +
+                        " conditions left out of the global indices (no steady state): the grid "
+                        "is no longer balanced, the indices are approximate.</span>") +
+              "\n";
+  }
+  text += "<div class=\"plots\">\n";
   const std::pair<const char*, const char*> maps[] = {
       {"RESULTS/GlobalSensitivity_ST.png",
        "Total index ST of every node (rows) to every varied parameter (columns): the share of the "
@@ -347,18 +360,6 @@ std::string global_sensitivity() {
             "<figcaption>" + caption + "</figcaption></figure>\n";
   }
   text += "</div>\n";
-  if (g.found && g.conditions >= 0) {
-    double screened = 1;
-    for (std::size_t index : varied_parameter_indexes())
-      screened *= screened_value_count(*parameters_in_column_order()[index].range);
-    const long long conditions = std::llround(screened);
-    if (g.conditions < conditions)
-      text += paragraph("<span class=\"warning\">" + number_text(conditions - g.conditions) +
-                        " of " + number_text(conditions) +
-                        " conditions left out of the global indices (no steady state): the grid "
-                        "is no longer balanced, the indices are approximate.</span>") +
-              "\n";
-  }
   if (g.found) {
     text +=
         "<table>\n<tr><th>node</th><th>largest total "
@@ -414,11 +415,15 @@ std::string local_sensitivity(const RunRecord& run) {
 // 7. The PCA plots of both tables, a line each on what it shows, or why it was skipped.
 std::string pca(const RunRecord& run) {
   const std::pair<const char*, const char*> plots[] = {
-      {"histogram.png", "The variance that each principal component explains."},
+      {"histogram.png",
+       "The variance of the table along each principal component, largest first: a component's "
+       "share of the variance is its bar over the sum of all bars."},
       {"scores.png", "Every row of the table on the first two components."},
       {"biplot.png", "The rows and the direction of every node on the first two components."},
       {"loadings.png", "Each node's loadings on the first two components."},
-      {"loadings-hc.png", "The nodes clustered by their loadings on the first component."}};
+      {"loadings-hc.png",
+       "The nodes, the leaves of the tree, clustered by their loadings on the first component: "
+       "two nodes joined low down load it alike."}};
   const struct {
     const char* directory;
     const char* heading;
