@@ -1,5 +1,6 @@
 #include "network/columns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -111,4 +112,26 @@ std::vector<double> screened_values(const std::vector<double>& range) {
   const double last = stop * (1 + kStopTolerance);
   for (double x = start; x <= last; x *= step) values.push_back(x);
   return values;
+}
+
+long screened_level(const std::vector<double>& values, double value) {
+  constexpr double kSameValue = 1e-6;
+  const auto above = std::lower_bound(values.begin(), values.end(), value);
+  long best = -1;
+  double best_gap = kSameValue;
+  for (auto it : {above - 1, above}) {
+    if (it < values.begin() || it >= values.end()) continue;
+    const double gap = std::fabs(value - *it) / *it;
+    if (gap <= best_gap) best = it - values.begin(), best_gap = gap;
+  }
+  return best;
+}
+
+bool has_steady_state(const std::vector<double>& states) {
+  bool any_nonzero = false;
+  for (double y : states) {
+    if (!std::isfinite(y)) return false;
+    any_nonzero = any_nonzero || y != 0;
+  }
+  return any_nonzero;
 }

@@ -44,3 +44,12 @@ bool is_constant(const std::vector<double>& range);
 double screened_value_count(const std::vector<double>& range);
 // The values themselves, ascending, from the same loop (only for a count that fits in memory).
 std::vector<double> screened_values(const std::vector<double>& range);
+
+// The position of a screened value among `values` (ascending) as the tables write it, or -1:
+// they write nine significant digits of values that the enumeration wrote with nine decimals,
+// and neighbouring screened values differ by at least the six-digit step's 1e-5.
+long screened_level(const std::vector<double>& values, double value);
+
+// Whether a row's steady states are one: not all 0 (the solver's mark of none) and every value
+// a finite number.
+bool has_steady_state(const std::vector<double>& states);

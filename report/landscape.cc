@@ -14,25 +14,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The tables write nine significant digits of values that the enumeration wrote with nine
-// decimals, and neighbouring screened values differ by far more.
-constexpr double kSameValue = 1e-6;
-
-bool has_no_steady_state(const std::string& status) {
-  return status == "oscillation" || status == "unstable-point" || status == "not-converged";
-}
-
-// A row holds a steady state unless all its values are 0 or one is not a finite number: the
-// rule of the global indices.
-bool holds_steady_state(const std::vector<double>& states) {
-  bool any_nonzero = false;
-  for (double y : states) {
-    if (!std::isfinite(y)) return false;
-    any_nonzero = any_nonzero || y != 0;
-  }
-  return any_nonzero;
-}
-
 struct Varied {
   std::size_t column;
   LevelAxis axis;
@@ -72,18 +53,6 @@ std::vector<const Varied*> map_axes(const std::vector<Varied>& varied, std::stri
 }
 
 }  // namespace
-
-long level_of(const std::vector<double>& values, double value) {
-  const auto above = std::lower_bound(values.begin(), values.end(), value);
-  long best = -1;
-  double best_gap = kSameValue;
-  for (auto it : {above - 1, above}) {
-    if (it < values.begin() || it >= values.end()) continue;
-    const double gap = std::fabs(value - *it) / *it;
-    if (gap <= best_gap) best = it - values.begin(), best_gap = gap;
-  }
-  return best;
-}
 
 double median_of(std::vector<double>& values) {
   if (values.empty()) return kNaN;
@@ -154,7 +123,7 @@ Landscape read_landscape() {
   std::vector<long> levels(read.size());
   land.found = for_each_condition(columns, nodes, [&](const ConditionRow& row) {
     for (std::size_t k = 0; k < read.size(); ++k)
-      levels[k] = level_of(read[k]->axis.values, row.values[k]);
+      levels[k] = screened_level(read[k]->axis.values, row.values[k]);
     if (cells > 0) {
       std::size_t cell = 0, stride = 1;
       bool inside = true;
@@ -172,7 +141,7 @@ Landscape read_landscape() {
         if (has_no_steady_state(row.status)) ++land.map.without[cell];
       }
     }
-    if (!holds_steady_state(row.states)) return;
+    if (!has_steady_state(row.states)) return;
     for (std::size_t n = 0; n < land.responses.size(); ++n) {
       const long level = levels[response_field[n]];
       if (level >= 0) at_level[n][level].push_back(row.states[n]);

@@ -40,9 +40,6 @@ struct Landscape {
   long long unmeasured_periods = 0;  // oscillating rows whose period is NaN
 };
 
-// The level of a screened value as the tables write it (nine significant digits), or -1.
-long level_of(const std::vector<double>& values, double value);
-
 // The median of the values (the mean of the middle two of an even count); reorders them.
 double median_of(std::vector<double>& values);
 

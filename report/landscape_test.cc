@@ -169,13 +169,13 @@ TEST(Landscape, MediansAndLevels) {
   EXPECT_TRUE(std::isnan(median_of(none)));
   const std::vector<double> levels = screened_values({0.1, 1.5, 20});
   ASSERT_GE(levels.size(), 3u);
-  EXPECT_EQ(level_of(levels, 0.1), 0);
+  EXPECT_EQ(screened_level(levels, 0.1), 0);
   // As the tables write it, nine significant digits.
   char written[32];
   std::snprintf(written, sizeof written, "%.9g", levels[2]);
-  EXPECT_EQ(level_of(levels, std::strtod(written, nullptr)), 2);
-  EXPECT_EQ(level_of(levels, levels[2] * 1.001), -1);
-  EXPECT_EQ(level_of(levels, 1e9), -1);
+  EXPECT_EQ(screened_level(levels, std::strtod(written, nullptr)), 2);
+  EXPECT_EQ(screened_level(levels, levels[2] * 1.001), -1);
+  EXPECT_EQ(screened_level(levels, 1e9), -1);
 }
 
 // The plots through the real R: every drawn map, response and the histogram, each map's cells

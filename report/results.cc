@@ -24,10 +24,6 @@ std::vector<std::string> fields(const std::string& text) {
 const char* const kStatuses[] = {"settled",        "solved-again",  "oscillation",
                                  "unstable-point", "not-converged", "unchecked"};
 
-bool has_no_steady_state(const std::string& status) {
-  return status == "oscillation" || status == "unstable-point" || status == "not-converged";
-}
-
 // The TAB-separated blocks of a line.
 std::vector<std::string> blocks(const std::string& line) {
   std::vector<std::string> out;
@@ -56,6 +52,10 @@ std::size_t label_parameter(const std::string& line) {
 }
 
 }  // namespace
+
+bool has_no_steady_state(const std::string& status) {
+  return status == "oscillation" || status == "unstable-point" || status == "not-converged";
+}
 
 SteadyStateSummary read_steady_states(std::size_t first) {
   SteadyStateSummary summary;
@@ -220,10 +220,16 @@ LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count) {
     if (parameter >= best.size()) best.resize(parameter + 1);
     std::vector<LocalSensitivity>& of = best[parameter];
     const std::size_t t3 = line.find('\t', t2 + 1);
-    std::istringstream values(line.substr(t2 + 1, t3 - t2 - 1));
-    std::size_t node = 0;
-    for (std::string text; values >> text; ++node) {
-      const double value = std::strtod(text.c_str(), nullptr);
+    const std::string values = line.substr(t2 + 1, t3 - t2 - 1);
+    const char* at = values.c_str();
+    for (std::size_t node = 0;; ++node) {
+      while (*at == ' ') ++at;
+      if (*at == '\0') break;
+      const char* word_end = at;
+      while (*word_end != ' ' && *word_end != '\0') ++word_end;
+      const char* const word = at;
+      at = word_end;
+      const double value = std::strtod(word, nullptr);
       if (!std::isfinite(value)) {
         ++summary.not_finite;
         continue;
@@ -231,9 +237,10 @@ LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count) {
       ++summary.finite;
       if (node >= of.size()) of.resize(node + 1, LocalSensitivity{-1, "", node, parameter, {}, {}});
       if (!of[node].text.empty() && std::fabs(value) <= std::fabs(of[node].value)) continue;
+      // A candidate: only now is the rest of its line read.
       LocalSensitivity& s = of[node];
       s.value = value;
-      s.text = text;
+      s.text.assign(word, word_end);
       s.node = node;
       s.parameter = parameter;
       const std::vector<std::string> parts = blocks(line);

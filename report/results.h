@@ -16,6 +16,9 @@ struct ConditionWithout {
   std::vector<std::string> parameters;
 };
 
+// Whether a status of the check of the rows leaves its condition without a steady state.
+bool has_no_steady_state(const std::string& status);
+
 struct SteadyStateSummary {
   bool found = false;                                       // SteadyState_status.dat
   std::vector<std::pair<std::string, long long>> statuses;  // every status, in the table's order

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "design/design.h"
@@ -208,10 +209,14 @@ class Analyses {
     }
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
-    // The page's maps and responses need the global indices' choice of parameters.
-    the_run.landscape = read_landscape();
-    page_plots_ = start_landscape_plots(*the_run.landscape);
+    // The page's maps and responses need the global indices' choice of parameters; their
+    // counts (a second at 10^6 conditions) are made beside the reading of the sensitivities.
+    std::thread page_plots([this] {
+      the_run.landscape = read_landscape();
+      page_plots_ = start_landscape_plots(*the_run.landscape);
+    });
     the_run.local_sensitivities = read_local_sensitivities();
+    page_plots.join();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
     if (!complete)

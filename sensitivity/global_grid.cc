@@ -9,27 +9,6 @@
 #include "network/format.h"
 #include "sensitivity/global_lines.h"
 
-namespace {
-
-// The table writes nine significant digits of values that the enumeration wrote with nine
-// decimals, and neighbouring screened values differ by at least the six-digit step's 1e-5.
-constexpr double kSameValue = 1e-6;
-
-// The position of the screened value that `value` writes, or -1.
-long level_of(const std::vector<double>& values, double value) {
-  const auto above = std::lower_bound(values.begin(), values.end(), value);
-  long best = -1;
-  double best_gap = kSameValue;
-  for (auto it : {above - 1, above}) {
-    if (it < values.begin() || it >= values.end()) continue;
-    const double gap = std::fabs(value - *it) / *it;
-    if (gap <= best_gap) best = it - values.begin(), best_gap = gap;
-  }
-  return best;
-}
-
-}  // namespace
-
 std::size_t GridShape::cells() const {
   std::size_t cells = 1;
   for (std::size_t l : levels) cells *= l;
@@ -86,7 +65,7 @@ std::string read_grid(const std::string& path, const std::vector<GridAxis>& axes
       const long k = axis_of[p];
       if (k < 0 ? !fields.skip() : !fields.number(&value)) return not_a_row(at());
       if (k < 0) continue;
-      const long level = level_of(axes[k].values, value);
+      const long level = screened_level(axes[k].values, value);
       if (level < 0)
         return at() + ": " + axes[k].name + " = " + format_significant(value, 9) +
                " is none of its screened values";

@@ -92,11 +92,3 @@ bool FieldReader::at_end() {
   return at_ == end_;
 }
 
-bool has_steady_state(const std::vector<double>& states) {
-  bool any_nonzero = false;
-  for (double y : states) {
-    if (!std::isfinite(y)) return false;
-    any_nonzero = any_nonzero || y != 0;
-  }
-  return any_nonzero;
-}

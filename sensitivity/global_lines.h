@@ -39,7 +39,3 @@ class FieldReader {
   const char* at_;
   const char* end_;
 };
-
-// Whether a row of the steady-state table, its node values, has a steady state: not when all
-// its values are 0, nor when one is not a finite number.
-bool has_steady_state(const std::vector<double>& states);

@@ -91,6 +91,9 @@ def value_key(values, shown):
 
 
 def embedded(root, path):
+    """The plot embedded byte for byte, or, when R did not draw it, the page says so."""
+    if not os.path.exists(path):
+        return path + " is missing (see module_REPORT/runfile_page_plots.r.Rout)." in text_of(root)
     data = base64.b64encode(open(path, "rb").read()).decode()
     return any(i.get("src", "").endswith(data) for i in root.iter(NS + "img"))
 
