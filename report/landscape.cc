@@ -121,7 +121,7 @@ Landscape read_landscape() {
     at_level[n].resize(land.responses[n].axis.values.size());
 
   std::vector<long> levels(read.size());
-  land.found = for_each_condition(columns, nodes, [&](const ConditionRow& row) {
+  land.found = for_each_condition(columns, nodes, [&](const ScreenedRow& row) {
     for (std::size_t k = 0; k < read.size(); ++k)
       levels[k] = screened_level(read[k]->axis.values, row.values[k]);
     if (cells > 0) {

@@ -262,7 +262,7 @@ LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count) {
 }
 
 bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nodes,
-                        const std::function<void(const ConditionRow&)>& take) {
+                        const std::function<void(const ScreenedRow&)>& take) {
   std::ifstream table("RESULTS/SteadyState.dat");
   if (!table) return false;
   std::ifstream status("RESULTS/SteadyState_status.dat");
@@ -274,7 +274,7 @@ bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nod
     counted = false;
   std::size_t parameters = 0;
   for (std::size_t column : columns) parameters = std::max(parameters, column + 1);
-  ConditionRow row;
+  ScreenedRow row;
   row.values.resize(columns.size());
   row.states.resize(nodes);
   std::vector<double> fields_read;

@@ -76,7 +76,7 @@ GlobalIndices read_global_indices(std::size_t per_node);
 LocalSummary read_largest_sensitivity_of_each_pair(std::size_t count);
 
 // One condition of RESULTS/SteadyState.dat with what the other tables say of it.
-struct ConditionRow {
+struct ScreenedRow {
   long long row = 0;           // from 1
   std::vector<double> values;  // the parameter columns asked for, in the order asked
   std::vector<double> states;  // every node's steady state (all 0: none was reached)
@@ -87,7 +87,7 @@ struct ConditionRow {
 // Calls `take` on every whole row of RESULTS/SteadyState.dat (`nodes` steady states after the
 // parameters), with its status and its count of stable states. False when the table is missing.
 bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nodes,
-                        const std::function<void(const ConditionRow&)>& take);
+                        const std::function<void(const ScreenedRow&)>& take);
 
 // The period of every oscillating row of RESULTS/Oscillations.dat (NaN where it could not be
 // measured), in the file's order.

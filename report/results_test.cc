@@ -120,14 +120,14 @@ TEST(ReportResults, TheLargestSensitivityOfEachNodeAndParameter) {
 // whole row is passed over, "-" counts nothing.
 TEST(ReportResults, EveryConditionWithWhatTheOtherTablesSay) {
   ScratchDir dir;
-  EXPECT_FALSE(for_each_condition({0}, 1, [](const ConditionRow&) {}));
+  EXPECT_FALSE(for_each_condition({0}, 1, [](const ScreenedRow&) {}));
   run_program("mkdir RESULTS");
   write_file("RESULTS/SteadyState.dat", " 1 2 3 \t  0.5 6\n 1 4 \t  0 0\n 2 8 9 \t  7 8\n");
   write_file("RESULTS/SteadyState_status.dat",
              "settled\noscillation blow-up\nsolved-again basin\n");
   write_file("RESULTS/SteadyState_states.dat", "2\t 0.5 6\t 9 9\n0\n-\n");
   std::vector<std::string> seen;
-  EXPECT_TRUE(for_each_condition({2, 0}, 2, [&](const ConditionRow& r) {
+  EXPECT_TRUE(for_each_condition({2, 0}, 2, [&](const ScreenedRow& r) {
     seen.push_back(std::to_string(r.row) + " " + format_double(r.values[0]) + " " +
                    format_double(r.values[1]) + " " + format_double(r.states[1]) + " " + r.status +
                    " " + std::to_string(r.stable_states));
@@ -135,7 +135,7 @@ TEST(ReportResults, EveryConditionWithWhatTheOtherTablesSay) {
   EXPECT_EQ(seen, (std::vector<std::string>{"1 3 1 6 settled 2", "3 9 2 8 solved-again -1"}));
   write_file("RESULTS/SteadyState_states.dat", "No positive circuit: at most one steady state\n");
   std::vector<int> counts;
-  for_each_condition({0}, 2, [&](const ConditionRow& r) { counts.push_back(r.stable_states); });
+  for_each_condition({0}, 2, [&](const ScreenedRow& r) { counts.push_back(r.stable_states); });
   EXPECT_EQ(counts, (std::vector<int>{-1, -1, -1}));
 }
 
