@@ -255,11 +255,11 @@ std::vector<std::string> pngs() {
 
 void expect_complete_results() {
   EXPECT_EQ(list_dir("RESULTS"),
-            (std::vector<std::string>{"GlobalSensitivity.dat", "GlobalSensitivity_S1.png",
-                                      "GlobalSensitivity_ST.png", "Oscillations.dat",
-                                      "PCA_Sensitivity", "PCA_SteadyState", "Sensitivity.dat",
-                                      "SteadyState.dat", "SteadyState_status.dat", "columns.tsv",
-                                      "report.html", "resultmap.txt"}));
+            (std::vector<std::string>{
+                "GlobalSensitivity.dat", "GlobalSensitivity_S1.png", "GlobalSensitivity_ST.png",
+                "Oscillations.dat", "PCA_Sensitivity", "PCA_SteadyState", "Response_A.png",
+                "Response_B.png", "Response_C.png", "Sensitivity.dat", "SteadyState.dat",
+                "SteadyState_status.dat", "columns.tsv", "report.html", "resultmap.txt"}));
   EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
   // Without a positive circuit no search is made (no table of states); no set oscillates.
   EXPECT_EQ(read_file("RESULTS/Oscillations.dat"),
@@ -289,9 +289,10 @@ TEST_F(EndToEnd, CompleteRunOfTheExample) {
   const RunResult run = pelmarin("example_input.inp", " e \n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(normalised_console(run.out), listing() + join_lines(kModuleLines) + kFinished);
-  EXPECT_EQ(list_dir("."), (std::vector<std::string>{"README.txt", "RESULTS", "example_input.inp",
-                                                     "graphviz_network.dot", "graphviz_network.svg",
-                                                     "module_PCA", "module_SENS", "module_SSODE"}));
+  EXPECT_EQ(list_dir("."),
+            (std::vector<std::string>{"README.txt", "RESULTS", "example_input.inp",
+                                      "graphviz_network.dot", "graphviz_network.svg", "module_PCA",
+                                      "module_REPORT", "module_SENS", "module_SSODE"}));
   expect_complete_results();
   // The cleaning found nothing to remove, so its count file went with the
   // sensitivity module's temporary files.

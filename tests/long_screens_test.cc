@@ -94,10 +94,10 @@ TEST_F(LongScreens, InterruptionStopsTheRunAndTheNextRunCleansUp) {
     EXPECT_EQ(line_count("RESULTS/Sensitivity.dat"), 6u);
     EXPECT_EQ(list_dir("module_SSODE"), steady_state_module_files(1));
     // Nothing of the interrupted run is left beside them.
-    EXPECT_EQ(list_dir("."),
-              (std::vector<std::string>{"RESULTS", "answer", "err", "graphviz_network.dot",
-                                        "graphviz_network.svg", "long.inp", "module_PCA",
-                                        "module_SENS", "module_SSODE", "out", "short.inp"}));
+    EXPECT_EQ(list_dir("."), (std::vector<std::string>{
+                                 "RESULTS", "answer", "err", "graphviz_network.dot",
+                                 "graphviz_network.svg", "long.inp", "module_PCA", "module_REPORT",
+                                 "module_SENS", "module_SSODE", "out", "short.inp"}));
     EXPECT_EQ(std::system("rm -rf ./*"), 0);
   }
 }

@@ -114,7 +114,7 @@ TEST_F(WorkingDirectory, UsersFilesStayThroughTwoRuns) {
     EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState").size(), 5u);
     std::vector<std::string> expected = {
         "RESULTS",    "SSODE_screen.inp", "graphviz_network.dot", "graphviz_network.svg",
-        "module_PCA", "module_SENS",      "module_SSODE"};
+        "module_PCA", "module_REPORT",    "module_SENS",          "module_SSODE"};
     for (const auto& file : planted) expected.push_back(file[0]);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(list_dir("."), expected);
@@ -173,7 +173,7 @@ TEST_F(WorkingDirectory, AnInputFileNamedLikeAWorkingFileIsRefused) {
                            "Give the input another name or place, and run again.\n\n");
     EXPECT_EQ(snapshot(), before);
   }
-  for (const char* directory : {"RESULTS", "module_SSODE", "module_PCA"}) {
+  for (const char* directory : {"RESULTS", "module_SSODE", "module_PCA", "module_REPORT"}) {
     SCOPED_TRACE(directory);
     ScratchDir dir;
     ASSERT_EQ(mkdir(directory, 0755), 0);
@@ -352,10 +352,10 @@ TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
     module.push_back(name);
   std::sort(module.begin(), module.end());
   EXPECT_EQ(list_dir("module_SSODE"), module);
-  EXPECT_EQ(list_dir("."),
-            (std::vector<std::string>{"RESULTS", "graphviz_network.dot", "graphviz_network.svg",
-                                      "killed.err", "killed.out", "long.inp", "module_PCA",
-                                      "module_SENS", "module_SSODE", "short.inp"}));
+  EXPECT_EQ(list_dir("."), (std::vector<std::string>{
+                               "RESULTS", "graphviz_network.dot", "graphviz_network.svg",
+                               "killed.err", "killed.out", "long.inp", "module_PCA",
+                               "module_REPORT", "module_SENS", "module_SSODE", "short.inp"}));
 }
 
 // Without an argument, the user's own README.txt keeps its content; the example is written.
