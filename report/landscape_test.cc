@@ -27,11 +27,12 @@ void build_three_varied() {
   add_test_link("A", '+', "B", {{"alpha", one}, {"gamma", one}, {"eta", {1, 2, 2}}});
 }
 
-// The tables in enumeration order (eta fastest). States file: `note` in place of the counts
-// when not empty. Pairs file: with the S2 of beta_A and eta_AaB the largest, or none.
-void write_tables(bool pairs, const std::string& note = "") {
+// The tables in enumeration order (eta fastest); the states file only when `searched`. Pairs
+// file: with the S2 of beta_A and eta_AaB the largest, or none.
+void write_tables(bool pairs, bool searched = true) {
   run_program("mkdir -p RESULTS");
-  std::string table, status, states, oscillations;
+  std::string table, status = "row\tstatus\treason\n", states = "row\tstate\tA\tB\n",
+                     oscillations = "row\tperiod\tA_min\tA_max\tB_min\tB_max\tnote\n";
   int row = 0;
   for (double b : kBeta)
     for (double d : kDelta)
@@ -42,15 +43,22 @@ void write_tables(bool pairs, const std::string& note = "") {
         std::snprintf(line, sizeof line, " 1 %.9g 1 1 %.9g 1 %.9g \t  %.9g %.9g\n", b, d, e,
                       oscillates || saddle ? 0 : b + e, oscillates || saddle ? 0 : b * d * e);
         table += line;
-        status += oscillates ? "oscillation not-settled\n"
-                  : saddle   ? "unstable-point unstable\n"
-                             : "settled\n";
-        states += b == 1 && e == 2 ? "2\t 1 1\t 2 2\n" : oscillates ? "0\n" : "1\t 1 1\n";
-        if (oscillates) oscillations += std::to_string(row) + (e == 1 ? "\t7.5\t0 1\n" : "\tnan\n");
+        const std::string r = std::to_string(row);
+        status += r + (oscillates ? "\toscillation\tnot-settled\n"
+                       : saddle   ? "\tunstable-point\tunstable\n"
+                                  : "\tsettled\t\n");
+        if (b == 1 && e == 2) states += r + "\t1\t1\t1\n" + r + "\t2\t2\t2\n";
+        if (!oscillates && !saddle) states += r + "\t1\t1\t1\n";
+        if (oscillates)
+          oscillations +=
+              r + (e == 1 ? "\t7.5\t0\t1\t0\t1\t\n" : "\tnan\tnan\tnan\tnan\tnan\tnot measured\n");
       }
   write_file("RESULTS/SteadyState.dat", table);
   write_file("RESULTS/SteadyState_status.dat", status);
-  write_file("RESULTS/SteadyState_states.dat", note.empty() ? states : note + "\n");
+  if (searched)
+    write_file("RESULTS/SteadyState_states.dat", states);
+  else
+    run_program("rm -f RESULTS/SteadyState_states.dat");
   write_file("RESULTS/Oscillations.dat", oscillations);
   write_file("RESULTS/GlobalSensitivity.dat",
              "node\tparameter\tconditions\tS1\tST\n"
@@ -111,12 +119,12 @@ TEST(Landscape, EachNodeAgainstItsMostInfluentialParameter) {
   EXPECT_EQ(b.high, (std::vector<double>{6, 6, 8}));
 }
 
-// Without S2 the map is over the first two varied parameters; without the search's counts the
+// Without S2 the map is over the first two varied parameters; without the search's table the
 // map of the bistable conditions is not drawn; nothing varied, no map and no response.
 TEST(Landscape, WithoutS2OrTheSearchsCounts) {
   ScratchDir dir;
   build_three_varied();
-  write_tables(false, "No positive circuit: every condition has at most one steady state");
+  write_tables(false, false);
   Landscape land = read_landscape();
   ASSERT_EQ(land.map.axes.size(), 2u);
   EXPECT_EQ(land.map.axes[0].name, "beta_A");
@@ -132,8 +140,8 @@ TEST(Landscape, WithoutS2OrTheSearchsCounts) {
   const std::vector<double> one{1, 2, 1};
   add_test_node("A", {{"beta", one}, {"delta", one}});
   write_file("RESULTS/SteadyState.dat", " 1 1 \t  1\n");
-  write_file("RESULTS/SteadyState_status.dat", "settled\n");
-  write_file("RESULTS/Oscillations.dat", "");
+  write_file("RESULTS/SteadyState_status.dat", "row\tstatus\treason\n1\tsettled\t\n");
+  write_file("RESULTS/Oscillations.dat", "row\tperiod\tA_min\tA_max\tnote\n");
   land = read_landscape();
   EXPECT_TRUE(land.found);
   EXPECT_TRUE(land.map.axes.empty());

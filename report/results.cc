@@ -36,14 +36,43 @@ std::vector<std::string> blocks(const std::string& line) {
   }
 }
 
-// The count of stable states of a line of SteadyState_states.dat, -1 for "-" or the search's
-// one-line note.
-int stable_state_count(const std::string& line) {
-  const std::string word = first_word(line);
-  char* end = nullptr;
-  const long count = std::strtol(word.c_str(), &end, 10);
-  return word.empty() || *end != '\0' ? -1 : static_cast<int>(count);
-}
+// The lines of a table below its header whose first field is a row number, read in the table's
+// order as far as a row asks: the status file or the states file.
+class RowLines {
+ public:
+  explicit RowLines(const char* path) : in_(path) {
+    std::string header;
+    found_ = static_cast<bool>(std::getline(in_, header));
+    next();
+  }
+  bool found() const { return found_; }
+  // The lines of `row`, having passed over those of the rows before it.
+  template <typename Take>
+  void lines_of(long long row, Take take) {
+    while (pending_ > 0 && pending_ < row) next();
+    while (pending_ == row) {
+      take(line_);
+      next();
+    }
+  }
+
+ private:
+  void next() {
+    pending_ = -1;
+    while (std::getline(in_, line_)) {
+      char* end = nullptr;
+      const long long row = std::strtoll(line_.c_str(), &end, 10);
+      if (end != line_.c_str() && *end == '\t' && row > 0) {
+        pending_ = row;
+        return;
+      }
+    }
+  }
+  std::ifstream in_;
+  bool found_ = false;
+  std::string line_;
+  long long pending_ = -1;
+};
 
 // The parameter index of a line's first label S[node,parameter] of RESULTS/Sensitivity.dat.
 std::size_t label_parameter(const std::string& line) {
@@ -265,27 +294,25 @@ bool for_each_condition(const std::vector<std::size_t>& columns, std::size_t nod
                         const std::function<void(const ScreenedRow&)>& take) {
   std::ifstream table("RESULTS/SteadyState.dat");
   if (!table) return false;
-  std::ifstream status("RESULTS/SteadyState_status.dat");
-  std::ifstream states("RESULTS/SteadyState_states.dat");
-  // The search's one-line note in place of the counts: no row has an answer.
-  std::string states_line;
-  bool counted = static_cast<bool>(std::getline(states, states_line));
-  if (counted && stable_state_count(states_line) < 0 && first_word(states_line) != "-")
-    counted = false;
+  RowLines status("RESULTS/SteadyState_status.dat");
+  // A line per stable state; the file is there only when the search answered for every row.
+  RowLines states("RESULTS/SteadyState_states.dat");
   std::size_t parameters = 0;
   for (std::size_t column : columns) parameters = std::max(parameters, column + 1);
   ScreenedRow row;
   row.values.resize(columns.size());
   row.states.resize(nodes);
   std::vector<double> fields_read;
-  std::string line, status_line;
-  bool first = true;
+  std::string line;
+  StatusLine read;
   while (std::getline(table, line)) {
     ++row.row;
-    row.status = std::getline(status, status_line) ? first_word(status_line) : "";
-    if (!first && counted && !std::getline(states, states_line)) counted = false;
-    first = false;
-    row.stable_states = counted ? stable_state_count(states_line) : -1;
+    row.status.clear();
+    status.lines_of(row.row, [&](const std::string& text) {
+      if (read_status_line(text, &read)) row.status = read.status;
+    });
+    row.stable_states = states.found() ? 0 : -1;
+    states.lines_of(row.row, [&](const std::string&) { ++row.stable_states; });
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
     // The parameters as far as the last one asked for, then the states.
@@ -321,9 +348,10 @@ OscillationPeriods read_oscillation_periods() {
   if (!file) return periods;
   periods.found = true;
   std::string line;
+  // Below the header: row, period (NaN when not measured), the ranges, the note.
   while (std::getline(file, line)) {
-    const std::vector<std::string> words = fields(line);
-    if (words.size() < 2) continue;
+    const std::vector<std::string> words = blocks(line);
+    if (words.size() < 2 || words[0].empty()) continue;
     char* end = nullptr;
     const long long row = std::strtoll(words[0].c_str(), &end, 10);
     if (*end != '\0') continue;

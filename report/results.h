@@ -80,8 +80,8 @@ struct ScreenedRow {
   long long row = 0;           // from 1
   std::vector<double> values;  // the parameter columns asked for, in the order asked
   std::vector<double> states;  // every node's steady state (all 0: none was reached)
-  std::string status;          // its word in SteadyState_status.dat; empty without one
-  int stable_states = -1;      // stable states the search found; -1 without an answer
+  std::string status;          // its status in SteadyState_status.dat; empty without one
+  int stable_states = -1;      // stable states the search found; -1 when no search was made
 };
 
 // Calls `take` on every whole row of RESULTS/SteadyState.dat (`nodes` steady states after the

@@ -116,24 +116,27 @@ TEST(ReportResults, TheLargestSensitivityOfEachNodeAndParameter) {
   EXPECT_EQ(read_largest_sensitivity_of_each_pair(1).largest.size(), 1u);
 }
 
-// The rows with their status and count of stable states, line by line; a line that is no
-// whole row is passed over, "-" counts nothing.
+// The rows with their status and count of stable states (the lines of each row in the states
+// table); a line that is no whole row is passed over.
 TEST(ReportResults, EveryConditionWithWhatTheOtherTablesSay) {
   ScratchDir dir;
   EXPECT_FALSE(for_each_condition({0}, 1, [](const ScreenedRow&) {}));
   run_program("mkdir RESULTS");
   write_file("RESULTS/SteadyState.dat", " 1 2 3 \t  0.5 6\n 1 4 \t  0 0\n 2 8 9 \t  7 8\n");
-  write_file("RESULTS/SteadyState_status.dat",
-             "settled\noscillation blow-up\nsolved-again basin\n");
-  write_file("RESULTS/SteadyState_states.dat", "2\t 0.5 6\t 9 9\n0\n-\n");
+  write_file(
+      "RESULTS/SteadyState_status.dat",
+      "row\tstatus\treason\n1\tsettled\t\n2\toscillation\tblow-up\n3\tsolved-again\tbasin\n");
+  write_file("RESULTS/SteadyState_states.dat",
+             "row\tstate\tA\tB\n1\t1\t0.5\t6\n1\t2\t9\t9\n3\t1\t7\t8\n");
   std::vector<std::string> seen;
   EXPECT_TRUE(for_each_condition({2, 0}, 2, [&](const ScreenedRow& r) {
     seen.push_back(std::to_string(r.row) + " " + format_double(r.values[0]) + " " +
                    format_double(r.values[1]) + " " + format_double(r.states[1]) + " " + r.status +
                    " " + std::to_string(r.stable_states));
   }));
-  EXPECT_EQ(seen, (std::vector<std::string>{"1 3 1 6 settled 2", "3 9 2 8 solved-again -1"}));
-  write_file("RESULTS/SteadyState_states.dat", "No positive circuit: at most one steady state\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 3 1 6 settled 2", "3 9 2 8 solved-again 1"}));
+  // No search was made: no count.
+  std::remove("RESULTS/SteadyState_states.dat");
   std::vector<int> counts;
   for_each_condition({0}, 2, [&](const ScreenedRow& r) { counts.push_back(r.stable_states); });
   EXPECT_EQ(counts, (std::vector<int>{-1, -1, -1}));
@@ -144,7 +147,9 @@ TEST(ReportResults, PeriodsAndThePairOfTheLargestS2) {
   EXPECT_FALSE(read_oscillation_periods().found);
   EXPECT_FALSE(read_largest_pair().found);
   run_program("mkdir RESULTS");
-  write_file("RESULTS/Oscillations.dat", "12\t3.5\t0 1\n40\tnan\n\n");
+  write_file("RESULTS/Oscillations.dat",
+             "row\tperiod\tA_min\tA_max\tnote\n12\t3.5\t0\t1\t\n40\tnan\tnan\tnan\tnot "
+             "measured\n\n");
   const OscillationPeriods p = read_oscillation_periods();
   ASSERT_EQ(p.rows.size(), 2u);
   EXPECT_EQ(p.rows[0], (std::pair<long long, double>{12, 3.5}));

@@ -269,6 +269,23 @@ TEST_F(ReportPage, OfAnIncompleteRun) {
             std::string::npos);
 }
 
+// 5,000 conditions (20 x 25 x 10) on 2 CPUs: every number of the page against the run's files,
+// and the browser at both widths.
+TEST_F(ReportPage, OfAScreenOfFiveThousandConditions) {
+  write_file("in.inp", large_screen(20, 25, 10, 2));
+  const RunResult run = pelmarin("in.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 5000u);
+  EXPECT_EQ(page_faults(5 << 20), "");
+  // Without a positive circuit nothing is bistable, nothing oscillates: no map, and each node's
+  // response (its medians checked above).
+  for (const char* node : {"A", "B", "C"})
+    EXPECT_NE(page().find(std::string("<details class=\"response\" data-node=\"") + node + "\">"),
+              std::string::npos)
+        << node;
+  expect_browser_shows_it();
+}
+
 // 10^5 conditions (50 x 50 x 40) on 4 CPUs: the page stays small and the browser shows it.
 TEST_F(ReportPage, OfAScreenOfAHundredThousandConditions) {
   write_file("in.inp", large_screen(50, 50, 40, 4));

@@ -106,11 +106,16 @@ def check_landscape(root, raw):
     names = parameter_names()
     index_of = {n: i for i, n in names.items()}
     varied = [i for i in range(params.shape[1]) if len(numpy.unique(params[:, i])) > 1]
-    statuses = [l.split()[0] if l.split() else "" for l in open("RESULTS/SteadyState_status.dat")]
-    firsts = [l.split()[0] if l.split() else "" for l in open("RESULTS/SteadyState_states.dat")]
-    counted = bool(firsts) and (firsts[0].isdigit() or firsts[0] == "-")
-    several = numpy.array([counted and f.isdigit() and int(f) >= 2 for f in firsts] if counted
-                          else [False] * len(statuses))
+    rows = len(params)
+    statuses = [""] * rows
+    for line in list(open("RESULTS/SteadyState_status.dat"))[1:]:
+        row, status, _ = line.rstrip("\n").split("\t")
+        statuses[int(row) - 1] = status
+    # A line per stable state, when the search was made.
+    counted = os.path.exists("RESULTS/SteadyState_states.dat")
+    found = Counter(int(l.split("\t")[0]) for l in list(open("RESULTS/SteadyState_states.dat"))[1:]) \
+        if counted else Counter()
+    several = numpy.array([found[r] >= 2 for r in range(1, rows + 1)])
     oscillating = numpy.array([s == "oscillation" for s in statuses])
     without = numpy.array([s in ("oscillation", "unstable-point", "not-converged") for s in statuses])
     steady = numpy.all(numpy.isfinite(states), axis=1) & numpy.any(states != 0, axis=1)
@@ -216,7 +221,7 @@ def check_landscape(root, raw):
     # The periods.
     periods = []
     if os.path.exists("RESULTS/Oscillations.dat"):
-        periods = [float(l.split()[1]) for l in open("RESULTS/Oscillations.dat") if len(l.split()) > 1]
+        periods = [float(l.split("\t")[1]) for l in list(open("RESULTS/Oscillations.dat"))[1:]]
     measured = numpy.array([p for p in periods if math.isfinite(p)])
     spans = {s.get("class"): text_of(s) for s in land.iter(NS + "span")}
     if len(measured):
