@@ -60,16 +60,18 @@ std::string maps(const Landscape& land) {
   if (map.axes.empty()) return paragraph("Nothing is varied: the screen is one condition.");
   std::string axes = code(map.axes[0].name);
   if (map.axes.size() > 1) axes += " (across) and " + code(map.axes[1].name) + " (up)";
-  std::string text = paragraph("The maps are drawn over the levels of " + axes + ", " +
-                               html_escape(map.chosen_by) +
-                               ": each cell is the share of the conditions at those levels, over "
-                               "every level of the other parameters.");
-  const std::vector<long long>* counts[] = {&map.several_states, &map.oscillating, &map.without};
   bool any = false;
+  for (const MapKind& kind : kMapKinds) any = any || map_is_drawn(map, kind);
+  std::string text;
+  if (any)
+    text = paragraph("The maps are drawn over the levels of " + axes + ", " +
+                     html_escape(map.chosen_by) +
+                     ": each cell is the share of the conditions at those levels, over every "
+                     "level of the other parameters.");
+  const std::vector<long long>* counts[] = {&map.several_states, &map.oscillating, &map.without};
   for (std::size_t k = 0; k < 3; ++k) {
     const MapKind& kind = kMapKinds[k];
     if (!map_is_drawn(map, kind)) continue;
-    any = true;
     const std::string id = std::string("map-") + kind.column;
     text += "<figure class=\"cells\" id=\"" + id + "\"><div class=\"scroll\">" +
             plot_or_note(map_plot(kind), kind.title) + "</div><figcaption>" + kind.title +

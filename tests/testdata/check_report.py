@@ -130,7 +130,7 @@ def check_landscape(root, raw):
             top = max(float(r["S2"]) for r in finite)
             first = [r for r in finite if float(r["S2"]) == top][0]
             axes = [index_of[first["parameter_1"]], index_of[first["parameter_2"]]]
-    if varied:
+    if any(f.get("id", "").startswith("map-") for f in land.iter(NS + "figure")):
         said = text_of(land.find(NS + "p"))
         wanted = "The maps are drawn over the levels of " + names[axes[0]]
         if len(axes) > 1:
