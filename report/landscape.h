@@ -38,6 +38,7 @@ struct Landscape {
   std::vector<Response> responses;   // one per node, for a screen with a varied parameter
   std::vector<double> periods;       // the measured periods, ascending
   long long unmeasured_periods = 0;  // oscillating rows whose period is NaN
+  int r_status = 0;                  // how R ended drawing the plots, once it was waited for
 };
 
 // The median of the values (the mean of the middle two of an even count); reorders them.

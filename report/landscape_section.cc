@@ -26,11 +26,12 @@ std::string percent(long long count, long long of) {
 }
 
 // The plot or why it is missing, with the R transcript to look at.
-std::string plot_or_note(const std::string& path, const std::string& alt) {
+std::string plot_or_note(const std::string& path, const std::string& alt, int r_status) {
   const std::string image = embedded_png(path, alt);
   if (!image.empty()) return image;
-  return paragraph("<span class=\"missing\"><code>" + html_escape(path) +
-                   "</code> is missing (see <code>" + kLandscapeScript + ".Rout</code>).</span>");
+  return paragraph("<span class=\"missing\"><code>" + html_escape(path) + "</code> is missing (" +
+                   (r_status != 0 ? "R ended with status " + std::to_string(r_status) + "; " : "") +
+                   "see <code>" + kLandscapeScript + ".Rout</code>).</span>");
 }
 
 // The shares of one kind of condition as a table laid out as the map: the second parameter's
@@ -74,7 +75,8 @@ std::string maps(const Landscape& land) {
     if (!map_is_drawn(map, kind)) continue;
     const std::string id = std::string("map-") + kind.column;
     text += "<figure class=\"cells\" id=\"" + id + "\"><div class=\"scroll\">" +
-            plot_or_note(map_plot(kind), kind.title) + "</div><figcaption>" + kind.title +
+            plot_or_note(map_plot(kind), kind.title, land.r_status) + "</div><figcaption>" +
+            kind.title +
             ": their share of the conditions of each cell, in per "
             "cent.</figcaption></figure>\n<details><summary>The shares of the map, in "
             "per cent</summary>\n" +
@@ -124,7 +126,7 @@ std::string periods(const Landscape& land) {
         ". The range of every node over one period is in "
         "<code>RESULTS/Oscillations.dat</code>.");
     text += "<figure class=\"line\" id=\"periods\">" +
-            plot_or_note(kPeriodsPlot, "Histogram of the periods") +
+            plot_or_note(kPeriodsPlot, "Histogram of the periods", land.r_status) +
             "<figcaption>The periods of the oscillating conditions.</figcaption></figure>\n";
   } else {
     text += paragraph(number_text(land.unmeasured_periods) +
@@ -147,7 +149,7 @@ std::string responses(const Landscape& land) {
     const std::string what = "Steady state of " + r.node + " against " + r.axis.name;
     text += "<figure class=\"line\" id=\"response-" + html_escape(r.node) + "\">" +
             (response_is_drawn(r)
-                 ? plot_or_note(response_plot(r.node), what)
+                 ? plot_or_note(response_plot(r.node), what, land.r_status)
                  : paragraph("<span class=\"missing\">No condition has a steady state.</span>")) +
             "<figcaption>" + code(r.node) + " against " + code(r.axis.name) + ", " +
             html_escape(r.chosen_by) + ".</figcaption></figure>\n";

@@ -228,7 +228,8 @@ class Analyses {
 
   // The page's plots, before the page is written.
   void finish_page_plots() {
-    finish_landscape_plots(page_plots_);
+    const int status = finish_landscape_plots(page_plots_);
+    if (the_run.landscape) the_run.landscape->r_status = status;
     page_plots_ = -1;
   }
 

@@ -267,6 +267,10 @@ TEST_F(ReportPage, OfAnIncompleteRun) {
   EXPECT_NE(html.find("<td class=\"incomplete\">incomplete</td>"), std::string::npos);
   EXPECT_NE(html.find("RESULTS/PCA_SteadyState/histogram.png</code> is missing"),
             std::string::npos);
+  // The page's own plots, and why.
+  EXPECT_NE(html.find("<code>RESULTS/Response_A.png</code> is missing (R ended with status 1; see "
+                      "<code>module_REPORT/runfile_page_plots.r.Rout</code>)."),
+            std::string::npos);
 }
 
 // 5,000 conditions (20 x 25 x 10) on 2 CPUs: every number of the page against the run's files,

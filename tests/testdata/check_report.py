@@ -93,7 +93,8 @@ def value_key(values, shown):
 def embedded(root, path):
     """The plot embedded byte for byte, or, when R did not draw it, the page says so."""
     if not os.path.exists(path):
-        return path + " is missing (see module_REPORT/runfile_page_plots.r.Rout)." in text_of(root)
+        return re.search(re.escape(path) + r" is missing \((R ended with status \d+; )?see "
+                         r"module_REPORT/runfile_page_plots\.r\.Rout\)\.", text_of(root)) is not None
     data = base64.b64encode(open(path, "rb").read()).decode()
     return any(i.get("src", "").endswith(data) for i in root.iter(NS + "img"))
 
