@@ -18,6 +18,7 @@
 #include "network/tables.h"
 #include "report/html.h"
 #include "report/landscape.h"
+#include "report/landscape_plots.h"
 #include "report/landscape_section.h"
 #include "report/results.h"
 #include "runner/replacing_file.h"
@@ -489,6 +490,10 @@ bool write_report(const RunRecord& run) {
   const std::string page = report_html(run);
   // A full disk leaves no page cut short: the page of the run before, or none, and a line that
   // says so; the tables it shows are whole either way.
+  if (run.landscape && run.landscape->r_status != 0)
+    std::cout << "---> The page of the run: R ended with status " << run.landscape->r_status
+              << " drawing its plots of where things happen (see " << kLandscapeScript << ".Rout)"
+              << std::endl;
   const std::string fault = write_replacing("RESULTS/report.html", page);
   if (!fault.empty())
     std::cout << "---> The page of the run: " << fault << "; the tables in RESULTS are not affected"

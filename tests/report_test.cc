@@ -267,7 +267,11 @@ TEST_F(ReportPage, OfAnIncompleteRun) {
   EXPECT_NE(html.find("<td class=\"incomplete\">incomplete</td>"), std::string::npos);
   EXPECT_NE(html.find("RESULTS/PCA_SteadyState/histogram.png</code> is missing"),
             std::string::npos);
-  // The page's own plots, and why.
+  // The page's own plots, and why, on the console too.
+  EXPECT_NE(run.out.find("---> The page of the run: R ended with status 1 drawing its plots of "
+                         "where things happen (see module_REPORT/runfile_page_plots.r.Rout)\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(html.find("<code>RESULTS/Response_A.png</code> is missing (R ended with status 1; see "
                       "<code>module_REPORT/runfile_page_plots.r.Rout</code>)."),
             std::string::npos);
