@@ -21,14 +21,18 @@ const char kLandscapeScript[] = "module_REPORT/runfile_page_plots.r";
 
 namespace {
 
+// A node's name of up to this many characters names its response plot; a longer one, its index.
+const std::size_t kLongestNameInFileName = 100;
+
 // Up to this many levels along an axis a map's cells are of a size to write their share in.
 const std::size_t kMostLevelsWithValues = 20;
 
 // runfile_page_plots.r, run by R in module_REPORT. @plots@ stands for the calls that draw this
-// run's plots. A map's cells have the size of the heatmaps' (36 × 24 pixels, the share written
-// in each) up to 20 levels along each axis and shrink beyond, so that the image keeps the size
-// the page shows it at; the page scrolls it within its box on a narrow screen. The response
-// plots and the histogram are of a size the page may narrow: their lines stay readable.
+// run's plots; the names of the nodes and parameters are in the tables, which hold a name of any
+// length, and not in the calls. A map's cells have the size of the heatmaps' (36 × 24 pixels, the
+// share written in each) up to 20 levels along each axis and shrink beyond, so that the image keeps
+// the size the page shows it at; the page scrolls it within its box on a narrow screen. The
+// response plots and the histogram are of a size the page may narrow: their lines stay readable.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  The page's plots of where in the parameter space things happen
 label <- function(names) ifelse(nchar(names) > 24, paste0(substr(names, 1, 21), "..."), names)
@@ -37,7 +41,11 @@ value_labels <- function(values) formatC(values, digits=3, format="g")
 ticks <- function(n) unique(round(seq(1, n, length.out=min(n, 10))))
 colours <- hcl.colors(100, "YlGnBu", rev=TRUE)
 cells <- read.delim("map.tsv")
-share_map <- function(column, file, title, x_name, y_name, with_values) {
+# The names of the map's axes, "" for a map of one parameter.
+axes <- read.delim("axes.tsv", colClasses="character", na.strings=character(0))
+share_map <- function(column, file, title, with_values) {
+  x_name <- axes$name[1]
+  y_name <- if (nrow(axes) > 1) axes$name[2] else ""
   nx <- max(cells$x_level) + 1
   ny <- max(cells$y_level) + 1
   share <- ifelse(cells$conditions > 0, cells[[column]] / cells$conditions, NA)
@@ -76,9 +84,10 @@ share_map <- function(column, file, title, x_name, y_name, with_values) {
   title(main="share of\nconditions", cex.main=0.9, font.main=1)
   dev.off()
 }
-responses <- read.delim("responses.tsv")
-response_plot <- function(node, file) {
-  r <- responses[responses$node == node & responses$conditions > 0, ]
+responses <- read.delim("responses.tsv", colClasses=c(node="character", parameter="character"))
+response_plot <- function(index, file) {
+  r <- responses[responses$index == index & responses$conditions > 0, ]
+  node <- r$node[1]
   png(filename=file, width=480, height=380, pointsize=14)
   par(mar=c(4, 4.5, 3.5, 0.8))
   low <- min(r$low)
@@ -96,13 +105,15 @@ periods_plot <- function(file) {
   png(filename=file, width=480, height=380, pointsize=14)
   par(mar=c(4, 4.5, 3.5, 0.8))
   title <- paste("Periods of", length(p), "oscillating conditions")
+  # Sturges' few bins for a few periods; for many, bins as wide as their spread allows.
+  bins <- if (length(p) > 200) "FD" else "Sturges"
   if (length(p) > 1 && max(p) / min(p) > 10) {
-    h <- hist(log10(p), breaks="Sturges", plot=FALSE)
+    h <- hist(log10(p), breaks=bins, plot=FALSE)
     plot(h, main=title, xlab="period, in the model's time unit (log scale)", ylab="conditions", xaxt="n", col="#c6dbef", cex.main=1)
     at <- pretty(h$breaks)
     axis(1, at=at, labels=formatC(10^at, digits=3, format="g"))
   } else {
-    hist(p, main=title, xlab="period, in the model's time unit", ylab="conditions", col="#c6dbef", cex.main=1)
+    hist(p, breaks=bins, main=title, xlab="period, in the model's time unit", ylab="conditions", col="#c6dbef", cex.main=1)
   }
   dev.off()
 }
@@ -110,9 +121,6 @@ periods_plot <- function(file) {
 )R";
 
 std::string number(double value) { return format_significant(value, 9); }
-
-// R's string of a name of the input: an identifier, so it needs no escapes.
-std::string r_string(const std::string& text) { return "\"" + text + "\""; }
 
 std::string map_table(const StateMap& map) {
   std::string text = "x_level\ty_level\tx\ty\tconditions\tseveral_states\toscillating\twithout\n";
@@ -128,13 +136,23 @@ std::string map_table(const StateMap& map) {
   return text;
 }
 
+std::string axes_table(const StateMap& map) {
+  std::string text = "axis\tname\n";
+  for (std::size_t a = 0; a < map.axes.size(); ++a)
+    text += std::string(a == 0 ? "x" : "y") + "\t" + map.axes[a].name + "\n";
+  return text;
+}
+
 std::string responses_table(const std::vector<Response>& responses) {
-  std::string text = "node\tparameter\tvalue\tconditions\tmedian\tlow\thigh\n";
-  for (const Response& r : responses)
+  std::string text = "index\tnode\tparameter\tvalue\tconditions\tmedian\tlow\thigh\n";
+  for (std::size_t n = 0; n < responses.size(); ++n) {
+    const Response& r = responses[n];
     for (std::size_t level = 0; level < r.axis.values.size(); ++level)
-      text += r.node + "\t" + r.axis.name + "\t" + number(r.axis.values[level]) + "\t" +
-              std::to_string(r.conditions[level]) + "\t" + number(r.median[level]) + "\t" +
-              number(r.low[level]) + "\t" + number(r.high[level]) + "\n";
+      text += std::to_string(n + 1) + "\t" + r.node + "\t" + r.axis.name + "\t" +
+              number(r.axis.values[level]) + "\t" + std::to_string(r.conditions[level]) + "\t" +
+              number(r.median[level]) + "\t" + number(r.low[level]) + "\t" + number(r.high[level]) +
+              "\n";
+  }
   return text;
 }
 
@@ -151,12 +169,11 @@ std::string plot_calls(const Landscape& land) {
   for (const MapKind& kind : kMapKinds)
     if (map_is_drawn(map, kind))
       calls.push_back("share_map(\"" + std::string(kind.column) + "\", \"../" + map_plot(kind) +
-                      "\", \"" + kind.title + "\", " + r_string(map.axes[0].name) + ", " +
-                      r_string(map.axes.size() > 1 ? map.axes[1].name : "") + ", TRUE)");
-  for (const Response& r : land.responses)
-    if (response_is_drawn(r))
-      calls.push_back("response_plot(" + r_string(r.node) + ", \"../" + response_plot(r.node) +
-                      "\")");
+                      "\", \"" + kind.title + "\", TRUE)");
+  for (std::size_t n = 0; n < land.responses.size(); ++n)
+    if (response_is_drawn(land.responses[n]))
+      calls.push_back("response_plot(" + std::to_string(n + 1) + ", \"../" +
+                      response_plot(n, land.responses[n].node) + "\")");
   if (!land.periods.empty())
     calls.push_back(std::string("periods_plot(\"../") + kPeriodsPlot + "\")");
   return join(calls);
@@ -175,7 +192,11 @@ std::string map_plot(const MapKind& kind) {
   return std::string("RESULTS/Map_") + kind.column + ".png";
 }
 
-std::string response_plot(const std::string& node) { return "RESULTS/Response_" + node + ".png"; }
+std::string response_plot(std::size_t index, const std::string& node) {
+  // A file name holds at most 255 bytes.
+  return "RESULTS/Response_" +
+         (node.size() <= kLongestNameInFileName ? node : "N" + std::to_string(index)) + ".png";
+}
 
 bool map_is_drawn(const StateMap& map, const MapKind& kind) {
   if (map.axes.empty()) return false;
@@ -208,6 +229,7 @@ int start_landscape_plots(const Landscape& land) {
   if (calls.empty()) return -1;
   run_command("mkdir -p module_REPORT");
   const bool written = write_text("module_REPORT/map.tsv", map_table(land.map)) &&
+                       write_text("module_REPORT/axes.tsv", axes_table(land.map)) &&
                        write_text("module_REPORT/responses.tsv", responses_table(land.responses)) &&
                        write_text("module_REPORT/periods.tsv", periods_table(land.periods)) &&
                        write_text(kLandscapeScript, runfile_page_plots_text(land));

@@ -3,6 +3,7 @@
 // periods. The script and its tables are in module_REPORT, the plots in RESULTS.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ extern const MapKind kMapKinds[3];
 
 // The plot of each map, response and of the periods.
 std::string map_plot(const MapKind& kind);
-std::string response_plot(const std::string& node);
+// RESULTS/Response_«node».png, or for a name of more than 100 characters
+// RESULTS/Response_N«index».png (its index in resultmap.txt).
+std::string response_plot(std::size_t index, const std::string& node);
 extern const char kPeriodsPlot[];
 extern const char kLandscapeScript[];
 

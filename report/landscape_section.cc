@@ -145,11 +145,12 @@ std::string responses(const Landscape& land) {
           "the conditions with a steady state.") +
       "\n<div class=\"plots\">\n";
   std::string tables;
-  for (const Response& r : land.responses) {
+  for (std::size_t n = 0; n < land.responses.size(); ++n) {
+    const Response& r = land.responses[n];
     const std::string what = "Steady state of " + r.node + " against " + r.axis.name;
     text += "<figure class=\"line\" id=\"response-" + html_escape(r.node) + "\">" +
             (response_is_drawn(r)
-                 ? plot_or_note(response_plot(r.node), what, land.r_status)
+                 ? plot_or_note(response_plot(n, r.node), what, land.r_status)
                  : paragraph("<span class=\"missing\">No condition has a steady state.</span>")) +
             "<figcaption>" + code(r.node) + " against " + code(r.axis.name) + ", " +
             html_escape(r.chosen_by) + ".</figcaption></figure>\n";

@@ -150,6 +150,14 @@ TEST(Landscape, WithoutS2OrTheSearchsCounts) {
   EXPECT_EQ(start_landscape_plots(land), -1);
 }
 
+// A file name holds 255 bytes at most: a node of a longer name has its plot by its index.
+TEST(Landscape, ResponsePlotsByNameOrIndex) {
+  EXPECT_EQ(response_plot(0, "A"), "RESULTS/Response_A.png");
+  EXPECT_EQ(response_plot(1, std::string(100, 'x')),
+            "RESULTS/Response_" + std::string(100, 'x') + ".png");
+  EXPECT_EQ(response_plot(2, std::string(101, 'x')), "RESULTS/Response_N2.png");
+}
+
 // Where every condition without a steady state oscillates, their map would be the oscillating
 // one again.
 TEST(Landscape, NoSecondMapOfTheSameConditions) {
@@ -200,7 +208,9 @@ TEST(Landscape, RDrawsEveryPlot) {
   for (const MapKind& kind : kMapKinds)
     EXPECT_EQ(png_size(map_plot(kind)), std::make_pair(400u, 260u)) << kind.column;
   for (const char* node : {"A", "B"})
-    EXPECT_EQ(png_size(response_plot(node)), std::make_pair(480u, 380u)) << node;
+    EXPECT_EQ(png_size(std::string("RESULTS/Response_") + node + ".png"),
+              std::make_pair(480u, 380u))
+        << node;
   EXPECT_EQ(png_size(kPeriodsPlot), std::make_pair(480u, 380u));
   EXPECT_NE(read_file("module_REPORT/map.tsv")
                 .find("2\t1\t4\t2\t2\t0\t1\t1\n"),  // beta_A = 4, eta_AaB = 2

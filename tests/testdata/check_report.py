@@ -216,8 +216,9 @@ def check_landscape(root, raw):
             for shown, computed in zip(row[2:], (numpy.median(y), y.min(), y.max())):
                 if not close(float(shown), computed):
                     fault("response of %s at %s: page %s, rows %r" % (node, row[0], shown, computed))
-        if steady.any() and not embedded(land, "RESULTS/Response_%s.png" % node):
-            fault("RESULTS/Response_%s.png is not embedded as it is" % node)
+        plot = "RESULTS/Response_%s.png" % (node if len(node) <= 100 else "N%d" % n)
+        if steady.any() and not embedded(land, plot):
+            fault("%s is not embedded as it is" % plot)
 
     # The periods.
     periods = []
