@@ -73,6 +73,7 @@ td.meaning { color: #444; }
   table, figure, .diagram { break-inside: avoid; }
   figure, figure.line { width: 48%; }
   figure.cells { width: auto; }
+  .cells img { max-width: 100%; height: auto; }
   .diagram svg { max-height: 12cm; }
 }
 </style>
