@@ -30,9 +30,10 @@ const std::size_t kMostLevelsWithValues = 20;
 // runfile_page_plots.r, run by R in module_REPORT. @plots@ stands for the calls that draw this
 // run's plots; the names of the nodes and parameters are in the tables, which hold a name of any
 // length, and not in the calls. A map's cells have the size of the heatmaps' (36 × 24 pixels, the
-// share written in each) up to 20 levels along each axis and shrink beyond, so that the image keeps
-// the size the page shows it at; the page scrolls it within its box on a narrow screen. The
-// response plots and the histogram are of a size the page may narrow: their lines stay readable.
+// share written in each) up to 20 levels along each axis and shrink beyond, so that a map of any
+// number of levels is at most 720 × 480 pixels besides its margins; the page scrolls it within its
+// box on a narrow screen. The response plots and the histogram are of a size the page may narrow:
+// their lines stay readable.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  The page's plots of where in the parameter space things happen
 label <- function(names) ifelse(nchar(names) > 24, paste0(substr(names, 1, 21), "..."), names)
@@ -53,8 +54,8 @@ share_map <- function(column, file, title, with_values) {
   z[cbind(cells$x_level + 1, cells$y_level + 1)] <- share
   x_values <- tapply(cells$x, cells$x_level, `[`, 1)
   y_values <- tapply(cells$y, cells$y_level, `[`, 1)
-  cell_width <- if (nx <= @most_levels@) 36 else max(4, 720 / nx)
-  cell_height <- if (ny <= @most_levels@) 24 else max(4, 480 / ny)
+  cell_width <- if (nx <= @most_levels@) 36 else 720 / nx
+  cell_height <- if (ny <= @most_levels@) 24 else 480 / ny
   left <- if (y_name == "") 30 else 100
   # The title over the map and its colour bar.
   width <- max(400, left + 20 + nx * cell_width + 120)

@@ -11,6 +11,11 @@
 
 namespace {
 
+// Up to these many cells of a map and levels of a response the page holds their numbers: a
+// screen of 1,000 levels by 1,000 would make a page of a hundred megabytes.
+const std::size_t kMostCellsInTable = 10000;
+const std::size_t kMostLevelsInTable = 1000;
+
 std::string code(const std::string& name) { return "<code>" + html_escape(name) + "</code>"; }
 
 // A number of the tables: six significant digits, "&ndash;" where there is none.
@@ -74,13 +79,18 @@ std::string maps(const Landscape& land) {
     const MapKind& kind = kMapKinds[k];
     if (!map_is_drawn(map, kind)) continue;
     const std::string id = std::string("map-") + kind.column;
-    text += "<figure class=\"cells\" id=\"" + id + "\"><div class=\"scroll\">" +
-            plot_or_note(map_plot(kind), kind.title, land.r_status) + "</div><figcaption>" +
-            kind.title +
-            ": their share of the conditions of each cell, in per "
-            "cent.</figcaption></figure>\n<details><summary>The shares of the map, in "
-            "per cent</summary>\n" +
-            share_table(map, *counts[k]) + "\n</details>\n";
+    text +=
+        "<figure class=\"cells\" id=\"" + id + "\"><div class=\"scroll\">" +
+        plot_or_note(map_plot(kind), kind.title, land.r_status) + "</div><figcaption>" +
+        kind.title +
+        ": their share of the conditions of each cell, in per cent.</figcaption></figure>\n" +
+        (map.conditions.size() <= kMostCellsInTable
+             ? "<details><summary>The shares of the map, in per cent</summary>\n" +
+                   share_table(map, *counts[k]) + "\n</details>\n"
+             : paragraph("The map's " + number_text(static_cast<long long>(map.conditions.size())) +
+                         " cells are too many for a table here: their counts are in "
+                         "<code>module_REPORT/map.tsv</code>.") +
+                   "\n");
   }
   std::vector<std::string> none;
   if (!map.states_known)
@@ -154,6 +164,14 @@ std::string responses(const Landscape& land) {
                  : paragraph("<span class=\"missing\">No condition has a steady state.</span>")) +
             "<figcaption>" + code(r.node) + " against " + code(r.axis.name) + ", " +
             html_escape(r.chosen_by) + ".</figcaption></figure>\n";
+    if (r.axis.values.size() > kMostLevelsInTable) {
+      tables +=
+          paragraph("The " + number_text(static_cast<long long>(r.axis.values.size())) +
+                    " levels of " + code(r.axis.name) + " are too many for a table of " +
+                    code(r.node) + " here: they are in <code>module_REPORT/responses.tsv</code>.") +
+          "\n";
+      continue;
+    }
     tables += "<details class=\"response\" data-node=\"" + html_escape(r.node) +
               "\"><summary>The values of " + code(r.node) + " against " + code(r.axis.name) +
               "</summary>\n<table>\n<tr><th class=\"number\">" + code(r.axis.name) +

@@ -151,11 +151,15 @@ def check_landscape(root, raw):
             continue
         if not embedded(figure, "RESULTS/Map_%s.png" % kind):
             fault("RESULTS/Map_%s.png is not embedded as it is" % kind)
-        # Its table follows it.
-        table = [d for d in details if d.find(NS + "table") is not None and
-                 d.find(NS + "table").get("class") == "shares"][
-            [k for k, _ in kinds if figures.get("map-" + k) is not None].index(kind)]
-        rows = table_rows(table.find(NS + "table"))
+        # Its table follows it, or for a large map the file that holds its numbers.
+        children = list(land)
+        following = children[children.index(figure) + 1]
+        if following.tag != NS + "details":
+            if "are too many for a table here: their counts are in module_REPORT/map.tsv" not in \
+                    text_of(following):
+                fault("map of %s: neither its table nor where its numbers are" % kind)
+            continue
+        rows = table_rows(following.find(NS + "table"))
         xs = numpy.unique(params[:, axes[0]])
         ys = numpy.unique(params[:, axes[1]]) if len(axes) > 1 else [None]
         header = rows[0][1:]
