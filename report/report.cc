@@ -414,6 +414,22 @@ std::string local_sensitivity(const RunRecord& run) {
   return text + "</table>";
 }
 
+// The share of the variance of the first components of a table's PCA, as a sentence; empty when
+// the analysis printed none.
+std::string variance_shares(const std::string& table) {
+  const std::vector<double> shares = read_pca_variance_shares(table);
+  if (shares.empty()) return "";
+  const std::size_t shown = std::min<std::size_t>(shares.size(), 6);
+  std::string text = " Here:";
+  for (std::size_t k = 0; k < shown; ++k) {
+    char share[48];
+    std::snprintf(share, sizeof share, " PC%zu <span class=\"variance\">%.1f</span> %%", k + 1,
+                  100 * shares[k]);
+    text += (k == 0 ? "" : ",") + std::string(share);
+  }
+  return text + (shares.size() > shown ? ", &hellip;." : ".");
+}
+
 // 7. The PCA plots of both tables, a line each on what it shows, or why it was skipped.
 std::string pca(const RunRecord& run) {
   const std::pair<const char*, const char*> plots[] = {
@@ -430,10 +446,11 @@ std::string pca(const RunRecord& run) {
     const char* directory;
     const char* heading;
     const std::vector<std::string>* skipped;
+    const char* name;
   } tables[] = {{"PCA_SteadyState", "Steady states: one row per condition with a steady state",
-                 &run.skipped_steady_state},
+                 &run.skipped_steady_state, "SteadyState"},
                 {"PCA_Sensitivity", "Local sensitivities: one row per finite sensitivity line",
-                 &run.skipped_sensitivity}};
+                 &run.skipped_sensitivity, "Sensitivity"}};
   std::string text;
   for (const auto& table : tables) {
     text += "<h3>" + std::string(table.heading) + "</h3>\n<div class=\"plots\">\n";
@@ -446,6 +463,8 @@ std::string pca(const RunRecord& run) {
       const std::string body = !skip.empty() ? "<p class=\"skipped\">" + html_escape(skip) + "</p>"
                                              : embedded_or_note(path, caption);
       text += "<figure>" + body + "<figcaption><code>" + plot + "</code>: " + caption +
+              (std::string(plot) == "histogram.png" && skip.empty() ? variance_shares(table.name)
+                                                                    : "") +
               "</figcaption></figure>\n";
     }
     text += "</div>\n";

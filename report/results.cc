@@ -383,3 +383,21 @@ LargestPair read_largest_pair() {
   }
   return pair;
 }
+
+std::vector<double> read_pca_variance_shares(const std::string& table) {
+  std::ifstream transcript("module_PCA/PCA_" + table + "/runfile_PCA.r.Rout");
+  std::string line;
+  std::vector<double> variances;
+  // "Standard deviations (1, .., p=3):", then lines "[1] 39.09277 32.05552 …" up to a blank one.
+  while (std::getline(transcript, line))
+    if (line.compare(0, 20, "Standard deviations ") == 0) break;
+  while (std::getline(transcript, line) && !line.empty() && line[0] == '[') {
+    std::istringstream numbers(line.substr(line.find(']') + 1));
+    for (double sdev; numbers >> sdev;) variances.push_back(sdev * sdev);
+  }
+  double sum = 0;
+  for (double v : variances) sum += v;
+  if (!(sum > 0) || !std::isfinite(sum)) return {};
+  for (double& v : variances) v /= sum;
+  return variances;
+}

@@ -104,3 +104,8 @@ struct LargestPair {
   std::string node, first, second, s2;  // S2 as written
 };
 LargestPair read_largest_pair();
+
+// The share of the variance along each principal component of the PCA of a table ("SteadyState"
+// or "Sensitivity"): the squares of the standard deviations that R's transcript of the analysis
+// (module_PCA/PCA_«table»/runfile_PCA.r.Rout) prints, over their sum. Empty when it holds none.
+std::vector<double> read_pca_variance_shares(const std::string& table);

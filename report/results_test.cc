@@ -166,4 +166,19 @@ TEST(ReportResults, PeriodsAndThePairOfTheLargestS2) {
   EXPECT_FALSE(read_largest_pair().found);
 }
 
+// R prints the standard deviations over as many lines as they take; a table R did not analyse
+// has none.
+TEST(ReportResults, TheVarianceOfEachPrincipalComponent) {
+  ScratchDir dir;
+  EXPECT_TRUE(read_pca_variance_shares("SteadyState").empty());
+  run_program("mkdir -p module_PCA/PCA_SteadyState module_PCA/PCA_Sensitivity");
+  write_file("module_PCA/PCA_SteadyState/runfile_PCA.r.Rout",
+             "> print (data.prc)\nStandard deviations (1, .., p=3):\n[1] 3 4\n[3] 0\n\n"
+             "Rotation (n x k) = (3 x 3):\n[1] 7 7\n");
+  EXPECT_EQ(read_pca_variance_shares("SteadyState"), (std::vector<double>{0.36, 0.64, 0}));
+  write_file("module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout",
+             "Error in prcomp: a PCA needs two rows or more\n");
+  EXPECT_TRUE(read_pca_variance_shares("Sensitivity").empty());
+}
+
 }  // namespace

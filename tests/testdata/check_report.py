@@ -19,7 +19,8 @@ computed here independently: prints one line per fault, nothing when the page is
   cell, the maps drawn and not drawn; each node's parameter of the largest ST and the median,
   lowest and highest steady state at each of its values; the count, range and median of the
   periods;
-- the count of conditions the global indices left out, when some were.
+- the count of conditions the global indices left out, when some were;
+- the share of the variance of each principal component, against NumPy's PCA of the table R read.
 """
 import base64
 import math
@@ -74,12 +75,18 @@ def parameter_names():
 
 
 def read_rows():
+    """The parameters and the steady states of every row, read a chunk of lines at a time."""
     params, states = [], []
-    for line in open("RESULTS/SteadyState.dat"):
-        left, right = line.split("\t")
-        params.append([float(v) for v in left.split()])
-        states.append([float(v) for v in right.split()])
-    return numpy.array(params), numpy.array(states)
+    with open("RESULTS/SteadyState.dat") as f:
+        while True:
+            lines = f.readlines(1 << 24)
+            if not lines:
+                break
+            width = len(lines[0].split("\t")[0].split())
+            chunk = numpy.array([l.split() for l in lines], dtype=float)
+            params.append(chunk[:, :width])
+            states.append(chunk[:, width:])
+    return numpy.concatenate(params), numpy.concatenate(states)
 
 
 def value_key(values, shown):
@@ -241,6 +248,29 @@ def check_landscape(root, raw):
             fault("RESULTS/Periods.png is not embedded as it is")
     elif "period-low" in spans:
         fault("periods on the page without a measured one")
+
+
+def check_variance_shares(table, shown):
+    """The share of the variance of each principal component of the table R analysed."""
+    # The covariance matrix from sums over chunks of rows: a table of millions of rows fits.
+    n, total, products = 0, None, None
+    with open("module_PCA/%s/PCA.dat" % table) as f:
+        f.readline()
+        while True:
+            lines = f.readlines(1 << 24)
+            if not lines:
+                break
+            chunk = numpy.array([l.split()[1:] for l in lines if l.strip()], dtype=float)
+            n += len(chunk)
+            total = chunk.sum(axis=0) if total is None else total + chunk.sum(axis=0)
+            products = chunk.T @ chunk if products is None else products + chunk.T @ chunk
+    mean = total / n
+    variances = numpy.sort(numpy.linalg.eigvalsh(products / n - numpy.outer(mean, mean)))[::-1]
+    variances = numpy.clip(variances, 0, None)
+    shares = 100 * variances / variances.sum()
+    if len(shown) != min(6, len(shares)) or any(
+            abs(a - b) > 0.05 + 1e-6 for a, b in zip(shown, shares)):
+        fault("variance shares of %s: page %s, NumPy %s" % (table, shown, list(shares[:6])))
 
 
 def check_left_out(root):
@@ -406,6 +436,9 @@ def main():
                                                 for p in plots]):
         path = "RESULTS/%s/%s" % (table, plot)
         image = figure.find(NS + "img")
+        shares = [float(text_of(v)) for v in figure.iter(NS + "span") if v.get("class") == "variance"]
+        if shares:
+            check_variance_shares(table, shares)
         if os.path.exists(path):
             if image is None or base64.b64decode(image.get("src").split(",", 1)[1]) != open(path, "rb").read():
                 fault("%s is not embedded as it is" % path)
