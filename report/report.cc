@@ -422,7 +422,7 @@ std::string variance_shares(const std::string& table) {
   const std::size_t shown = std::min<std::size_t>(shares.size(), 6);
   std::string text = " Here:";
   for (std::size_t k = 0; k < shown; ++k) {
-    char share[48];
+    char share[400];  // room for any double, which -Wformat-truncation counts
     std::snprintf(share, sizeof share, " PC%zu <span class=\"variance\">%.1f</span> %%", k + 1,
                   100 * shares[k]);
     text += (k == 0 ? "" : ",") + std::string(share);
