@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/tables.h"
 #include "report/results.h"
@@ -14,16 +15,40 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The bins of a sampled factor's range that its maps and responses are drawn over.
+const std::size_t kSampledBins = 9;
+
 struct Varied {
   std::size_t column;
-  LevelAxis axis;
+  LevelAxis axis;            // the screened levels, or the centres of a sampled factor's bins
+  double low = 0, high = 0;  // a sampled factor's range
+
+  // The level of a value of the tables, or -1.
+  long level(double value) const {
+    if (!axis.binned) return screened_level(axis.values, value);
+    const double bins = static_cast<double>(axis.values.size());
+    const double at = std::log(value / low) / std::log(high / low) * bins;
+    if (!(at > -1e-6 * bins && at < bins * (1 + 1e-6))) return -1;
+    return std::clamp(static_cast<long>(std::floor(at)), 0L, static_cast<long>(bins) - 1);
+  }
 };
 
 std::vector<Varied> varied_parameters() {
   std::vector<Varied> varied;
+  if (SCREEN_DESIGN.sampled) {
+    // Log-spaced bins of each factor's range; an odd count keeps the sample's dyadic points
+    // off their edges.
+    for (const Factor& f : design_factors()) {
+      Varied v{f.column, {f.name, {}, true}, f.low, f.high};
+      for (std::size_t k = 0; k < kSampledBins; ++k)
+        v.axis.values.push_back(f.low * std::pow(f.high / f.low, (k + 0.5) / kSampledBins));
+      varied.push_back(v);
+    }
+    return varied;
+  }
   const std::vector<ColumnParameter> columns = parameters_in_column_order();
   for (std::size_t p : varied_parameter_indexes())
-    varied.push_back({p, {columns[p].name, screened_values(*columns[p].range)}});
+    varied.push_back({p, {columns[p].name, screened_values(*columns[p].range), false}});
   return varied;
 }
 
@@ -45,10 +70,12 @@ std::vector<const Varied*> map_axes(const std::vector<Varied>& varied, std::stri
     return {first, second};
   }
   if (varied.size() == 1) {
-    *chosen_by = "the one varied parameter";
+    *chosen_by = varied[0].axis.binned ? "the one factor" : "the one varied parameter";
     return {&varied[0]};
   }
-  *chosen_by = "the first two varied parameters (no second-order index S2 to choose by)";
+  *chosen_by = varied[0].axis.binned
+                   ? "the first two factors (no second-order index S2 to choose by)"
+                   : "the first two varied parameters (no second-order index S2 to choose by)";
   return {&varied[0], &varied[1]};
 }
 
@@ -122,8 +149,7 @@ Landscape read_landscape() {
 
   std::vector<long> levels(read.size());
   land.found = for_each_condition(columns, nodes, [&](const ScreenedRow& row) {
-    for (std::size_t k = 0; k < read.size(); ++k)
-      levels[k] = screened_level(read[k]->axis.values, row.values[k]);
+    for (std::size_t k = 0; k < read.size(); ++k) levels[k] = read[k]->level(row.values[k]);
     if (cells > 0) {
       std::size_t cell = 0, stride = 1;
       bool inside = true;

@@ -11,6 +11,9 @@
 struct LevelAxis {
   std::string name;            // the varied parameter
   std::vector<double> values;  // its screened values, ascending
+  // A sampled factor's values are the centres of log-spaced bins of its range, each level the
+  // conditions inside its bin.
+  bool binned = false;
 };
 
 // A map over the levels of one or two varied parameters; cell = x level + y level · x levels.

@@ -61,6 +61,13 @@ std::string share_table(const StateMap& map, const std::vector<long long>& count
   return text + "</table>";
 }
 
+// What a level is for a sampled screen.
+std::string binned_note(const LevelAxis& axis) {
+  if (!axis.binned) return "";
+  return " The factors of a sample are cut into " + std::to_string(axis.values.size()) +
+         " log-spaced bins of their range: a level is a bin, named by its centre.";
+}
+
 std::string maps(const Landscape& land) {
   const StateMap& map = land.map;
   if (map.axes.empty()) return paragraph("Nothing is varied: the screen is one condition.");
@@ -73,7 +80,8 @@ std::string maps(const Landscape& land) {
     text = paragraph("The maps are drawn over the levels of " + axes + ", " +
                      html_escape(map.chosen_by) +
                      ": each cell is the share of the conditions at those levels, over every "
-                     "level of the other parameters.");
+                     "level of the other parameters." +
+                     binned_note(map.axes[0]));
   const std::vector<long long>* counts[] = {&map.several_states, &map.oscillating, &map.without};
   for (std::size_t k = 0; k < 3; ++k) {
     const MapKind& kind = kMapKinds[k];
@@ -152,7 +160,8 @@ std::string responses(const Landscape& land) {
       paragraph(
           "Every node's steady state against the levels of the parameter that moves it most, on "
           "a log axis: the median and the range over every level of the other parameters, of "
-          "the conditions with a steady state.") +
+          "the conditions with a steady state." +
+          binned_note(land.responses[0].axis)) +
       "\n<div class=\"plots\">\n";
   std::string tables;
   for (std::size_t n = 0; n < land.responses.size(); ++n) {

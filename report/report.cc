@@ -332,7 +332,8 @@ std::string global_sensitivity() {
                         stat("RESULTS/GlobalSensitivity_S1.png", &info) == 0;
   if (!g.found && !heatmaps) return paragraph("No global indices were computed in this run.");
   std::string text;
-  if (g.found && g.conditions >= 0) {
+  // A sample's points left out are counted by the step's own line, index by index.
+  if (g.found && g.conditions >= 0 && !SCREEN_DESIGN.sampled) {
     double screened = 1;
     for (std::size_t index : varied_parameter_indexes())
       screened *= screened_value_count(*parameters_in_column_order()[index].range);

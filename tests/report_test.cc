@@ -277,6 +277,23 @@ TEST_F(ReportPage, OfAnIncompleteRun) {
             std::string::npos);
 }
 
+// The ring screened by a sample of 256 points: the maps and responses over bins of each
+// factor's range, recomputed from the rows by check_report.py.
+TEST_F(ReportPage, OfASampledScreen) {
+  write_file("in.inp", kRingOfInhibitions);
+  const RunResult run = pelmarin("--sample 256 in.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(page_faults(5 << 20), "");
+  const std::string html = page();
+  EXPECT_NE(html.find("The factors of a sample are cut into 9 log-spaced bins of their range: a "
+                      "level is a bin, named by its centre."),
+            std::string::npos);
+  EXPECT_NE(html.find("<figure class=\"cells\" id=\"map-oscillating\">"), std::string::npos);
+  // The grid's count of conditions left out is not a sample's.
+  EXPECT_EQ(html.find("conditions left out of the global indices"), std::string::npos);
+  expect_browser_shows_it();
+}
+
 // 5,000 conditions (20 x 25 x 10) on 2 CPUs: every number of the page against the run's files,
 // and the browser at both widths.
 TEST_F(ReportPage, OfAScreenOfFiveThousandConditions) {

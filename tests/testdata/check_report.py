@@ -114,6 +114,35 @@ def check_landscape(root, raw):
     names = parameter_names()
     index_of = {n: i for i, n in names.items()}
     varied = [i for i in range(params.shape[1]) if len(numpy.unique(params[:, i])) > 1]
+    # A sample's factors in 9 log-spaced bins of the range the page's screen table gives.
+    sampled = os.path.exists("RESULTS/SampleDesign.dat")
+    ranges = {}
+    if sampled:
+        for row in table_rows(section(root, "screen").find(NS + "table"))[1:]:
+            if len(row) == 5:
+                ranges[row[0]] = (float(row[1]), float(row[3]))
+        varied = [i for i in varied if names[i] in ranges]
+
+    def keys(i):
+        """Every row's level of parameter i: its value, or a sample's bin."""
+        if not sampled:
+            return params[:, i]
+        low, high = ranges[names[i]]
+        return numpy.clip(numpy.floor(numpy.log(params[:, i] / low) / numpy.log(high / low) * 9), 0, 8)
+
+    def levels(i):
+        """The levels of parameter i in order: (key, the value that names it)."""
+        if not sampled:
+            return [(v, v) for v in numpy.unique(params[:, i])]
+        low, high = ranges[names[i]]
+        return [(k, low * (high / low) ** ((k + 0.5) / 9)) for k in range(9)]
+
+    def key_of(i, shown):
+        for key, value in levels(i):
+            if close(float(shown), value):
+                return key
+        return None
+
     rows = len(params)
     statuses = [""] * rows
     for line in list(open("RESULTS/SteadyState_status.dat"))[1:]:
@@ -167,19 +196,19 @@ def check_landscape(root, raw):
                 fault("map of %s: neither its table nor where its numbers are" % kind)
             continue
         rows = table_rows(following.find(NS + "table"))
-        xs = numpy.unique(params[:, axes[0]])
-        ys = numpy.unique(params[:, axes[1]]) if len(axes) > 1 else [None]
+        xs = levels(axes[0])
+        ys = levels(axes[1]) if len(axes) > 1 else [None]
         header = rows[0][1:]
         if len(header) != len(xs) or len(rows) - 1 != len(ys):
             fault("map of %s: %d x %d cells, the screen %d x %d" % (kind, len(header), len(rows) - 1, len(xs), len(ys)))
             continue
         for row in rows[1:]:
-            y = value_key(ys, row[0]) if len(axes) > 1 else None
+            y = key_of(axes[1], row[0]) if len(axes) > 1 else None
             for shown_x, shown in zip(header, row[1:]):
-                x = value_key(xs, shown_x)
-                at = params[:, axes[0]] == x
+                x = key_of(axes[0], shown_x)
+                at = keys(axes[0]) == x
                 if len(axes) > 1:
-                    at &= params[:, axes[1]] == y
+                    at &= keys(axes[1]) == y
                 n = int(at.sum())
                 share = 100.0 * flags[at].sum() / n if n else None
                 if share is None:
@@ -211,12 +240,12 @@ def check_landscape(root, raw):
         if rows[0][0] != names[parameter]:
             fault("response of %s to %s, not to %s" % (node, rows[0][0], names[parameter]))
             continue
-        values = numpy.unique(params[:, parameter])
+        values = levels(parameter)
         if len(rows) - 1 != len(values):
             fault("response of %s: %d levels, the screen %d" % (node, len(rows) - 1, len(values)))
             continue
-        for row, value in zip(rows[1:], values):
-            y = states[steady & (params[:, parameter] == value), n]
+        for row, (key, value) in zip(rows[1:], values):
+            y = states[steady & (keys(parameter) == key), n]
             if not close(float(row[0]), value) or int(row[1].replace(",", "")) != len(y):
                 fault("response of %s at %s: %s conditions, rows %d" % (node, row[0], row[1], len(y)))
                 continue
@@ -274,7 +303,8 @@ def check_variance_shares(table, shown):
 
 
 def check_left_out(root):
-    if not os.path.exists("RESULTS/GlobalSensitivity.dat"):
+    # A sample's points left out are said by the step's own line, index by index.
+    if not os.path.exists("RESULTS/GlobalSensitivity.dat") or os.path.exists("RESULTS/SampleDesign.dat"):
         return
     lines = [l.rstrip("\n").split("\t") for l in open("RESULTS/GlobalSensitivity.dat")]
     if len(lines) < 2:
@@ -329,7 +359,9 @@ def main():
     steady = [line.rstrip("\n") for line in open("RESULTS/SteadyState.dat")]
     screen = section(root, "screen")
     first = text_of(screen.find(NS + "p")) if screen is not None else ""
-    if first != "{:,} conditions.".format(len(steady)):
+    sampled_screen = "{:,} conditions of the sampled design".format(len(steady))
+    if first != "{:,} conditions.".format(len(steady)) and not (
+            os.path.exists("RESULTS/SampleDesign.dat") and first.startswith(sampled_screen)):
         fault("screen says %r for %d conditions" % (first, len(steady)))
 
     states = section(root, "steady-states")
