@@ -21,7 +21,8 @@ constexpr int kNotWritten = 69;       // --sbml: the file cannot be written (the
 constexpr int kScreenTooLarge = 70;   // too little disk space, or more sets than the counters hold
 constexpr int kNothingToResume = 71;  // --resume: no interrupted run in the working directory
 constexpr int kRunComplete = 72;      // --resume: the directory holds a run that ran to its end
-constexpr int kInputChanged = 73;     // --resume: the input file changed since the run stopped
+constexpr int kInputChanged = 73;     // the input file changed since it was read, or since the
+                                      // run that --resume goes on with stopped
 constexpr int kOtherCPUCount = 74;    // --resume: the stopped run had another CPU count
 constexpr int kDirectoryInUse = 75;   // another run uses the working directory
 constexpr int kOtherDesign = 76;      // --resume: the stopped run screened another design

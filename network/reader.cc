@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "network/format.h"
@@ -244,7 +245,16 @@ void print_parameter_lines(std::ostream& out, const std::vector<std::string>& na
   }
 }
 
+// The bytes the last load_network read, until they are taken.
+std::string parsed_input;
+
 }  // namespace
+
+std::string take_parsed_input() {
+  std::string taken;
+  taken.swap(parsed_input);
+  return taken;
+}
 
 int reading1(std::string input_path) {
   read_network(input_path);
@@ -258,7 +268,8 @@ void read_network(const std::string& input_path) {
 
 Refused load_network(const std::string& input_path) {
   std::vector<std::string> words;
-  if (Refused refused = read_input_words(input_path, words)) return refused;
+  parsed_input.clear();
+  if (Refused refused = read_input_words(input_path, words, parsed_input)) return refused;
   ScannedInput scanned;
   if (Refused refused = scan_input_words(std::move(words), scanned)) return refused;
 

@@ -1,7 +1,5 @@
 #include "network/words.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -149,32 +147,49 @@ long long read_cpu_count(const std::string& word) {
 
 }  // namespace
 
-Refused read_input_words(const std::string& path, std::vector<std::string>& words) {
-  std::ifstream in(path);
+Refused read_input_words(const std::string& path, std::vector<std::string>& words,
+                         std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
   if (!in)
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
                    exit_status::kUnreadableFile};
-  // A byte-order mark that an editor wrote before the first word belongs to no word.
-  const bool may_begin_with_mark = in.peek() == 0xEF;
-  const std::size_t first = words.size();
-  std::string word;
-  // Counted first, so that the list is allocated once: grown by doubling, a list of millions of
-  // words would hold its old and its new storage at once. A pipe is read once only.
-  std::size_t count = 0;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-    for (std::ifstream counting(path); counting >> word;) ++count;
-  words.reserve(first + count);
-  while (in >> word) words.push_back(std::move(word));
+  // Read once: the words are those of these bytes, whatever the file holds by the time the run
+  // starts, and a pipe is read once only.
+  bytes.clear();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   if (in.bad())
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
                    exit_status::kUnreadableFile};
+  split_words(bytes, words);
+  return std::nullopt;
+}
+
+void split_words(const std::string& bytes, std::vector<std::string>& words) {
+  // The white space of a stream's >> in the classic locale.
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  const std::size_t first = words.size();
+  // Counted first, so that the list is allocated once: grown by doubling, a list of millions of
+  // words would hold its old and its new storage at once.
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at)
+    if (!blank(bytes[at]) && (at == 0 || blank(bytes[at - 1]))) ++count;
+  words.reserve(first + count);
+  for (std::size_t at = 0; at < bytes.size();) {
+    while (at < bytes.size() && blank(bytes[at])) ++at;
+    const std::size_t begin = at;
+    while (at < bytes.size() && !blank(bytes[at])) ++at;
+    if (at > begin) words.emplace_back(bytes, begin, at - begin);
+  }
+  // A byte-order mark that an editor wrote before the first word belongs to no word.
   const std::string mark = "\xEF\xBB\xBF";
-  if (may_begin_with_mark && words.size() > first && words[first].compare(0, 3, mark) == 0) {
+  if (bytes.compare(0, 3, mark) == 0 && words.size() > first) {
     words[first].erase(0, 3);
     if (words[first].empty()) words.erase(words.begin() + first);
   }
-  return std::nullopt;
 }
 
 std::size_t line_of_word(const std::string& path, std::size_t position) {

@@ -35,6 +35,7 @@
 #include "run/resume.h"
 #include "run/stages.h"
 #include "runner/cores.h"
+#include "runner/file_digest.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
 #include "runner/shell.h"
@@ -263,8 +264,8 @@ std::string final_line(int status, bool page) {
 // incomplete module, or 0. A resumed run runs the stages the stopped run did not finish and,
 // for the others, prints what the run printed. `starts`: the start points of the search for
 // every steady state. The page of the run is written last, also for an incomplete one.
-int run_modules(const std::string& input_path, const std::optional<ResumePlan>& resumed,
-                int starts) {
+int run_modules(const std::string& input_path, const std::string& input_digest,
+                const std::optional<ResumePlan>& resumed, int starts) {
   int status = 0;
   const auto note = [&status](bool complete, int incomplete_status) {
     if (!complete && status == 0) status = incomplete_status;
@@ -291,7 +292,7 @@ int run_modules(const std::string& input_path, const std::optional<ResumePlan>& 
   the_run.input_path = input_path;
   the_run.date = report_date_now();
   the_run.cpus = number_of_CPUs;
-  if (!resumed) initial_cleaning(run_beginning(input_path, starts));
+  if (!resumed) initial_cleaning(run_beginning(input_digest, starts));
   clock.lap();
   // Once the steady-state table is final, whether made now or by the stopped run.
   const auto after_steady_states = [&analyses] {
@@ -419,8 +420,8 @@ void take_working_directory() {
 
 // Goes on with the run stopped in this directory, without asking; nothing is changed when it
 // cannot.
-int resume_run(const std::string& input_path, int starts) {
-  const Resumable resumable = check_resumable(input_path);
+int resume_run(const std::string& input_path, const std::string& input_digest, int starts) {
+  const Resumable resumable = check_resumable(input_digest);
   if (resumable.refused) refuse(*resumable.refused);
   if (Refused refused = check_programs_and_directory()) refuse(*refused);
   const ResumePlan plan = prepare_resume(resumable.stopped);
@@ -434,7 +435,8 @@ int resume_run(const std::string& input_path, int starts) {
               << " (--states) is ignored" << std::endl
               << std::endl;
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules(input_path, plan, plan.stopped.starts >= 0 ? plan.stopped.starts : starts);
+  return run_modules(input_path, input_digest, plan,
+                     plan.stopped.starts >= 0 ? plan.stopped.starts : starts);
 }
 
 }  // namespace
@@ -459,6 +461,8 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   follow_stdout_to_stderr_when_closed();
   // A refused input is printed here and ends the run before anything is written.
   if (Refused refused = load_network(input_path)) refuse(*refused);
+  // The run screens these bytes: its marker names them, whatever the file holds later.
+  const std::string input_digest = sha256_hex(take_parsed_input());
   // Before the listing: the refusal is the one thing said.
   if (Refused refused = check_input_is_not_among(input_path, names_a_run_writes_or_removes()))
     refuse(*refused);
@@ -479,7 +483,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   // A screen that cannot run here is refused before the question, with what to do instead.
   if (Refused refused = check_screen_fits()) refuse(*refused);
   take_working_directory();
-  if (resume) return resume_run(input_path, starts);
+  if (resume) return resume_run(input_path, input_digest, starts);
   write_resultmap();
   start_program_checks();
   print_prompt();
@@ -501,8 +505,11 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   // Nothing is written or started when a check fails.
   if (Refused refused = check_programs_and_directory()) refuse(*refused);
   if (Refused refused = check_screen_fits()) refuse(*refused);
+  // The listing and the count the answer was given to are those of the bytes read before the
+  // question: an input edited while it waited is not screened under its new content.
+  if (Refused refused = check_input_unchanged(input_path, input_digest)) refuse(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
-  return run_modules(input_path, std::nullopt, starts);
+  return run_modules(input_path, input_digest, std::nullopt, starts);
 }
 
 void record_command_line(int argc, char* argv[]) {

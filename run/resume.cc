@@ -216,17 +216,25 @@ bool ResumePlan::keeps(const std::string& program) const {
 
 std::vector<std::string> resume_working_files() { return {kSolverList, kSolverListPart}; }
 
-MarkedRun run_beginning(const std::string& input_path, int starts) {
+MarkedRun run_beginning(const std::string& input_digest, int starts) {
   MarkedRun run;
   run.cpus = number_of_CPUs;
   run.varied_indexes = varied_parameter_indexes();
-  run.input_digest = sha256_of_file(input_path).value_or("");
+  run.input_digest = input_digest;
   run.starts = starts;
   run.design = design_record(SCREEN_DESIGN);
   return run;
 }
 
-Resumable check_resumable(const std::string& input_path) {
+Refused check_input_unchanged(const std::string& input_path, const std::string& input_digest) {
+  if (sha256_of_file(input_path).value_or("") == input_digest) return std::nullopt;
+  return refusal(
+      "---> The input file changed after it was read: nothing run. Run again to "
+      "screen it as it is now",
+      exit_status::kInputChanged);
+}
+
+Resumable check_resumable(const std::string& input_digest) {
   MarkedRun stopped;
   const bool marked = read_marker(&stopped);
   if (!marked && (exists("RESULTS") || exists("module_SSODE")))
@@ -241,7 +249,7 @@ Resumable check_resumable(const std::string& input_path) {
                     exit_status::kNothingToResume),
             {}};
   }
-  if (stopped.input_digest != sha256_of_file(input_path).value_or(""))
+  if (stopped.input_digest != input_digest)
     return {refusal("---> The input file changed since the run here was stopped: nothing "
                     "resumed. Run without --resume to start over",
                     exit_status::kInputChanged),

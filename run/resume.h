@@ -26,16 +26,23 @@ std::string built_stage(const std::string& program);
 std::vector<std::string> resume_working_files();
 
 // What the marker of a run beginning now records: the CPU count, the varied parameters, the
-// SHA-256 of the input file's bytes and the start points of the search for every steady state.
-MarkedRun run_beginning(const std::string& input_path, int starts);
+// SHA-256 of the input bytes the tables were read from and the start points of the search for
+// every steady state.
+MarkedRun run_beginning(const std::string& input_digest, int starts);
+
+// Refused (the status of a changed input) when the input file no longer holds the bytes whose
+// digest is `input_digest`: a run would screen what was read and leave results under a file
+// that says otherwise.
+Refused check_input_unchanged(const std::string& input_path, const std::string& input_digest);
 
 // The stopped run the directory's marker describes, when it was made from the same input
-// bytes and CPU count as this run; otherwise the refusal, which changes nothing.
+// bytes (those this run read, of digest `input_digest`) and CPU count as this run; otherwise
+// the refusal, which changes nothing.
 struct Resumable {
   Refused refused;
   MarkedRun stopped;
 };
-Resumable check_resumable(const std::string& input_path);
+Resumable check_resumable(const std::string& input_digest);
 
 // What the stopped run left and what remains.
 struct ResumePlan {

@@ -77,7 +77,8 @@ no row number; --resume without an input file; --sample without a power of
 two of at least eight points, or for a network without a factor;
 --second-order without --sample).
 With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
-@input_changed@ the input file changed since the run stopped; @other_cpu_count@ another CPU count;
+@input_changed@ the input file changed since the run stopped (also without --resume: changed
+while the question waited, nothing run); @other_cpu_count@ another CPU count;
 @other_design@ another design (the grid, or another --sample).
 With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
 node name given twice or to a parameter; @not_written@ the file cannot be written;
