@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -24,6 +26,16 @@ namespace {
 // More programs than a user's networks need; past it the least recently used go.
 constexpr std::size_t kMostKept = 200;
 constexpr std::size_t kKeptAfterPruning = 150;
+
+// Beside each kept program, the SHA-256 of its bytes: a program cut short by a crash or a file
+// system, or replaced, is not run.
+const char kDigestSuffix[] = ".sha256";
+
+bool is_digest(const std::string& name) {
+  const std::string suffix = kDigestSuffix;
+  return name.size() > suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 // Only this user may be able to change what is found there.
 bool only_ours(const struct stat& st) {
@@ -100,12 +112,79 @@ void prune(const std::string& dir) {
       if (st.st_mtime < day_ago) unlink(path.c_str());
       continue;
     }
+    if (is_digest(name)) continue;
     kept.emplace_back(st.st_mtime, path);
   }
   closedir(listing);
   if (kept.size() <= kMostKept) return;
   std::sort(kept.begin(), kept.end());
-  for (std::size_t i = 0; i + kKeptAfterPruning < kept.size(); ++i) unlink(kept[i].second.c_str());
+  for (std::size_t i = 0; i + kKeptAfterPruning < kept.size(); ++i) {
+    unlink(kept[i].second.c_str());
+    unlink((kept[i].second + kDigestSuffix).c_str());
+  }
+}
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Writes the bytes as a new file of that mode, in place of what the path named; false, with
+// nothing left, when they could not all be written.
+bool write_program(const std::string& path, const std::string& bytes, mode_t mode) {
+  unlink(path.c_str());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool whole = written == bytes.size() && close(fd) == 0;
+  if (!whole) unlink(path.c_str());
+  return whole;
+}
+
+enum class Copy { kCopied, kDamaged, kUnverified, kNotWritten };
+
+// Copies the kept program to `program` when its bytes are those its digest names, the bytes
+// read once, so that what runs is what was checked. A program without its digest (kept by an
+// earlier version, or its keeping stopped halfway) is unverified.
+Copy copy_verified(const std::string& kept, const std::string& program, mode_t mode) {
+  std::ifstream digest_file(kept + kDigestSuffix);
+  std::string digest;
+  if (!(digest_file >> digest)) return Copy::kUnverified;
+  const std::string bytes = read_bytes(kept);
+  if (sha256_hex(bytes) != digest) return Copy::kDamaged;
+  return write_program(program, bytes, mode) ? Copy::kCopied : Copy::kNotWritten;
+}
+
+// The command that makes `program` from the kept entry, or "" when the entry cannot serve: it is
+// then removed, and said so in one line when it was damaged.
+std::string from_kept(const std::string& kept, const struct stat& st, const std::string& program,
+                      const std::string& compile_now) {
+  switch (copy_verified(kept, program, st.st_mode & 0777)) {
+    case Copy::kCopied:
+      utimensat(AT_FDCWD, kept.c_str(), nullptr, 0);  // recently used: kept longest
+      return ":";
+    case Copy::kNotWritten:
+      return compile_now;  // the compile says what stops it
+    case Copy::kDamaged:
+      std::cout << "---> The kept program " << program << " (" << kept
+                << ") is not the one kept there, cut short or replaced: removed, and compiled "
+                   "afresh"
+                << std::endl;
+      [[fallthrough]];
+    case Copy::kUnverified:
+      unlink(kept.c_str());
+      unlink((kept + kDigestSuffix).c_str());
+      return "";
+  }
+  return "";
 }
 
 // The program of that key compiled when Pelmarin was built, or "".
@@ -132,18 +211,21 @@ std::string through_compile_cache(const std::string& compile, const std::string&
   const std::string key = sha256_hex(toolchain() + '\0' + compile + '\0' + key_text);
   const std::string kept = dir + "/" + key;
   struct stat st;
-  if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && only_ours(st) && st.st_size > 0) {
-    utimensat(AT_FDCWD, kept.c_str(), nullptr, 0);  // recently used: kept longest
-    return "{ cp " + shell_quoted(kept) + " " + shell_quoted(program) + " 2>/dev/null || { " +
-           compile_now + "; }; }";
+  if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && only_ours(st) && st.st_size > 0)
+    if (std::string made = from_kept(kept, st, program, compile_now); !made.empty()) return made;
+  if (const std::string built = built_with_pelmarin(key); !built.empty()) {
+    lstat(built.c_str(), &st);
+    if (std::string made = from_kept(built, st, program, compile_now); !made.empty()) return made;
   }
-  if (const std::string built = built_with_pelmarin(key); !built.empty())
-    return "{ cp " + shell_quoted(built) + " " + shell_quoted(program) + " 2>/dev/null || { " +
-           compile_now + "; }; }";
   prune(dir);
-  // Kept under its name only once whole; a full disk or a stopped run keeps nothing.
+  // Kept under its name only once whole, its digest first; a full disk or a stopped run keeps
+  // nothing, or a digest without its program, which no run uses.
   const std::string part = dir + "/." + sha256_hex(kept + std::to_string(getpid())).substr(0, 16);
+  const std::string digest_part = part + kDigestSuffix;
   return "{ { " + compile_now + "; } && { cp " + shell_quoted(program) + " " + shell_quoted(part) +
-         " && chmod 0700 " + shell_quoted(part) + " && mv -f " + shell_quoted(part) + " " +
-         shell_quoted(kept) + " || rm -f " + shell_quoted(part) + "; } 2>/dev/null; }";
+         " && chmod 0700 " + shell_quoted(part) + " && digest=$(sha256sum < " + shell_quoted(part) +
+         ") && printf '%s\\n' \"${digest%% *}\" > " + shell_quoted(digest_part) + " && mv -f " +
+         shell_quoted(digest_part) + " " + shell_quoted(kept + kDigestSuffix) + " && mv -f " +
+         shell_quoted(part) + " " + shell_quoted(kept) + " || rm -f " + shell_quoted(part) + " " +
+         shell_quoted(digest_part) + "; } 2>/dev/null; }";
 }

@@ -19,5 +19,9 @@ std::string compile_cache_directory();
 // `compile` is run with the program's precompiled header when the build prepared one. A program
 // the build of Pelmarin compiled (the directory "kept" beside the precompiled headers) is copied
 // too, unless nothing is kept. Either way its exit status is the compile's, or 0 for a copy.
+// A kept program is copied only when its bytes are those of the SHA-256 kept beside it
+// («key».sha256); one that is not (cut short, replaced) is removed, said so in one line on
+// standard output, and compiled afresh, as is one kept without a digest. The copy is made here,
+// before the command runs, from the bytes that were checked: the command is then ":".
 std::string through_compile_cache(const std::string& compile, const std::string& key_text,
                                   const std::string& program);

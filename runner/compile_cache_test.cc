@@ -47,6 +47,13 @@ class CompileCache : public ::testing::Test {
             file_exists("prog") ? run_program("./prog").out : std::string()};
   }
   std::vector<std::string> kept() const { return list_dir(cache_); }
+  // The one kept program's path (its digest beside it).
+  std::string kept_program() const {
+    for (const std::string& name : kept())
+      if (name.find('.') == std::string::npos) return cache_ + "/" + name;
+    ADD_FAILURE() << "no kept program";
+    return "";
+  }
 
   ScratchDir cache_root_;
   std::string cache_;
@@ -57,9 +64,13 @@ TEST_F(CompileCache, CompilesOnceAndCopiesForTheSameSourceAfterwards) {
   EXPECT_EQ(first.status, 0);
   EXPECT_TRUE(first.compiled);
   EXPECT_EQ(first.output, "kept\n");
-  ASSERT_EQ(kept().size(), 1u);
+  // The program and its digest, as coreutils computes it.
+  ASSERT_EQ(kept().size(), 2u);
+  const std::string program = kept_program();
+  EXPECT_EQ(read_file(program + ".sha256"),
+            run_program("sha256sum " + shell_quote(program)).out.substr(0, 64) + "\n");
   struct stat st;
-  ASSERT_EQ(stat((cache_ + "/" + kept()[0]).c_str(), &st), 0);
+  ASSERT_EQ(stat(program.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(stat(cache_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -73,7 +84,64 @@ TEST_F(CompileCache, CompilesOnceAndCopiesForTheSameSourceAfterwards) {
   const Made other = make("#include <cstdio>\nint main() { std::puts(\"other\"); }\n");
   EXPECT_TRUE(other.compiled);
   EXPECT_EQ(other.output, "other\n");
-  EXPECT_EQ(kept().size(), 2u);
+  EXPECT_EQ(kept().size(), 4u);
+}
+
+// A kept program that is not what was kept is never run: it is removed, compiled afresh and
+// kept again, with one line that says so; one kept without its digest is compiled afresh too.
+TEST_F(CompileCache, AProgramThatIsNotTheOneKeptIsCompiledAfresh) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& program)> spoil;
+    bool said;
+  };
+  const std::vector<Case> cases = {
+      {"cut short, as a crash leaves it",
+       [](const std::string& program) { ASSERT_EQ(truncate(program.c_str(), 4096), 0); }, true},
+      {"replaced by another program",
+       [](const std::string& program) {
+         ScratchDir other;
+         write_file("other.cc", "#include <cstdio>\nint main() { std::puts(\"replaced\"); }\n");
+         ASSERT_EQ(
+             run_program("g++ -o other other.cc && cat other > " + shell_quote(program)).status, 0);
+       },
+       true},
+      {"one bit changed",
+       [](const std::string& program) {
+         std::string bytes = read_file(program);
+         bytes[bytes.size() / 2] ^= 1;
+         write_file(program, bytes);
+       },
+       true},
+      {"kept without its digest",
+       [](const std::string& program) { unlink((program + ".sha256").c_str()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_program("rm -rf " + shell_quote(cache_));
+    ASSERT_TRUE(make().compiled);
+    const std::string program = kept_program();
+    c.spoil(program);
+    testing::internal::CaptureStdout();
+    const Made again = make();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.compiled);
+    EXPECT_EQ(again.output, "kept\n");
+    if (c.said) {
+      EXPECT_EQ(said, "---> The kept program prog (" + program +
+                          ") is not the one kept there, cut short or replaced: removed, and "
+                          "compiled afresh\n");
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    // Kept again whole, and copied from then on.
+    EXPECT_EQ(read_file(program + ".sha256"),
+              run_program("sha256sum " + shell_quote(program)).out.substr(0, 64) + "\n");
+    const Made copied = make();
+    EXPECT_FALSE(copied.compiled);
+    EXPECT_EQ(copied.output, "kept\n");
+  }
 }
 
 TEST_F(CompileCache, AFailedCompileKeepsNothingAndKeepsItsStatus) {
@@ -94,10 +162,7 @@ TEST_F(CompileCache, NothingIsKeptOrTakenWhereOthersCouldWrite) {
       {"turned off by an empty value", "", [] {}},
       {"a relative directory", "relative/kept", [] {}},
       {"a directory others can write", cache_, [this] { chmod(cache_.c_str(), 0777); }},
-      {"a kept program others can write", cache_,
-       [this] {
-         for (const std::string& name : kept()) chmod((cache_ + "/" + name).c_str(), 0722);
-       }},
+      {"a kept program others can write", cache_, [this] { chmod(kept_program().c_str(), 0722); }},
   };
   for (const Case& c : cases) {
     run_program("rm -rf " + shell_quote(cache_));

@@ -4,6 +4,7 @@
 // what it is asked to compile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,21 @@ RunResult run_in(const std::string& dir, const std::string& input, const std::st
                      "E\n");
 }
 
+// The programs kept in the directory, each checked to have its digest beside it, as coreutils
+// computes it.
+std::vector<std::string> kept_programs(const std::string& cache) {
+  std::vector<std::string> programs;
+  for (const std::string& name : list_dir(cache)) {
+    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".sha256") == 0) continue;
+    programs.push_back(name);
+    const std::string path = cache + "/" + name;
+    EXPECT_EQ(read_file(path + ".sha256"),
+              run_program("sha256sum " + shell_quote(path)).out.substr(0, 64) + "\n")
+        << name;
+  }
+  return programs;
+}
+
 TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
   ScratchDir root;
   const std::string viewer_path = install_stand_in_viewer(root.path() + "/tools");
@@ -53,7 +69,7 @@ TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
   const RunResult first = run_in(root.path() + "/first", toggle_input("1:3:9"), path, cache);
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(compiled_programs(), 4u);
-  EXPECT_EQ(list_dir(cache).size(), 4u);
+  EXPECT_EQ(kept_programs(cache).size(), 4u);
 
   const std::string other = toggle_input("2:2:8");
   const RunResult kept = run_in(root.path() + "/kept_run", other, path, cache);
@@ -63,7 +79,7 @@ TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
   const RunResult compiled = run_in(root.path() + "/compiled", other, path, "off");
   ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
   EXPECT_EQ(compiled_programs(), 4u);
-  EXPECT_EQ(list_dir(cache).size(), 4u);
+  EXPECT_EQ(kept_programs(cache).size(), 4u);
 
   const std::vector<std::string> files = split_lines(
       run_program("cd " + shell_quote(root.path() + "/compiled/RESULTS") + " && find . -type f")
@@ -91,7 +107,7 @@ TEST(KeptPrograms, AFirstRunCopiesTheSensitivityProgramTheBuildCompiled) {
                                viewer_path + ":" + std::string(getenv("PATH")), cache);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // Compiled by the run, and so kept: the solver, the check and the search, not SENS.
-  EXPECT_EQ(list_dir(cache).size(), 3u);
+  EXPECT_EQ(kept_programs(cache).size(), 3u);
   const std::string binary = PELMARIN_BINARY;
   const std::string built = binary.substr(0, binary.rfind('/')) + "/precompiled/kept";
   bool found = false;
@@ -99,4 +115,37 @@ TEST(KeptPrograms, AFirstRunCopiesTheSensitivityProgramTheBuildCompiled) {
     found =
         found || read_file(built + "/" + name) == read_file(root.path() + "/run/module_SENS/SENS");
   EXPECT_TRUE(found) << "module_SENS/SENS is none of the programs in " << built;
+}
+
+// A kept solver cut short, as a crash or a file-system fault leaves it: the next run of the
+// network says so, compiles it afresh and ends with the results of a run that compiles.
+TEST(KeptPrograms, AKeptProgramCutShortIsCompiledAfresh) {
+  ScratchDir root;
+  const std::string path =
+      install_stand_in_viewer(root.path() + "/tools") + ":" + std::string(getenv("PATH"));
+  const std::string cache = root.path() + "/kept";
+  const std::string input = toggle_input("1:3:9");
+  const RunResult first = run_in(root.path() + "/first", input, path, cache);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  // The solver is the program that SSODE of the run is.
+  std::string solver;
+  for (const std::string& name : kept_programs(cache))
+    if (read_file(cache + "/" + name) == read_file(root.path() + "/first/module_SSODE/SSODE"))
+      solver = cache + "/" + name;
+  ASSERT_FALSE(solver.empty());
+  ASSERT_EQ(truncate(solver.c_str(), 8192), 0);
+
+  const RunResult next = run_in(root.path() + "/next", input, path, cache);
+  EXPECT_EQ(next.status, 0) << next.out << next.err;
+  EXPECT_NE(next.out.find("---> The kept program SSODE (" + solver +
+                          ") is not the one kept there, cut short or replaced: removed, and "
+                          "compiled afresh\n"),
+            std::string::npos)
+      << next.out;
+  for (const char* file : {"SteadyState.dat", "SteadyState_status.dat", "Sensitivity.dat"})
+    EXPECT_TRUE(read_file(root.path() + "/next/RESULTS/" + file) ==
+                read_file(root.path() + "/first/RESULTS/" + file))
+        << file;
+  EXPECT_EQ(kept_programs(cache).size(), 3u);
+  EXPECT_EQ(read_file(solver), read_file(root.path() + "/next/module_SSODE/SSODE"));
 }
