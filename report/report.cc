@@ -338,7 +338,14 @@ std::string global_sensitivity() {
     for (std::size_t index : varied_parameter_indexes())
       screened *= screened_value_count(*parameters_in_column_order()[index].range);
     const long long conditions = std::llround(screened);
-    if (g.conditions < conditions)
+    // With none, nothing was measured: the indices are no approximation but nan.
+    if (g.conditions == 0)
+      text += paragraph(
+                  "<span class=\"missing\">No condition of the screen has a steady state: every "
+                  "global index is nan, nothing was measured (the heatmaps' cells are hatched "
+                  "grey).</span>") +
+              "\n";
+    else if (g.conditions < conditions)
       text += paragraph("<span class=\"warning\">" + number_text(conditions - g.conditions) +
                         " of " + number_text(conditions) +
                         " conditions left out of the global indices (no steady state): the grid "

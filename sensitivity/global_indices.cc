@@ -186,6 +186,13 @@ NodeIndices node_indices(const GridShape& shape, const GridCounts& counts, doubl
   const std::size_t cells = shape.cells();
   const std::size_t n = counts.conditions;
   NodeIndices indices;
+  // Without a condition that has a steady state nothing was measured: 0 would read as "no
+  // influence".
+  if (n == 0) {
+    fill(indices.y, axes, std::numeric_limits<double>::quiet_NaN());
+    fill(indices.ln, axes, std::numeric_limits<double>::quiet_NaN());
+    return indices;
+  }
 
   const Moments y = moments(values, cells, n);
   if (y.moves) indices.y.ST = total_indices(shape, values, y.squares);

@@ -35,4 +35,5 @@ struct NodeIndices {
 // The indices of one node from its values (the cells of the shape, finite where there is a
 // steady state); uses the values as its working space and leaves them changed. The ln view
 // is NaN when a steady state is not above 0; a view that does not move has every index 0.
+// Without a condition that has a steady state every index is NaN.
 NodeIndices node_indices(const GridShape& shape, const GridCounts& counts, double* values);

@@ -93,6 +93,23 @@ TEST(GlobalIndices, ProductIsAdditiveInTheLogView) {
   EXPECT_NEAR(got.ln.S2[0], 0, 1e-12);
 }
 
+// Nothing measured is no "no influence": without a condition that has a steady state (a ring
+// whose every condition oscillates, steady states that overflow) every index is NaN, not 0.
+TEST(GlobalIndices, NoConditionWithASteadyStateHasEveryIndexNaN) {
+  const GridShape shape{{3, 2, 2}};
+  for (const double none : {kOut, kNaN, std::numeric_limits<double>::infinity()}) {
+    const NodeIndices got =
+        indices_of(shape, grid_of(shape, [none](const std::vector<std::size_t>&) { return none; }));
+    for (const ViewIndices* view : {&got.y, &got.ln}) {
+      EXPECT_EQ(view->S1.size(), 3u);
+      EXPECT_EQ(view->ST.size(), 3u);
+      EXPECT_EQ(view->S2.size(), 3u);
+      for (const std::vector<double>* indices : {&view->S1, &view->ST, &view->S2})
+        for (double index : *indices) EXPECT_TRUE(std::isnan(index)) << none;
+    }
+  }
+}
+
 TEST(GlobalIndices, NodeThatDoesNotMoveHasEveryIndexZero) {
   const GridShape shape{{3, 2, 2}};
   // 0.1 three times has a floating-point mean that differs from 0.1.

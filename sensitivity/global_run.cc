@@ -64,13 +64,19 @@ heatmap <- function(column, file, title, bar_title) {
   # Rows from the top in the table's order.
   rows <- rev(seq_along(nodes))
   image(x=c(0, seq_along(parameters)) + 0.5, y=c(0, seq_along(nodes)) + 0.5, z=t(shown[rows, , drop=FALSE]), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
+  # A cell without a value (no condition had a steady state) is hatched grey, not coloured.
+  unmeasured <- which(is.na(t(values[rows, , drop=FALSE])), arr.ind=TRUE)
+  if (length(unmeasured) > 0) {
+    rect(unmeasured[, 1] - 0.5, unmeasured[, 2] - 0.5, unmeasured[, 1] + 0.5, unmeasured[, 2] + 0.5, col="grey85", border=NA)
+    rect(unmeasured[, 1] - 0.5, unmeasured[, 2] - 0.5, unmeasured[, 1] + 0.5, unmeasured[, 2] + 0.5, col="grey45", border=NA, density=12)
+  }
   axis(1, at=seq_along(parameters), labels=label(parameters), las=2, tick=FALSE)
   axis(2, at=seq_along(nodes), labels=label(nodes[rows]), las=1, tick=FALSE)
   box()
   title(main=title)
   if (with_values) {
     cells <- t(values[rows, , drop=FALSE])
-    text(x=rep(seq_along(parameters), times=length(nodes)), y=rep(seq_along(nodes), each=length(parameters)), labels=sprintf("%.2f", cells), col=ifelse(t(shown[rows, , drop=FALSE]) > 0.6, "white", "black"))
+    text(x=rep(seq_along(parameters), times=length(nodes)), y=rep(seq_along(nodes), each=length(parameters)), labels=ifelse(is.na(cells), "nan", sprintf("%.2f", cells)), col=ifelse(!is.na(cells) & t(shown[rows, , drop=FALSE]) > 0.6, "white", "black"))
   }
   par(mai=c(bottom, 0.15, 0.7, 0.6))
   image(x=c(0, 1), y=seq(0, 1, length.out=101), z=matrix(seq(0.005, 0.995, length.out=100), nrow=1), zlim=c(0, 1), col=colours, axes=FALSE, xlab="", ylab="")
@@ -227,6 +233,10 @@ bool report_global_sensitivity(const GlobalSummary& summary) {
   std::cout << (shortfall.empty() ? "  -> done" : "  -> incomplete: " + shortfall) << std::endl;
   if (shortfall.empty() && SCREEN_DESIGN.sampled && summary.left_out > 0)
     std::cout << sampled_left_out_line(summary) << std::endl;
+  else if (shortfall.empty() && summary.varied && summary.left_out == summary.conditions)
+    std::cout << "  -> no condition of the " << summary.conditions
+              << " has a steady state: every global index is nan, nothing was measured"
+              << std::endl;
   else if (shortfall.empty() && summary.left_out > 0)
     std::cout << "  -> " << summary.left_out << " of " << summary.conditions
               << " conditions left out of the global indices (no steady state): the grid is "

@@ -99,6 +99,48 @@ TEST_F(GlobalSensitivity, OscillatingConditionsAreLeftOut) {
   EXPECT_EQ(numpy.out, "checked 30 lines, " + left_out + " left out\n") << numpy.err;
 }
 
+// A repression ring whose every condition oscillates: no condition has a steady state, so no
+// index was measured. The table says nan (as pandas reads it), the console and the page say
+// why, and the heatmaps' cells are hatched grey rather than coloured as 0.
+TEST_F(GlobalSensitivity, NoConditionWithASteadyStateMeasuresNothing) {
+  write_file("screen.inp",
+             "{\nA (beta[1:2:1];delta[1:2:1])\nB (beta[1:2:1];delta[1:2:1])\n"
+             "C (beta[1:2:1];delta[1:2:1])\n}\n[\n"
+             "A - B (alpha[1:2:1];gamma[0.01:2:0.02];eta[4:1.25:6.25])\n"
+             "B - C (alpha[1:2:1];gamma[0.01:2:0.01];eta[4:1.25:6.25])\n"
+             "C - A (alpha[1:2:1];gamma[0.01:2:0.01];eta[4:1.25:6.25])\n]\nCPUs = 2\n");
+  const RunResult run = pelmarin("screen.inp", "E\n");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
+  ASSERT_EQ(status.size(), 54u);
+  for (const std::string& line : status) ASSERT_NE(line.rfind("settled", 0), 0u) << line;
+  EXPECT_NE(run.out.find("  executing global sensitivity step \n  -> done\n  -> no condition of "
+                         "the 54 has a steady state: every global index is nan, nothing was "
+                         "measured\n\n"),
+            std::string::npos)
+      << run.out;
+  const RunResult pandas = run_program(
+      "/usr/bin/python3 -c \"import pandas as p\n"
+      "t = p.read_csv('RESULTS/GlobalSensitivity.dat', sep='\\t')\n"
+      "q = p.read_csv('RESULTS/GlobalSensitivity_pairs.dat', sep='\\t')\n"
+      "i = t[['S1', 'ST', 'S1_ln', 'ST_ln']]\n"
+      "print(len(t), int(i.isna().sum().sum()), int((t.conditions == 0).sum()), len(q), "
+      "int(q[['S2', 'S2_ln']].isna().sum().sum()))\"");
+  // 3 nodes × 4 varied parameters, every index of them undefined; 3 × 6 pairs.
+  EXPECT_EQ(pandas.out, "12 48 12 18 36\n") << pandas.err;
+  // The grey of the hatched cells (grey85) is no colour of the scale.
+  const RunResult pixels = run_program(
+      "/usr/bin/python3 -c \"from PIL import Image\nfor f in ('ST', 'S1'):\n"
+      "  c = Image.open('RESULTS/GlobalSensitivity_' + f + '.png').convert('RGB').getcolors(1 << "
+      "20)\n"
+      "  print(sum(n for n, rgb in c if rgb == (217, 217, 217)) > 1000)\"");
+  EXPECT_EQ(pixels.out, "True\nTrue\n") << pixels.err;
+  EXPECT_NE(read_file("RESULTS/report.html")
+                .find("No condition of the screen has a steady state: every global index is nan, "
+                      "nothing was measured"),
+            std::string::npos);
+}
+
 TEST_F(GlobalSensitivity, NothingVariedHasNoGlobalFiles) {
   write_file("screen.inp",
              "{\nA (beta[0.5:2:0.5];delta[1:2:1])\nB (beta[0.001:2:0.001];delta[1:2:1])\n}\n[\n"
