@@ -228,15 +228,13 @@ const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "mv extract_PCA_data_ss.sh extract_PCA_data_sens.sh module_PCA",
 };
 
-// Both analyses at once: the steady-state one in the background, the sensitivity one in the
-// foreground, and the shell ends only when the background one has ended too. Each leaves R's
-// exit status in its directory for the module's check.
-const char* const kRunBothAnalyses =
-    "(sh module_PCA/PCA_SteadyState/run_PCA.sh; echo $? > module_PCA/PCA_SteadyState/"
-    "R_exit_status) & "
-    "(sh module_PCA/PCA_Sensitivity/run_PCA.sh; echo $? > module_PCA/PCA_Sensitivity/"
-    "R_exit_status) "
-    "; wait";
+// One analysis in a subshell, with a temporary directory of its own for R. It leaves R's exit
+// status in its directory for the module's check.
+std::string one_analysis(const std::string& table) {
+  const std::string dir = "module_PCA/PCA_" + table;
+  return "((" + with_own_temporary_directory(dir + "/tmp_R", "sh " + dir + "/run_PCA.sh") +
+         "); echo $? > " + dir + "/R_exit_status)";
+}
 
 // The plots are every PNG in the analysis directories, which this run made and filled; an
 // analysis that skipped every plot has none to move.
@@ -308,8 +306,12 @@ void execute_PCA() {
   finish_PCA_analyses();
 }
 
+// Both analyses at once: the steady-state one in the background, the sensitivity one in the
+// foreground, and the shell ends only when the background one has ended too.
 void start_PCA_analyses() {
-  analysing = start_command(std::string("export ") + kRStartSettings + "; " + kRunBothAnalyses);
+  analysing =
+      start_command(std::string("export ") + kRStartSettings + "; " + one_analysis("SteadyState") +
+                    " & " + one_analysis("Sensitivity") + " ; wait");
 }
 
 void finish_PCA_analyses() {

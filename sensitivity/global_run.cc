@@ -200,9 +200,12 @@ void start_global_plots(GlobalSummary& summary) {
   script << runfile_GlobalSensitivity_text(NODE_NAME.size(), varied_parameter_indexes().size())
          << (SCREEN_DESIGN.sampled ? sampled_bars_script() : "");
   script.close();
-  summary.plotting =
-      start_command(std::string("cd module_SENS && ") + kRStartSettings +
-                    " R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r");
+  summary.plotting = start_command(
+      std::string("cd module_SENS && { ") +
+      with_own_temporary_directory(
+          "tmp_R", std::string(kRStartSettings) +
+                       " R CMD BATCH --no-save --no-restore runfile_GlobalSensitivity.r") +
+      "; }");
   if (summary.plotting < 0) summary.r_status = 127;  // no shell to run R in
 }
 

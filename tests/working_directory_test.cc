@@ -371,3 +371,33 @@ TEST_F(WorkingDirectory, WithoutArgumentAUsersReadmeStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// R removes its temporary directory (Rtmp…) through a shell line that a quote in its path
+// breaks: each R of a run has one of its own in the run's module directories, removed when R
+// has ended, so the user's TMPDIR is left as it was, and so is a working directory named with a
+// quote.
+TEST_F(WorkingDirectory, RLeavesNoTemporaryDirectoryBehindWhateverItsName) {
+  const std::string tmpdir = viewer_dir_.path() + "/the lab's tmp";
+  ASSERT_EQ(mkdir(tmpdir.c_str(), 0700), 0);
+  const std::string quoted_dir = viewer_dir_.path() + "/Mary's screen";
+  ASSERT_EQ(mkdir(quoted_dir.c_str(), 0700), 0);
+  for (const std::string& dir : {run_dir_->path(), quoted_dir}) {
+    SCOPED_TRACE(dir);
+    write_file(dir + "/screen.inp", example_input("0.001:2:0.1", 2));
+    const RunResult run = BinaryTest::pelmarin(
+        "screen.inp", "E\n", "cd " + shell_quote(dir) + " && TMPDIR=" + shell_quote(tmpdir),
+        "timeout 300");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(list_dir(tmpdir), std::vector<std::string>{});
+    EXPECT_EQ(
+        run_program("cd " + shell_quote(dir) + " && find . -name 'tmp_R' -o -name 'Rtmp*'").out,
+        "");
+    // R ran there: the plots are made.
+    EXPECT_TRUE(file_exists(dir + "/RESULTS/GlobalSensitivity_ST.png"));
+    EXPECT_TRUE(file_exists(dir + "/RESULTS/PCA_SteadyState/scores.png"));
+  }
+}
+
+}  // namespace
