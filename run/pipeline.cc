@@ -18,6 +18,7 @@
 #include "network/checks.h"
 #include "network/columns.h"
 #include "network/exit_status.h"
+#include "network/message_text.h"
 #include "network/reader.h"
 #include "network/refusal.h"
 #include "network/tables.h"
@@ -373,12 +374,21 @@ int run_modules(const std::string& input_path, const std::string& input_digest,
          note(record("PCA", report_PCA(), pca_shortfall), exit_status::kPCAIncomplete);
        }},
   };
-  run_stages(stages, resumed);
+  // A stage is recorded as finished only when it and every stage before it are complete: a
+  // run that ends incomplete keeps its marker, and a resumed run does the rest again.
+  run_stages(stages, resumed, [&status] { return status == 0; });
   the_run.skipped_steady_state = pca_skipped_plots("SteadyState");
   the_run.skipped_sensitivity = pca_skipped_plots("Sensitivity");
   analyses.finish_page_plots();
   const bool page = write_report(the_run);
-  remove_marker();
+  if (status == 0) {
+    remove_marker();
+  } else {
+    // The marker stays, recording the stages before the first incomplete one.
+    std::cout << "---> The run is incomplete: once its cause is mended, Pelmarin --resume "
+              << cut_for_message(input_path) << " runs its incomplete modules again" << std::endl
+              << std::endl;
+  }
   std::cout << final_line(status, page) << std::endl;
   return status;
 }

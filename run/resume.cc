@@ -153,9 +153,17 @@ void keep_whole_list_lines() {
   write_lines(kUnsettledList, whole_lines(kUnsettledList));
 }
 
+// Whether the file holds `lines` lines, each ended.
+bool has_lines(const char* path, std::int64_t lines) {
+  if (!exists(path)) return false;
+  const LineScan scan = scan_lines(path, [](std::string_view) { return true; });
+  return scan.all_complete() && scan.lines == lines;
+}
+
 // The steady-state stage again from the solver's results: the cleanup and the check of the
-// rows may have filed or rewritten them, the sensitivity and PCA stages had not begun.
-void prepare_steady_states(ResumePlan& plan) {
+// rows may have filed or rewritten them, the sensitivity and PCA stages had not begun. With
+// `solve_all` the solver's results are not kept.
+void prepare_steady_states(ResumePlan& plan, bool solve_all = false) {
   const long long cpus = plan.stopped.cpus;
   const std::vector<std::string> programs = {"SSODE",      "SSODE.cc", "SSCHECK",
                                              "SSCHECK.cc", "STATES",   "STATES.cc"};
@@ -181,6 +189,10 @@ void prepare_steady_states(ResumePlan& plan) {
     // The enumeration runs again and removes the list itself; no solver had begun.
     run_on_names("rm -f", numbered_files("results_CPU", cpus), "");
     return;
+  }
+  if (solve_all) {
+    run_on_names("rm -f", numbered_files("results_CPU", cpus), "");
+    std::remove(kUnsettledList);
   }
   keep_whole_list_lines();
   const std::set<std::string> listed = first_pass_unsettled();
@@ -283,7 +295,16 @@ ResumePlan prepare_resume(const MarkedRun& stopped) {
   ResumePlan plan;
   plan.stopped = stopped;
   plan.sets = screened_sets();
-  if (!stopped.has_finished(kSteadyStateDone)) {
+  if (stopped.has_finished(kSteadyStateDone) && !has_lines("RESULTS/SteadyState.dat", plan.sets)) {
+    // The check's list replaced the solver's, which is gone: every set is solved again.
+    plan.steady_states_lost = true;
+    plan.stopped.finished.clear();
+    for (const std::string& stage : stopped.finished)
+      if (stage.size() > 6 && stage.compare(stage.size() - 6, 6, "-built") == 0)
+        plan.stopped.finished.push_back(stage);
+    mark_run_begun(plan.stopped);
+    prepare_steady_states(plan, true);
+  } else if (!stopped.has_finished(kSteadyStateDone)) {
     prepare_steady_states(plan);
   } else {
     plan.enumerated = true;
@@ -302,7 +323,10 @@ ResumePlan prepare_resume(const MarkedRun& stopped) {
 
 std::string resume_line(const ResumePlan& plan) {
   const std::string done =
-      plan.stopped.has_finished(kSteadyStateDone)
+      plan.steady_states_lost
+          ? "RESULTS/SteadyState.dat, which the stopped run had finished, is gone: its " +
+                with_thousands(plan.sets) + " steady states are solved again"
+      : plan.stopped.has_finished(kSteadyStateDone)
           ? "all " + with_thousands(plan.sets) + " steady states done and checked"
           : with_thousands(plan.solved) + " of " + with_thousands(plan.sets) +
                 " steady states done";

@@ -53,13 +53,17 @@ struct ResumePlan {
   std::vector<std::string> programs_kept;  // built by the stopped run and still there
   bool keeps(const std::string& program) const;
   std::vector<std::size_t> sensitivities_to_do;  // column indexes whose table is not finished
+  // The stopped run had finished the steady states, but RESULTS/SteadyState.dat is no longer
+  // whole (the user removed RESULTS): they are solved again, and the later stages done again.
+  bool steady_states_lost = false;
 };
 
 // Brings the files of the first unfinished stage back to where that stage reads them and removes
 // what it and the later stages had begun to write. In the steady-state stage keeps the complete
 // lines of every results_CPU«k» (a last line cut short is dropped) and writes the sets still to
 // solve of block k into RemainingBlock_CPU«k»; in the sensitivity stage keeps every finished
-// table of a varied parameter.
+// table of a varied parameter. A finished stage whose table is gone is begun again, and the
+// marker then records the stages before it only.
 ResumePlan prepare_resume(const MarkedRun& stopped);
 
 // "---> Resuming: 812,400 of 1,000,000 steady states done; sensitivity and PCA to do".

@@ -19,5 +19,8 @@ struct Stage {
 // Whether the stopped run a resumed run goes on with finished the stage; never for a fresh run.
 bool finished(const std::optional<ResumePlan>& resumed, const char* stage);
 
-// Runs or replays every stage, in order.
-void run_stages(const std::vector<Stage>& stages, const std::optional<ResumePlan>& resumed);
+// Runs or replays every stage, in order. A stage that ran is recorded only while `complete` says
+// that it and every stage before it are complete.
+void run_stages(
+    const std::vector<Stage>& stages, const std::optional<ResumePlan>& resumed,
+    const std::function<bool()>& complete = [] { return true; });

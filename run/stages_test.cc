@@ -52,4 +52,29 @@ TEST(Stages, RunOrReplayEachInOrderAndRecordWhatRan) {
   remove_marker();
 }
 
+// A run whose second stage is incomplete records the first only: the second and the third, which
+// ran on its incomplete products, are done again by a resume, and no `after` of theirs runs.
+TEST(Stages, NothingIsRecordedFromTheFirstIncompleteStageOn) {
+  ScratchDir dir;
+  std::vector<std::string> calls;
+  bool complete = true;
+  const auto stage = [&](const char* done, bool fails) {
+    return Stage{done,
+                 [&calls, &complete, done, fails] {
+                   calls.push_back(std::string("run ") + done);
+                   if (fails) complete = false;
+                 },
+                 [] {}, [&calls, done] { calls.push_back(std::string("after ") + done); }};
+  };
+  mark_run_begun({2, {1}, std::string(64, 'b'), 0, "", {}});
+  run_stages({stage("first", false), stage("second", true), stage("third", false)}, std::nullopt,
+             [&complete] { return complete; });
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"run first", "after first", "run second", "run third"}));
+  MarkedRun run;
+  ASSERT_TRUE(read_marker(&run));
+  EXPECT_EQ(run.finished, std::vector<std::string>{"first"});
+  remove_marker();
+}
+
 }  // namespace

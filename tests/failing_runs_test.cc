@@ -280,6 +280,30 @@ TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
   EXPECT_NE(out.find("the check process 2 of 2 did not end normally"), std::string::npos) << out;
   const std::vector<std::string> status = status_words();
   EXPECT_NE(std::find(status.begin(), status.end(), "unchecked"), status.end());
+
+  // The run keeps what a resume needs and says so; the resume checks the rows again and ends
+  // with the tables of a run whose check was never stopped.
+  EXPECT_TRUE(file_exists("tmp_interrupted_run"));
+  EXPECT_NE(out.find("---> The run is incomplete: once its cause is mended, Pelmarin --resume "
+                     "ring.inp runs its incomplete modules again\n"),
+            std::string::npos)
+      << out;
+  const RunResult resumed = pelmarin("--resume ring.inp", "");
+  EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+  EXPECT_NE(resumed.out.find("---> Resuming: 100 of 100 steady states done; the check of the rows, "
+                             "sensitivity and PCA to do\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_FALSE(file_exists("tmp_interrupted_run"));
+  const std::string resumed_dir = run_dir_->path();
+  ScratchDir plain;
+  write_file("ring.inp", read_file(resumed_dir + "/ring.inp"));
+  const RunResult whole = pelmarin("ring.inp");
+  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+  for (const std::string& file :
+       split_lines(run_program("cd RESULTS && find . -type f ! -name report.html").out))
+    EXPECT_TRUE(read_file("RESULTS/" + file) == read_file(resumed_dir + "/RESULTS/" + file))
+        << file;
 }
 
 // A search process killed while it measures the cycles of a ring of three repressions: the

@@ -302,6 +302,28 @@ TEST_F(Resume, StoppedTwiceInARow) {
   EXPECT_NE(indexes, "3") << script;
 }
 
+// What a resume cannot keep it says: the steady states of the stopped run gone with RESULTS,
+// which the user removed, are solved again, and a new --states is ignored. The results are
+// those of a run never stopped, searched from the stopped run's 16 start points.
+TEST_F(Resume, SaysWhatItCannotKeep) {
+  EXPECT_EQ(run_and_stop("screen.inp", {"sensitivity", in_sensitivity, SIGKILL, true}),
+            128 + SIGKILL);
+  ASSERT_NE(read_file("tmp_interrupted_run").find("\nfinished steady-state\n"), std::string::npos);
+  ASSERT_EQ(std::system("rm -rf RESULTS"), 0);
+  const RunResult resumed = resume("--states 4");
+  EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+  EXPECT_NE(resumed.out.find("---> Resuming: RESULTS/SteadyState.dat, which the stopped run had "
+                             "finished, is gone: its 28,420 steady states are solved again; "
+                             "sensitivity and PCA to do\n\n"
+                             "---> The search for every steady state goes on from the stopped "
+                             "run's 16 start points: this command's 4 (--states) is ignored\n\n"
+                             "---> Job launched"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_EQ(resumed.out.find("done and checked"), std::string::npos) << resumed.out;
+  expect_results_of_the_uninterrupted_run();
+}
+
 // Each refusal says why in one line, ends with its own status and changes nothing.
 TEST_F(Resume, RefusalsChangeNothing) {
   const auto expect_refused = [this](const std::string& args, int status, const std::string& line) {
