@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pca/extract.h"
+#include "runner/png_file.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ const char* const kSkippedPlotsFile = "skipped_plots";
 
 const char* const kPlots[] = {"histogram.png", "scores.png", "biplot.png", "loadings.png",
                               "loadings-hc.png"};
-
-bool is_png(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char signature[8] = {};
-  in.read(signature, sizeof signature);
-  return in.gcount() == 8 && std::string(signature, 8) == "\x89PNG\r\n\x1a\n";
-}
 
 bool is_skipped(const std::vector<std::string>& skipped, const std::string& plot) {
   for (const std::string& line : skipped)
@@ -37,7 +31,7 @@ std::string analysis_shortfall(const std::string& table) {
   const std::vector<std::string> skipped = pca_skipped_plots(table);
   std::vector<std::string> missing;
   for (const char* plot : kPlots)
-    if (!is_png("RESULTS/PCA_" + table + "/" + plot) && !is_skipped(skipped, plot))
+    if (!is_whole_png("RESULTS/PCA_" + table + "/" + plot) && !is_skipped(skipped, plot))
       missing.push_back(plot);
   if (status == "0" && missing.empty()) return "";
   std::string text = "the analysis of " + table;

@@ -21,7 +21,9 @@ void write_analysis(const std::string& table, const std::string& status) {
   mkdir(("RESULTS/PCA_" + table).c_str(), 0755);
   if (!status.empty()) write_file("module_PCA/PCA_" + table + "/R_exit_status", status + "\n");
   for (const char* plot : kPlots)
-    write_file("RESULTS/PCA_" + table + "/" + plot, std::string("\x89PNG\r\n\x1a\n", 8) + "data");
+    write_file("RESULTS/PCA_" + table + "/" + plot,
+               std::string("\x89PNG\r\n\x1a\n", 8) + "data" +
+                   std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
 }
 
 TEST(PCACheck, StatusAndPlotsOfBothAnalyses) {
@@ -43,6 +45,9 @@ TEST(PCACheck, StatusAndPlotsOfBothAnalyses) {
       {"no status: the shell could not even record it", "", "",
        "the analysis of SteadyState ended with status unknown" + transcript},
       {"status 0 but a plot that is no PNG", "0", ": > RESULTS/PCA_SteadyState/scores.png",
+       "the analysis of SteadyState did not write scores.png" + transcript},
+      // R's png device on a full disk: the file begun, its end missing, and R's status 0.
+      {"status 0 but a plot cut short", "0", "truncate -s 12 RESULTS/PCA_SteadyState/scores.png",
        "the analysis of SteadyState did not write scores.png" + transcript},
       {"a plot R skipped, saying why", "0",
        "rm RESULTS/PCA_SteadyState/biplot.png && echo 'biplot.png skipped: one component' > "

@@ -16,6 +16,7 @@
 #include "network/format.h"
 #include "network/tables.h"
 #include "runner/cores.h"
+#include "runner/png_file.h"
 #include "runner/r_session.h"
 #include "runner/shell.h"
 #include "sensitivity/global_effects.h"
@@ -148,13 +149,6 @@ std::string pairs_text(const std::vector<GridAxis>& axes, const std::vector<Node
   return text;
 }
 
-bool is_png(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char signature[8] = {};
-  in.read(signature, sizeof signature);
-  return in.gcount() == 8 && std::string(signature, 8) == "\x89PNG\r\n\x1a\n";
-}
-
 }  // namespace
 
 std::string runfile_GlobalSensitivity_text(std::size_t nodes, std::size_t parameters) {
@@ -225,7 +219,7 @@ bool report_global_sensitivity(const GlobalSummary& summary) {
     std::vector<const char*> plots(std::begin(kPlots), std::end(kPlots));
     if (SCREEN_DESIGN.sampled) plots.push_back(kSampledBarsPlot);
     for (const char* plot : plots)
-      if (!is_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;
+      if (!is_whole_png(plot)) missing += std::string(missing.empty() ? "" : " and ") + plot;
     // A plot that R began before it stopped may be there in part.
     if (summary.r_status != 0)
       shortfall = "R ended with status " + std::to_string(summary.r_status);

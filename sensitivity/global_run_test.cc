@@ -1,6 +1,8 @@
 #include "sensitivity/global_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,6 +267,40 @@ TEST(GlobalRun, EachHeatmapShowsItsColumnOfTheTable) {
   const std::string drawn = scratch.path() + "/drawn";
   run_program("mkdir " + shell_quote(drawn));
   EXPECT_EQ(heatmaps_against_table(".", drawn), "");
+}
+
+// A full disk as R draws the heatmaps: R's png device leaves them cut short, says "Write Error"
+// and ends with status 0. Each heatmap lies on a small file system of its own, filled but a
+// page, so that both begin as PNGs and neither is whole.
+TEST(GlobalRun, HeatmapsCutShortByAFullDiskLeaveTheStepIncomplete) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ScratchDir scratch;
+  build_two_varied();
+  write_finished_tables(steady_state_lines());
+  std::vector<std::string> mounted;
+  for (const char* plot : {"ST", "S1"}) {
+    const std::string fs = scratch.path() + "/fs_" + plot;
+    ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+    ASSERT_EQ(mount("tmpfs", fs.c_str(), "tmpfs", 0, "size=16k"), 0);
+    mounted.push_back(fs);
+    run_program("dd if=/dev/zero of=" + fs + "/filler bs=4k count=3 2>/dev/null");
+    ASSERT_EQ(symlink((fs + "/heatmap.png").c_str(),
+                      (std::string("RESULTS/GlobalSensitivity_") + plot + ".png").c_str()),
+              0);
+  }
+  const StepRun run = run_step();
+  for (const std::string& fs : mounted) {
+    // Cut short, as the check must find it: a PNG's beginning, not its end.
+    const std::string bytes = read_file(fs + "/heatmap.png");
+    EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << fs;
+    EXPECT_EQ(bytes.find("IEND"), std::string::npos) << fs;
+    umount2(fs.c_str(), MNT_DETACH);
+  }
+  EXPECT_FALSE(run.complete);
+  EXPECT_EQ(run.out,
+            "  executing global sensitivity step \n  -> incomplete: R did not write "
+            "RESULTS/GlobalSensitivity_ST.png and RESULTS/GlobalSensitivity_S1.png (see "
+            "module_SENS/runfile_GlobalSensitivity.r.Rout)\n\n");
 }
 
 TEST(GlobalRun, ValuesInTheCellsUpToTwentyByTwenty) {

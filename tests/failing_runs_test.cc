@@ -252,6 +252,48 @@ TEST_F(FailingRuns, AFullDiskDuringTheSearchForEveryStateIsTheSteadyStateModules
   }
 }
 
+// The disk fills up as R draws the global heatmaps, and stays full while the PCA runs and the
+// page is written: the run says what it could not write and ends 61, keeping what a resume
+// needs. Once there is room again the resume ends with the files of a run that had room.
+TEST_F(FailingRuns, AResumeAfterTheDiskFilledUpInTheGlobalStep) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_EQ(mkdir("fs", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0);
+  const std::string fs = run_dir_->path() + "/fs";
+  stand_in("R", "case \"$*\" in *runfile_GlobalSensitivity*) dd if=/dev/zero of=" + fs +
+                    "/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/R \"$@\"\n");
+  write_file("fs/in.inp", example_input("0.001:2:0.1", 2));
+  const RunResult full = pelmarin("in.inp", "E\n", "cd fs &&");
+  EXPECT_EQ(full.status, 61) << full.out << full.err;
+  EXPECT_NE(full.out.find("  executing global sensitivity step \n  -> incomplete: "),
+            std::string::npos)
+      << full.out;
+  EXPECT_NE(full.out.find("---> The page of the run: RESULTS/report.html cannot be written (No "
+                          "space left on device)"),
+            std::string::npos)
+      << full.out;
+  EXPECT_TRUE(file_exists("fs/tmp_interrupted_run"));
+  ASSERT_EQ(unlink("fs/filler"), 0);
+  ASSERT_EQ(unlink((tools_.path() + "/bin/R").c_str()), 0);
+  const RunResult resumed = pelmarin("--resume in.inp", "", "cd fs &&");
+  EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+  EXPECT_NE(resumed.out.find("---> Resuming: all 7 steady states done and checked; sensitivity "
+                             "and PCA to do\n"),
+            std::string::npos)
+      << resumed.out;
+  std::vector<std::string> resumed_files =
+      split_lines(run_program("cd fs/RESULTS && find . -type f ! -name report.html | sort").out);
+  ScratchDir plain;
+  write_file("in.inp", example_input("0.001:2:0.1", 2));
+  ASSERT_EQ(pelmarin("in.inp").status, 0);
+  EXPECT_EQ(split_lines(run_program("cd RESULTS && find . -type f ! -name report.html | sort").out),
+            resumed_files);
+  for (const std::string& file : resumed_files)
+    EXPECT_EQ(run_program("cmp RESULTS/" + file + " " + fs + "/RESULTS/" + file).status, 0) << file;
+  EXPECT_TRUE(file_exists(fs + "/RESULTS/report.html"));
+  umount2(fs.c_str(), MNT_DETACH);
+}
+
 // A check process of the rows killed while it works (the out-of-memory killer, an
 // administrator): the run is not done, whatever the other modules do.
 TEST_F(FailingRuns, AKilledCheckProcessLeavesTheSteadyStateModuleIncomplete) {
