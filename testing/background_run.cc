@@ -104,7 +104,8 @@ std::vector<pid_t> processes_in(const std::string& dir) {
     if (pid == getpid()) continue;
     char target[4096];
     const ssize_t n = readlink(("/proc/" + entry + "/cwd").c_str(), target, sizeof target - 1);
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == dir) pids.push_back(pid);
+    const std::string cwd(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (n > 0 && (cwd == dir || cwd.rfind(dir + "/", 0) == 0)) pids.push_back(pid);
   }
   return pids;
 }

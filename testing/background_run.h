@@ -45,7 +45,8 @@ class BackgroundPelmarin {
 // The processes of the session `session`, ended ones (zombies) left out.
 std::vector<pid_t> processes_of_session(pid_t session);
 
-// The processes, other than this one, whose working directory is `dir`.
+// The processes, other than this one, whose working directory is `dir` or lies inside it (R
+// works in the module directories).
 std::vector<pid_t> processes_in(const std::string& dir);
 
 // The process whose working directory is `dir` and whose command line is

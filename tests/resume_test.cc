@@ -262,6 +262,57 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
   }
 }
 
+// Every process of a run killed at once, as a power cut or the out-of-memory killer of a whole
+// job does, wherever it runs: mpirun's solvers are no children of the run's process group, but
+// they work in its directory. A resumed run killed so in each of its stages is resumed again,
+// and the last resume ends with the files of a run never stopped.
+TEST_F(Resume, ResumesKilledInEachStage) {
+  const auto kill_every_process = [this] {
+    for (int round = 0; round < 500; ++round) {
+      const std::vector<pid_t> left = processes_in(run_dir_->path());
+      if (left.empty()) return;
+      for (pid_t pid : left) kill(pid, SIGKILL);
+      usleep(20000);
+    }
+    ADD_FAILURE() << "processes of the run are left";
+  };
+  EXPECT_EQ(run_and_stop("screen.inp", {"enumeration", in_enumeration, SIGKILL, true}),
+            128 + SIGKILL);
+  const Stop kStops[] = {
+      {"solver", halfway_through_solver, SIGKILL, true},
+      {"row check", in_row_check, SIGKILL, true},
+      {"sensitivity", in_sensitivity, SIGKILL, true},
+      {"PCA", in_pca, SIGKILL, true},
+  };
+  // The last stage each stop found finished, in the marker.
+  const char* const kFinishedBefore[] = {nullptr, nullptr, "steady-state", "sensitivity"};
+  for (std::size_t k = 0; k < std::size(kStops); ++k) {
+    const Stop& stop = kStops[k];
+    SCOPED_TRACE(stop.stage);
+    BackgroundPelmarin resumed(viewer_path_, "--resume screen.inp", "resumed", "", true);
+    resumed.answer("");
+    EXPECT_TRUE(wait_until_often([&] { return stop.reached(resumed.out()); }, 300))
+        << resumed.out();
+    kill_every_process();
+    EXPECT_EQ(resumed.wait(60), 128 + SIGKILL);
+    ASSERT_TRUE(file_exists("tmp_interrupted_run"));
+    const std::string marker = read_file("tmp_interrupted_run");
+    const char* const stages[] = {"steady-state", "sensitivity", "pca"};
+    for (const char* stage : stages) {
+      const bool done =
+          kFinishedBefore[k] != nullptr && (std::string(stage) == kFinishedBefore[k] ||
+                                            (std::string(stage) == "steady-state" && k == 3));
+      EXPECT_EQ(marker.find("\nfinished " + std::string(stage) + "\n") != std::string::npos, done)
+          << stage << "\n"
+          << marker;
+    }
+  }
+  const RunResult last = resume();
+  EXPECT_EQ(last.status, 0) << last.out << last.err;
+  EXPECT_EQ(last.out.substr(last.out.find("---> Job launched")), uninterrupted().console);
+  expect_results_of_the_uninterrupted_run();
+}
+
 // A resumed run stopped again is resumed again; here with three CPUs given on the command line.
 // The second stop comes in the sensitivity stage with one table finished, which is kept.
 TEST_F(Resume, StoppedTwiceInARow) {
