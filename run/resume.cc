@@ -239,6 +239,9 @@ MarkedRun run_beginning(const std::string& input_digest, int starts) {
 }
 
 Refused check_input_unchanged(const std::string& input_path, const std::string& input_digest) {
+  // A pipe (Pelmarin <(…)) was read once and holds nothing more to compare.
+  struct stat info;
+  if (stat(input_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
   if (sha256_of_file(input_path).value_or("") == input_digest) return std::nullopt;
   return refusal(
       "---> The input file changed after it was read: nothing run. Run again to "

@@ -32,7 +32,7 @@ MarkedRun run_beginning(const std::string& input_digest, int starts);
 
 // Refused (the status of a changed input) when the input file no longer holds the bytes whose
 // digest is `input_digest`: a run would screen what was read and leave results under a file
-// that says otherwise.
+// that says otherwise. An input that is no regular file (a pipe) is read once: nothing to compare.
 Refused check_input_unchanged(const std::string& input_path, const std::string& input_digest);
 
 // The stopped run the directory's marker describes, when it was made from the same input

@@ -52,7 +52,14 @@ TEST_F(EditedInput, WhileTheQuestionWaitsNothingIsRun) {
     SCOPED_TRACE(edit.what);
     write_file("screen.inp", kScreen);
     BackgroundPelmarin asked(viewer_path_, "screen.inp", "asked");
-    ASSERT_TRUE(wait_until([&] { return asked.out().find("(E / R)") != std::string::npos; }, 60))
+    // The diagram is drawn and shown once the question is asked: this run's call of the viewer.
+    const std::size_t shown = split_lines(viewer_log()).size();
+    ASSERT_TRUE(wait_until(
+        [&] {
+          return asked.out().find("(E / R)") != std::string::npos &&
+                 split_lines(viewer_log()).size() > shown;
+        },
+        60))
         << asked.out();
     // What a run writes before its question.
     std::vector<std::string> before = entries();
@@ -75,6 +82,17 @@ TEST_F(EditedInput, WhileTheQuestionWaitsNothingIsRun) {
     EXPECT_EQ(resume.out.find("---> Resuming"), std::string::npos) << resume.out;
     ASSERT_EQ(std::system("rm -rf ./* ./.pelmarin.lock"), 0);
   }
+}
+
+// A pipe is read once: there is nothing to compare after the question, and the run goes on.
+TEST_F(EditedInput, AnInputFromAPipeRuns) {
+  write_file("screen.txt", kScreen);
+  const RunResult run =
+      run_program("timeout 300 bash -c " + shell_quote("PATH=" + shell_quote(viewer_path_) + " " +
+                                                       PELMARIN_BINARY + " <(cat screen.txt)"),
+                  "E\n");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")).size(), 7u);
 }
 
 // The marker names the bytes the run read: edited once the run has begun, the input is not
