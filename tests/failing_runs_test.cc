@@ -131,7 +131,9 @@ TEST_F(FailingRuns, EachSaysWhatIsMissingAndEndsWithItsModulesStatus) {
                   "exec /usr/bin/R \"$@\"\n");
        },
        example_input("0.001:2:0.1", 1), "", "PCA",
-       "the analysis of SteadyState ended with status 153 and did not write biplot.png", 62},
+       // scores.png, longer than the limit, is cut short: a PNG's beginning without its end.
+       "the analysis of SteadyState ended with status 153 and did not write scores.png biplot.png",
+       62},
       {"an R that fails in the heatmaps",
        [&] {
          stand_in("R",

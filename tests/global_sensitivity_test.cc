@@ -111,9 +111,15 @@ TEST_F(GlobalSensitivity, NoConditionWithASteadyStateMeasuresNothing) {
              "C - A (alpha[1:2:1];gamma[0.01:2:0.01];eta[4:1.25:6.25])\n]\nCPUs = 2\n");
   const RunResult run = pelmarin("screen.inp", "E\n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // Under the header, a row a condition: row, status, reason; none of them settled.
   const std::vector<std::string> status = split_lines(read_file("RESULTS/SteadyState_status.dat"));
-  ASSERT_EQ(status.size(), 54u);
-  for (const std::string& line : status) ASSERT_NE(line.rfind("settled", 0), 0u) << line;
+  ASSERT_EQ(status.size(), 55u);
+  for (std::size_t row = 1; row < status.size(); ++row) {
+    const std::vector<std::string> fields = split_fields(status[row]);
+    ASSERT_GE(fields.size(), 2u) << status[row];
+    EXPECT_NE(fields[1], "settled") << status[row];
+    EXPECT_NE(fields[1], "solved-again") << status[row];
+  }
   EXPECT_NE(run.out.find("  executing global sensitivity step \n  -> done\n  -> no condition of "
                          "the 54 has a steady state: every global index is nan, nothing was "
                          "measured\n\n"),
