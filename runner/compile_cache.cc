@@ -112,7 +112,13 @@ void prune(const std::string& dir) {
       if (st.st_mtime < day_ago) unlink(path.c_str());
       continue;
     }
-    if (is_digest(name)) continue;
+    if (is_digest(name)) {
+      // The digest of a program removed by hand, or whose keeping stopped before the program.
+      struct stat program;
+      const std::string of = path.substr(0, path.size() - std::string(kDigestSuffix).size());
+      if (st.st_mtime < day_ago && lstat(of.c_str(), &program) != 0) unlink(path.c_str());
+      continue;
+    }
     kept.emplace_back(st.st_mtime, path);
   }
   closedir(listing);

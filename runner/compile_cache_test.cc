@@ -144,6 +144,43 @@ TEST_F(CompileCache, AProgramThatIsNotTheOneKeptIsCompiledAfresh) {
   }
 }
 
+// Past 200 programs the least recently used go, each with its digest; a digest left without its
+// program for a day goes too.
+TEST_F(CompileCache, PruningRemovesEachProgramWithItsDigest) {
+  ASSERT_EQ(mkdir(cache_.c_str(), 0700), 0);
+  const auto old_file = [](const std::string& path, const std::string& text, long age) {
+    write_file(path, text);
+    const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  for (int k = 0; k < 205; ++k) {
+    const std::string name =
+        cache_ + "/" + std::string(64 - std::to_string(k).size(), 'a') + std::to_string(k);
+    // The older the lower k.
+    old_file(name, "program", 100000 - k);
+    old_file(name + ".sha256", "digest\n", 100000 - k);
+  }
+  old_file(cache_ + "/" + std::string(64, 'b') + ".sha256", "digest\n", 2 * 24 * 3600);
+  old_file(cache_ + "/" + std::string(64, 'c') + ".sha256", "digest\n", 60);
+  ASSERT_TRUE(make().compiled);
+  std::size_t programs = 0;
+  for (const std::string& name : kept()) {
+    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".sha256") == 0) {
+      // None without its program but the recent one.
+      EXPECT_TRUE(file_exists(cache_ + "/" + name.substr(0, name.size() - 7)) ||
+                  name == std::string(64, 'c') + ".sha256")
+          << name;
+      continue;
+    }
+    ++programs;
+    EXPECT_TRUE(file_exists(cache_ + "/" + name + ".sha256")) << name;
+  }
+  // 150 kept of the 205, and the one just compiled.
+  EXPECT_EQ(programs, 151u);
+  EXPECT_FALSE(file_exists(cache_ + "/" + std::string(63, 'a') + "0"));
+  EXPECT_TRUE(file_exists(cache_ + "/" + std::string(61, 'a') + "204"));
+}
+
 TEST_F(CompileCache, AFailedCompileKeepsNothingAndKeepsItsStatus) {
   const Made broken = make("int main( {\n");
   EXPECT_NE(broken.status, 0);
