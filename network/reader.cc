@@ -245,16 +245,12 @@ void print_parameter_lines(std::ostream& out, const std::vector<std::string>& na
   }
 }
 
-// The bytes the last load_network read, until they are taken.
-std::string parsed_input;
+// The digest of the bytes the last load_network read.
+std::string parsed_digest;
 
 }  // namespace
 
-std::string take_parsed_input() {
-  std::string taken;
-  taken.swap(parsed_input);
-  return taken;
-}
+const std::string& parsed_input_digest() { return parsed_digest; }
 
 int reading1(std::string input_path) {
   read_network(input_path);
@@ -268,8 +264,8 @@ void read_network(const std::string& input_path) {
 
 Refused load_network(const std::string& input_path) {
   std::vector<std::string> words;
-  parsed_input.clear();
-  if (Refused refused = read_input_words(input_path, words, parsed_input)) return refused;
+  parsed_digest.clear();
+  if (Refused refused = read_input_words(input_path, words, parsed_digest)) return refused;
   ScannedInput scanned;
   if (Refused refused = scan_input_words(std::move(words), scanned)) return refused;
 

@@ -18,9 +18,9 @@ void read_network(const std::string& input_path);
 // process with what it gives.
 Refused load_network(const std::string& input_path);
 
-// The bytes of the input file that the last load_network read, its tables their content
-// whatever the file holds later; taken once, the reader then holds them no more.
-std::string take_parsed_input();
+// The SHA-256 of the input file's bytes that the last load_network read: its tables are their
+// content, whatever the file holds later.
+const std::string& parsed_input_digest();
 
 // Writes the listing of the nodes and links in the tables, every line flushed.
 void print_network_listing(std::ostream& out);

@@ -1,11 +1,14 @@
 #include "network/words.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <locale>
 #include <sstream>
 #include <utility>
 
 #include "network/refusal.h"
+#include "network/sha256.h"
 
 namespace {
 
@@ -147,49 +150,93 @@ long long read_cpu_count(const std::string& word) {
 
 }  // namespace
 
+namespace {
+
+// The white space of a stream's >> in the classic locale.
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The words of a file read a piece at a time, a word cut by a piece's end carried into the next.
+class WordSplitter {
+ public:
+  explicit WordSplitter(std::vector<std::string>* words) : words_(words) {}
+  void add(const char* data, std::size_t size) {
+    for (std::size_t at = 0; at < size;) {
+      if (blank(data[at])) {
+        end_word();
+        ++at;
+        continue;
+      }
+      const std::size_t begin = at;
+      while (at < size && !blank(data[at])) ++at;
+      word_.append(data + begin, at - begin);
+    }
+  }
+  void end_word() {
+    if (word_.empty()) return;
+    if (words_ != nullptr) words_->push_back(std::move(word_));
+    ++count_;
+    word_.clear();
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::vector<std::string>* words_;  // none: only counted
+  std::string word_;
+  std::size_t count_ = 0;
+};
+
+// Feeds the file's bytes to `take` a piece at a time; false when a read failed.
+template <typename Take>
+bool read_pieces(std::ifstream& in, Take take) {
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    take(buffer, static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
+}  // namespace
+
 Refused read_input_words(const std::string& path, std::vector<std::string>& words,
-                         std::string& bytes) {
+                         std::string& digest) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be opened.", ""},
                    exit_status::kUnreadableFile};
-  // Read once: the words are those of these bytes, whatever the file holds by the time the run
-  // starts, and a pipe is read once only.
-  bytes.clear();
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad())
-    return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
-                   exit_status::kUnreadableFile};
-  split_words(bytes, words);
-  return std::nullopt;
-}
-
-void split_words(const std::string& bytes, std::vector<std::string>& words) {
-  // The white space of a stream's >> in the classic locale.
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-  };
   const std::size_t first = words.size();
   // Counted first, so that the list is allocated once: grown by doubling, a list of millions of
-  // words would hold its old and its new storage at once.
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < bytes.size(); ++at)
-    if (!blank(bytes[at]) && (at == 0 || blank(bytes[at - 1]))) ++count;
-  words.reserve(first + count);
-  for (std::size_t at = 0; at < bytes.size();) {
-    while (at < bytes.size() && blank(bytes[at])) ++at;
-    const std::size_t begin = at;
-    while (at < bytes.size() && !blank(bytes[at])) ++at;
-    if (at > begin) words.emplace_back(bytes, begin, at - begin);
+  // words would hold its old and its new storage at once. A pipe is read once only.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    std::ifstream counting(path, std::ios::binary);
+    WordSplitter counter(nullptr);
+    read_pieces(counting, [&](const char* data, std::size_t size) { counter.add(data, size); });
+    counter.end_word();
+    words.reserve(first + counter.count());
   }
+  // The words and the digest of the same bytes, read once: the tables are those of these bytes,
+  // whatever the file holds by the time the run starts.
+  Sha256 bytes;
+  WordSplitter splitter(&words);
+  bool at_start = true, marked = false;
+  const bool read = read_pieces(in, [&](const char* data, std::size_t size) {
+    if (at_start) marked = size >= 3 && std::string(data, 3) == "\xEF\xBB\xBF";
+    at_start = false;
+    bytes.add(data, size);
+    splitter.add(data, size);
+  });
+  if (!read)
+    return Refusal{{"", "Error ! The input file \"" + path + "\" cannot be read.", ""},
+                   exit_status::kUnreadableFile};
+  splitter.end_word();
+  digest = bytes.hex();
   // A byte-order mark that an editor wrote before the first word belongs to no word.
-  const std::string mark = "\xEF\xBB\xBF";
-  if (bytes.compare(0, 3, mark) == 0 && words.size() > first) {
+  if (marked && words.size() > first) {
     words[first].erase(0, 3);
     if (words[first].empty()) words.erase(words.begin() + first);
   }
+  return std::nullopt;
 }
 
 std::size_t line_of_word(const std::string& path, std::size_t position) {

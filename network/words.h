@@ -21,15 +21,11 @@ struct ScannedInput {
   std::vector<std::string> comments;  // each comment's words joined by one blank, in file order
 };
 
-// All white-space-separated words of the file in order, appended to `words`, and the bytes
-// they were read from in `bytes` (the file is read once); refuses a file that cannot be opened
-// or read.
+// All white-space-separated words of the file in order, appended to `words`, and in `digest`
+// the SHA-256 of the bytes they were read from (the file is read once for both); refuses a file
+// that cannot be opened or read.
 Refused read_input_words(const std::string& path, std::vector<std::string>& words,
-                         std::string& bytes);
-
-// The white-space-separated words of the bytes, as a stream's >> reads them, appended to
-// `words`; a byte-order mark before the first word is dropped.
-void split_words(const std::string& bytes, std::vector<std::string>& words);
+                         std::string& digest);
 
 // The 1-based line of the file on which the word at `position` of read_input_words's list
 // stands; 0 when the file has no such word.

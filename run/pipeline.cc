@@ -36,7 +36,6 @@
 #include "run/resume.h"
 #include "run/stages.h"
 #include "runner/cores.h"
-#include "runner/file_digest.h"
 #include "runner/interruption.h"
 #include "runner/output.h"
 #include "runner/shell.h"
@@ -472,7 +471,7 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
   // A refused input is printed here and ends the run before anything is written.
   if (Refused refused = load_network(input_path)) refuse(*refused);
   // The run screens these bytes: its marker names them, whatever the file holds later.
-  const std::string input_digest = sha256_hex(take_parsed_input());
+  const std::string input_digest = parsed_input_digest();
   // Before the listing: the refusal is the one thing said.
   if (Refused refused = check_input_is_not_among(input_path, names_a_run_writes_or_removes()))
     refuse(*refused);
