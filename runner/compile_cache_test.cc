@@ -46,7 +46,14 @@ class CompileCache : public ::testing::Test {
     return {status, file_exists("compiled"),
             file_exists("prog") ? run_program("./prog").out : std::string()};
   }
-  std::vector<std::string> kept() const { return list_dir(cache_); }
+  // What the cache holds but the digests beside the programs.
+  std::vector<std::string> kept() const {
+    std::vector<std::string> names;
+    for (const std::string& name : list_dir(cache_))
+      if (name.size() <= 7 || name.compare(name.size() - 7, 7, ".sha256") != 0)
+        names.push_back(name);
+    return names;
+  }
   // The one kept program's path (its digest beside it).
   std::string kept_program() const {
     for (const std::string& name : kept())
@@ -65,7 +72,8 @@ TEST_F(CompileCache, CompilesOnceAndCopiesForTheSameSourceAfterwards) {
   EXPECT_TRUE(first.compiled);
   EXPECT_EQ(first.output, "kept\n");
   // The program and its digest, as coreutils computes it.
-  ASSERT_EQ(kept().size(), 2u);
+  ASSERT_EQ(kept().size(), 1u);
+  ASSERT_EQ(list_dir(cache_).size(), 2u);
   const std::string program = kept_program();
   EXPECT_EQ(read_file(program + ".sha256"),
             run_program("sha256sum " + shell_quote(program)).out.substr(0, 64) + "\n");
@@ -84,7 +92,8 @@ TEST_F(CompileCache, CompilesOnceAndCopiesForTheSameSourceAfterwards) {
   const Made other = make("#include <cstdio>\nint main() { std::puts(\"other\"); }\n");
   EXPECT_TRUE(other.compiled);
   EXPECT_EQ(other.output, "other\n");
-  EXPECT_EQ(kept().size(), 4u);
+  EXPECT_EQ(kept().size(), 2u);
+  EXPECT_EQ(list_dir(cache_).size(), 4u);
 }
 
 // A kept program that is not what was kept is never run: it is removed, compiled afresh and
@@ -164,7 +173,7 @@ TEST_F(CompileCache, PruningRemovesEachProgramWithItsDigest) {
   old_file(cache_ + "/" + std::string(64, 'c') + ".sha256", "digest\n", 60);
   ASSERT_TRUE(make().compiled);
   std::size_t programs = 0;
-  for (const std::string& name : kept()) {
+  for (const std::string& name : list_dir(cache_)) {
     if (name.size() > 7 && name.compare(name.size() - 7, 7, ".sha256") == 0) {
       // None without its program but the recent one.
       EXPECT_TRUE(file_exists(cache_ + "/" + name.substr(0, name.size() - 7)) ||
