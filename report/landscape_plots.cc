@@ -236,8 +236,12 @@ int start_landscape_plots(const Landscape& land) {
                        write_text(kLandscapeScript, runfile_page_plots_text(land));
   // A full disk: the page says which plots are missing.
   if (!written) return -1;
-  return start_command(std::string("cd module_REPORT && ") + kRStartSettings +
-                       " R CMD BATCH --no-save --no-restore runfile_page_plots.r");
+  return start_command(
+      std::string("cd module_REPORT && { ") +
+      with_own_temporary_directory("tmp_R",
+                                   std::string(kRStartSettings) +
+                                       " R CMD BATCH --no-save --no-restore runfile_page_plots.r") +
+      "; }");
 }
 
 int finish_landscape_plots(int process) {
