@@ -326,7 +326,14 @@ TEST_F(SampledDesign, StoppedAndResumedGivesTheSameResults) {
   {
     BackgroundPelmarin run(viewer_path_, "--sample 512 screen.inp", "stopped", "", true);
     run.answer("E\n");
-    ASSERT_TRUE(wait_until([&] { return solved() >= 512 * 5 / 3; }, 300)) << run.out();
+    // Stopped in the solver, or in a later stage where a loaded machine let the solver end
+    // between two looks: the marker is there either way, and the resume must give the same files.
+    ASSERT_TRUE(wait_until(
+        [&] {
+          return solved() >= 512 * 5 / 3 || run.out().find("Steady states:") != std::string::npos;
+        },
+        300))
+        << run.out();
     run.kill_session(SIGKILL);
     run.wait(60);
   }
