@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -64,7 +65,11 @@ long long built_at(const std::string& program, const std::string& module) {
   return 0;
 }
 
-bool nonempty(const std::string& path) { return file_exists(path) && !read_file(path).empty(); }
+// By its size: a poll that read a growing table whole would miss the short stages it looks for.
+bool nonempty(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
 
 // Every file name under the directory and the bytes of each: what "nothing changed" compares.
 // Left out: the lock file, which every Pelmarin takes and removes as it exits, and the
@@ -150,13 +155,15 @@ class Resume : public BinaryTest {
     return status;
   }
 
-  // Polls every 2 ms: some stages last a fraction of a second.
+  // Polls every 2 ms: some stages last a fraction of a second. The limit is on the clock, since a
+  // poll itself takes time on a loaded machine or under the sanitizers.
   static bool wait_until_often(const std::function<bool()>& done, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.002) {
-      if (done()) return true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
       usleep(2000);
     }
-    return false;
+    return true;
   }
 
   void expect_results_of_the_uninterrupted_run() {
