@@ -2,7 +2,7 @@
 # bench/minimal_run.sh from the repository's root with their arguments, [--pelmarin PATH]
 # [--keep] SIZE CPUS: builds Pelmarin in build-bench unless --pelmarin names one, and makes a
 # fresh directory $dir (under /tmp, named after $scratch_name) holding the pipeline benchmark's
-# screen of SIZE conditions with CPUS CPUs as input.inp and the stand-in viewer in bin.
+# screen of SIZE conditions (10000000: 9,984,600 of them) with CPUS CPUs as input.inp and the stand-in viewer in bin.
 # Sets build, pelmarin (absolute), commit, keep, size, cpus and dir.
 # Every run compiles its programs unless the caller chose a directory of kept ones, or "fresh":
 # a new empty one, so that the run is a network's first.
@@ -20,8 +20,8 @@ done
 [ $# -eq 2 ] || { echo "usage: $0 [--pelmarin PATH] [--keep] SIZE CPUS" >&2; exit 1; }
 size=$1 cpus=$2
 case "$size" in
-  1000|10000|100000|1000000) ;;
-  *) echo "sizes: 1000 10000 100000 1000000" >&2; exit 1 ;;
+  1000|10000|100000|1000000|10000000) ;;
+  *) echo "sizes: 1000 10000 100000 1000000 10000000" >&2; exit 1 ;;
 esac
 case "$cpus" in
   ''|*[!0-9]*|0) echo "CPUS: a whole number from 1 up" >&2; exit 1 ;;

@@ -9,7 +9,8 @@
 
 #include "network/expand.h"
 
-// The example network with beta_A, gamma_AaB and eta_BaC screened.
+// The example network with beta_A, gamma_AaB and eta_BaC screened. The largest, 9,984,600
+// conditions, is the 10^7 of the memory benchmarks (bench/stage_trace.sh 10000000 8).
 struct Screen {
   long size;
   int beta_values, gamma_values, eta_values;
@@ -17,7 +18,7 @@ struct Screen {
 
 inline const Screen kScreens[] = {
     {100, 5, 5, 4},       {1000, 10, 10, 10},       {10000, 25, 20, 20},
-    {100000, 50, 50, 40}, {1000000, 100, 100, 100},
+    {100000, 50, 50, 40}, {1000000, 100, 100, 100}, {10000000, 215, 215, 216},
 };
 
 inline const Screen* find_screen(long size) {

@@ -7,11 +7,13 @@
 # wall seconds of every program (the time while at least one process of it ran, so parallel
 # processes count once), the number of its processes, the whole run's wall time, the largest
 # resident size of any one process (GNU time's, of the whole tree) and which process it was
-# (every process of the run sampled from /proc every 0.1 s), the bytes the run wrote
+# (every process of the run sampled from /proc every 0.1 s), the largest resident size of each
+# program (of any one of its processes, as sampled), the bytes the run wrote
 # (write_bytes: to the disk, and wchar: through write calls, pipes included) and the sizes of
 # the two result tables. Builds Pelmarin in build-bench unless --pelmarin names one; needs
 # strace and GNU time (scripts/install-deps installs them).
 # Expected time: the run's own (under strace some 20 % longer), plus a first build of a minute.
+# SIZE 10000000 takes minutes, some 7 GB of memory at once and 14 GB of disk under /tmp.
 set -eu
 cd "$(dirname "$0")/.."
 scratch_name=pelmarin-trace
@@ -19,10 +21,11 @@ scratch_name=pelmarin-trace
 echo "Pelmarin at $commit, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores (nproc), load average $(cut -d' ' -f1 /proc/loadavg) at the start: \`bench/stage_trace.sh $size $cpus\`"
 echo
 cd "$dir"
-# Every process whose working directory is in the run's: the largest VmHWM and when it was seen.
+# Every process whose working directory is in the run's: the largest VmHWM and when it was seen,
+# and the largest of each program.
 python3 - "$dir" > largest <<'EOF' &
 import os, sys, time
-root, best, since = os.path.realpath(sys.argv[1]), (0, "none", 0.0), time.time()
+root, best, since, each = os.path.realpath(sys.argv[1]), (0, "none", 0.0), time.time(), {}
 while not os.path.exists(os.path.join(root, "traced")):
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -30,12 +33,19 @@ while not os.path.exists(os.path.join(root, "traced")):
                 continue
             fields = dict(l.split(":", 1) for l in open("/proc/%s/status" % pid) if ":" in l)
             kib = int(fields.get("VmHWM", "0 kB").split()[0])
+            name = fields["Name"].strip()
+            if int(pid) != os.getpid():  # not this sampler
+                each[name] = max(each.get(name, 0), kib)
             if kib > best[0]:
-                best = (kib, fields["Name"].strip(), time.time() - since)
+                best = (kib, name, time.time() - since)
         except (OSError, ValueError, KeyError):
             pass
     time.sleep(0.1)
 print("%s, %.0f MB at %.1f s of the run" % (best[1], best[0] / 1024, best[2]))
+with open(os.path.join(root, "each_peak"), "w") as out:
+    for name, kib in sorted(each.items(), key=lambda item: -item[1]):
+        if kib >= 8 * 1024:
+            out.write("| %s | %.0f |\n" % (name, kib / 1024))
 EOF
 sampler=$!
 start=$(date +%s.%N)
@@ -104,5 +114,9 @@ print("whole run: %.2f s; largest process: %.0f MB; written: %.0f MB to the disk
 print("largest process (every process of the run sampled from /proc every 0.1 s): %s; load "
       "average at the end %s" % (open("largest").read().strip(),
                                  open("/proc/loadavg").read().split()[0]))
+print()
+print("| program | largest resident MB (sampled) |")
+print("|---|---:|")
+print(open("each_peak").read(), end="")
 EOF
 if [ "$keep" = yes ]; then echo "kept $dir"; else rm -rf "$dir"; fi

@@ -24,7 +24,8 @@ const std::size_t kMostRowsNamed = 1000;
 // @read_data@ for the read, which depends on the table's size too, @table@ for the table's name.
 // The script reads PCA.dat and writes its five plots in the directory R runs in. A plot the data
 // cannot give (a PCA of one row, a second component of one node) is not drawn: its line in
-// skipped_plots says why.
+// skipped_plots says why. The table is let go once the PCA has its scores, before the plots'
+// copies of them: of 3 x 10^7 rows each copy is 720 MB.
 const char kScriptTemplate[] = R"R(#!/usr/bin/env Rscript
 ##  Read in the data and perform PCA
 @read_data@
@@ -49,6 +50,8 @@ if (rows_why == "") {
   print (data.prc)
   loadings <- data.prc$rotation
   scores <-data.prc$x
+  rm (data)
+  invisible (gc ())
 }
 biplot_why <- two_why
 if (biplot_why == "" && data.prc$sdev[2] == 0) biplot_why <- "the rows of the @table@ table vary along one direction or none"
@@ -84,7 +87,8 @@ plot_png ("loadings-hc.png", tree_why, 480, {
 // square of one pixel that R fills without antialiasing, so of all points inside one pixel
 // (clear of its edges) any one blackens what they all blacken. The frame is that of all the
 // points: their extremes are kept, and the frame they are placed in is drawn by the same call on
-// a device of the same size.
+// a device of the same size. What the read leaves (the parts, twice the table) is collected
+// before the PCA copies the table.
 const char kLargeTableTemplate[] =
     R"R(##  The rows without their names, read in parts at once: each part whole lines
 read_in_parts <- function (file, columns, parts) {
@@ -119,6 +123,7 @@ read_in_parts <- function (file, columns, parts) {
   as.data.frame (lapply (seq_len (columns), function (j) unlist (lapply (got, `[[`, j))), col.names=names)
 }
 data <- read_in_parts ("PCA.dat", @columns@, @parts@)
+invisible (gc ())
 ##  Of the points inside one pixel one, drawn as a one-pixel square without antialiasing, makes the same pixel
 one_per_pixel <- function (x, y, width, frame) {
   png (filename=tempfile (fileext=".png"), width=width, height=width, pointsize=12)

@@ -243,6 +243,34 @@ TEST(PCAModule, EachTableGetsTheScriptForItsSize) {
     EXPECT_NE(transcript.find("> proc.time()"), std::string::npos) << transcript;
     EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
   }
+  // The scripts as they were before they let the table go and collected what the read left,
+  // run by R with its own growth of the heap, draw the same bytes.
+  for (const std::string name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
+    SCOPED_TRACE(name);
+    const std::string before = "before/" + name;
+    ASSERT_EQ(run_program("mkdir -p " + before + " && cp module_PCA/" + name + "/PCA.dat " + before)
+                  .status,
+              0);
+    std::string script = read_file("module_PCA/" + name + "/runfile_PCA.r");
+    for (const std::string line :
+         {"  rm (data)\n", "  invisible (gc ())\n", "invisible (gc ())\n"}) {
+      const std::size_t at = script.find(line);
+      if (name == "PCA_Sensitivity" || line[0] == ' ') {
+        ASSERT_NE(at, std::string::npos) << line;
+        script.erase(at, line.size());
+      }
+    }
+    EXPECT_EQ(script.find("gc ("), std::string::npos) << script;
+    write_file(before + "/runfile_PCA.r", script);
+    ASSERT_EQ(run_program("cd " + before +
+                          " && env -u R_GC_MEM_GROW R_DEFAULT_PACKAGES=utils,grDevices,graphics,"
+                          "stats R_ENABLE_JIT=0 R CMD BATCH --no-save --no-restore runfile_PCA.r")
+                  .status,
+              0);
+    for (const std::string& png : plot_files())
+      EXPECT_EQ(run_program("cmp " + before + "/" + png + " RESULTS/" + name + "/" + png).status, 0)
+          << png;
+  }
 }
 
 // R cannot plot the clustering of two loadings as it plots three or more, so a network of two

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/mapped_pages.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -23,18 +25,9 @@ std::size_t next_line_start(const char* text, std::size_t size, std::size_t at) 
   return end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - text) + 1;
 }
 
-// The table is read through its mapping, a round of kRound bytes a thread at a time, and the
-// pages of each kWindow bytes made are given back: what stays of the table in the process is a
-// round, not the table.
-constexpr std::size_t kWindow = 4 << 20;
+// The table is read a round of kRound bytes a thread at a time, and the pages of each
+// kMappedWindow bytes made are given back: what stays of the table in the process is a round.
 constexpr std::size_t kRound = 8 << 20;
-
-// Gives back the whole pages of [from, to) of the mapping; a page read again is read anew.
-void release(const char* text, std::size_t from, std::size_t to) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t first = (from + page - 1) / page * page, last = to / page * page;
-  if (last > first) madvise(const_cast<char*>(text) + first, last - first, MADV_DONTNEED);
-}
 
 // awk's records in [begin, end): every line end closes one, and so does the end of the text.
 long long records(const char* text, std::size_t begin, std::size_t end) {
@@ -50,8 +43,8 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
   char digits[24];
   std::size_t read_to = begin;
   for (std::size_t at = begin; at < end; ++number) {
-    if (at - read_to >= kWindow) {
-      release(text, read_to, at);
+    if (at - read_to >= kMappedWindow) {
+      release_mapped_pages(text, read_to, at);
       read_to = at;
     }
     const void* found = std::memchr(text + at, '\n', end - at);
@@ -84,7 +77,7 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
     }
     out->append(" \n");
   }
-  release(text, read_to, end);
+  release_mapped_pages(text, read_to, end);
 }
 
 bool write_all(int fd, const std::string& text) {

@@ -123,9 +123,11 @@ TEST(GlobalRun, TablesOfACompleteGrid) {
   // The run starts R with fewer packages and without its compiler; the script run by hand
   // with R's own defaults draws the same bytes.
   ASSERT_EQ(
-      run_program("mkdir by_hand && cp RESULTS/GlobalSensitivity_*.png by_hand && cd "
-                  "module_SENS && env -u R_DEFAULT_PACKAGES -u R_ENABLE_JIT R CMD BATCH --no-save "
-                  "--no-restore runfile_GlobalSensitivity.r")
+      run_program(
+          "mkdir by_hand && cp RESULTS/GlobalSensitivity_*.png by_hand && cd "
+          "module_SENS && env -u R_DEFAULT_PACKAGES -u R_ENABLE_JIT -u R_GC_MEM_GROW R CMD BATCH "
+          "--no-save "
+          "--no-restore runfile_GlobalSensitivity.r")
           .status,
       0);
   for (const char* plot : {"GlobalSensitivity_ST.png", "GlobalSensitivity_S1.png"})

@@ -19,6 +19,7 @@
 #include "network/columns.h"
 #include "network/tables.h"
 #include "runner/line_scan.h"
+#include "runner/mapped_pages.h"
 
 namespace {
 
@@ -134,13 +135,20 @@ std::vector<Range> ranges_of(const std::vector<Varied>& varied, const std::strin
 }
 
 // The lines of a range: each whole and labelled with the parameter's index (" S[0,«p»]" first).
+// The pages passed are given back, so that the check holds a window of every range, not the
+// table (ten times the steady-state table).
 LineScan scan_range(std::string_view text, std::size_t index) {
   const std::size_t parameters = parameter_count();
   const std::size_t nodes = NODE_NAME.size();
   const std::string label = " S[0," + std::to_string(index) + "]";
   LineScan scan;
   scan.opened = true;
+  std::size_t read_to = 0;
   for (std::size_t at = 0; at < text.size();) {
+    if (at - read_to >= kMappedWindow) {
+      release_mapped_pages(text.data(), read_to, at);
+      read_to = at;
+    }
     const std::size_t end = text.find('\n', at);
     ++scan.lines;
     if (end == std::string_view::npos) break;
@@ -149,6 +157,7 @@ LineScan scan_range(std::string_view text, std::size_t index) {
       ++scan.complete;
     at = end + 1;
   }
+  release_mapped_pages(text.data(), read_to, text.size());
   return scan;
 }
 

@@ -44,6 +44,7 @@ const char kSensSource[] = R"SENS(#include <iostream>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <stdint.h>
 #include <thread>
 #include <mutex>
 #include <condition_variable>
@@ -75,10 +76,31 @@ errno=0;
 value=strtod(token, &end);
 return end==token+(to-from) && errno==0 && isfinite(value);}
 
-// The rows of the lines from `at` to `size`, n numbers each, when every line is one row of
-// plain numbers; false for any other lines (words, short or split rows, blank lines).
-bool whole_rows(const char *text, size_t at, size_t size, int n, vector <double> &values){
+// The table's pages behind a reader are given back every few megabytes: the process holds a
+// window of the table, not the table, beside its numbers.
+const size_t page_window=4<<20;
+void release_pages(const char *text, size_t from, size_t to){
+const uintptr_t page=sysconf(_SC_PAGESIZE);
+const uintptr_t first=((uintptr_t)text+from+page-1)/page*page, last=((uintptr_t)text+to)/page*page;
+if(last>first){madvise((void *)first, last-first, MADV_DONTNEED);}}
+
+// The lines from `at` to `size`: every line end closes one, and so does the end of the text.
+size_t lines_in(const char *text, size_t at, size_t size){
+size_t lines=0;
+for(size_t from=at;from<size;){
+const size_t to=min(size, from+page_window);
+lines+=count(text+from, text+to, line_end);
+release_pages(text, from, to);
+from=to;}
+return lines+(size>at && text[size-1]!=line_end ? 1 : 0);}
+
+// The rows of the lines from `at` to `size`, n numbers each, written from `into` on, when every
+// line is one row of plain numbers; false for any other lines (words, short or split rows,
+// blank lines).
+bool whole_rows(const char *text, size_t at, size_t size, int n, double *into){
+size_t released=at;
 while(at<size){
+if(at-released>=page_window){release_pages(text, released, at);released=at;}
 size_t end=at;
 while(end<size && text[end]!=line_end){end++;}
 int fields=0;
@@ -90,13 +112,16 @@ size_t token=i;
 while(i<end && text[i]!=' ' && text[i]!='	'){i++;}
 double value;
 if(fields==n || !plain_number(text+token, text+i, value)){return false;}
-values.push_back(value);
+*into++=value;
 fields++;}
 if(fields!=n){return false;}
 at=end+1;}
+release_pages(text, released, size);
 return true;}
 
-// The same for the whole text, read in `threads` pieces that begin at line starts.
+// The same for the whole text, read in `threads` pieces that begin at line starts. The lines of
+// every piece are counted first, so that each piece is read into its place in `values`: the
+// numbers are held once, not once a piece and again together.
 bool whole_rows_in_pieces(const char *text, size_t size, int n, int threads, vector <double> &values){
 vector <size_t> starts(1, 0);
 for(int t=1;t<threads;t++){
@@ -104,14 +129,17 @@ size_t at=max(starts.back(), size*t/threads);
 while(at<size && at>0 && text[at-1]!=line_end){at++;}
 starts.push_back(at);}
 starts.push_back(size);
-vector <vector <double> > pieces(threads);
+vector <size_t> first_rows(threads+1, 0);
+vector <thread> counters;
+for(int t=0;t<threads;t++){counters.push_back(thread([&, t]{first_rows[t+1]=lines_in(text, starts[t], starts[t+1]);}));}
+for(int t=0;t<threads;t++){counters[t].join();}
+for(int t=0;t<threads;t++){first_rows[t+1]+=first_rows[t];}
+values.assign(first_rows[threads]*n, 0);
 vector <int> whole(threads, 0);
 vector <thread> readers;
-for(int t=0;t<threads;t++){readers.push_back(thread([&, t]{whole[t]=whole_rows(text, starts[t], starts[t+1], n, pieces[t]);}));}
+for(int t=0;t<threads;t++){readers.push_back(thread([&, t]{whole[t]=whole_rows(text, starts[t], starts[t+1], n, values.data()+first_rows[t]*n);}));}
 for(int t=0;t<threads;t++){readers[t].join();}
-for(int t=0;t<threads;t++){
-if(!whole[t]){return false;}
-values.insert(values.end(), pieces[t].begin(), pieces[t].end());}
+for(int t=0;t<threads;t++){if(!whole[t]){values.clear();return false;}}
 return true;}
 
 // The rows of `values` (n numbers each) in the order of the keys, columns compared as numbers

@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 416u);
+  EXPECT_EQ(split_lines(source).size(), 444u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -321,7 +321,8 @@ TEST_F(SensProgram, OutputThatCannotBeWrittenIsNotRecorded) {
 // and read the sorted copy back (kept as it was), but for the pairs of rows that differ in
 // another varied parameter, which it no longer writes: the same output and messages for every
 // index, on grids in order and shuffled, on tables that are no grid (rows missing, a row
-// twice, keys equal in value but not in text, a word, a split row), with 1, 3 and 8 threads,
+// twice, keys equal in value but not in text, a word, a split row), on a table without its last
+// line end and one with a blank line, with 1, 3 and 8 threads,
 // compiled as a small screen's and as a large screen's program is (without and with
 // optimisation); and all the indexes in one run, the output of the runs one after the other.
 TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
@@ -360,6 +361,13 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
   std::vector<std::string> split = lines;
   split[12].replace(split[12].find('\t'), 1, "\n");
   tables.push_back({"a split row", table_of(split)});
+  // Each piece's lines are counted before they are read into their place: a last line without
+  // its line end is a row, a blank line is none.
+  const std::string whole = table_of(lines);
+  tables.push_back({"no line end at the end", whole.substr(0, whole.size() - 1)});
+  std::vector<std::string> blank = lines;
+  blank.insert(blank.begin() + 21, "");
+  tables.push_back({"a blank line", table_of(blank)});
   int number = 0;
   for (const auto& [name, table] : tables) {
     SCOPED_TRACE(name);
