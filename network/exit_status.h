@@ -15,6 +15,7 @@ constexpr int kSteadyStateIncomplete = 60;  // the steady-state module did not p
 constexpr int kSensitivityIncomplete = 61;  // the sensitivity module did not produce everything
 constexpr int kPCAIncomplete = 62;          // the PCA module did not produce everything
 constexpr int kUsage = 64;                  // bad command-line usage
+constexpr int kImportRefused = 65;          // --import: the file is no network it can read
 constexpr int kNoConditionRow = 66;         // --sbml: no steady-state table, or no such row in it
 constexpr int kMissingProgram = 69;   // a program the modules need cannot run, or no writing here
 constexpr int kNotWritten = 69;       // --sbml: the file cannot be written (the same kind of fault)
@@ -27,6 +28,7 @@ constexpr int kOtherCPUCount = 74;    // --resume: the stopped run had another C
 constexpr int kDirectoryInUse = 75;   // another run uses the working directory
 constexpr int kOtherDesign = 76;      // --resume: the stopped run screened another design
 constexpr int kLockUnavailable = 77;  // the lock of the working directory cannot be opened or taken
+constexpr int kFileExists = 79;       // --import, --export-topology: the file to write is there
 constexpr int kDecimals = 122;        // values the table's nine decimals cannot carry
 constexpr int kFormat = 123;          // spacing and structure of the input file
 constexpr int kInterruptedBySIGHUP = 128 + 1;  // 128 + the signal number
@@ -62,6 +64,7 @@ inline constexpr Entry kAll[] = {
     {"sensitivity_incomplete", kSensitivityIncomplete},
     {"pca_incomplete", kPCAIncomplete},
     {"usage", kUsage},
+    {"import_refused", kImportRefused},
     {"no_condition_row", kNoConditionRow},
     {"missing_program", kMissingProgram},
     {"not_written", kNotWritten},
@@ -73,6 +76,7 @@ inline constexpr Entry kAll[] = {
     {"directory_in_use", kDirectoryInUse},
     {"other_design", kOtherDesign},
     {"lock_unavailable", kLockUnavailable},
+    {"file_exists", kFileExists},
     {"decimals", kDecimals},
     {"format", kFormat},
     {"sighup", kInterruptedBySIGHUP},

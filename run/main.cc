@@ -10,6 +10,7 @@
 #include "network/message_text.h"
 #include "network/tables.h"
 #include "run/cpus_option.h"
+#include "run/import_command.h"
 #include "run/pipeline.h"
 #include "run/sbml_command.h"
 #include "run/starter_files.h"
@@ -82,6 +83,12 @@ int main(int argc, char* argv[]) {
       std::cout << "Pelmarin " << PELMARIN_VERSION << std::endl;
       return exit_status::kComplete;
     }
+    if (first == "--import")
+      return import_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()),
+                            cpus.count);
+    if (first == "--export-topology")
+      return export_topology_command(
+          std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
     if (first == "--sbml")
       return sbml_command(std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (first == "--resume") {

@@ -14,6 +14,8 @@ const char kUsage[] = R"(Usage: Pelmarin [INPUT_FILE]
        Pelmarin --states K INPUT_FILE
        Pelmarin --strict INPUT_FILE
        Pelmarin --sample N [--second-order] INPUT_FILE
+       Pelmarin --import FILE [-o OUT.inp] [--force] [--dual both]
+       Pelmarin --export-topology INPUT_FILE [--force]
 
 The input file, words separated by white space (the example: Pelmarin
 without an argument writes example_input.inp):
@@ -38,6 +40,15 @@ With --sbml it reads and checks the network as a run does and writes it as
 an SBML model, INPUT_FILE's name with .xml for .inp, into the current
 directory: the parameters at the start values of their ranges, or with ROW
 at those of that row (from 1) of RESULTS/SteadyState.dat.
+--import writes a Pelmarin input file (FILE's name with .inp, or OUT.inp)
+from a topology file (Source Target Type; .topo, .txt, ...), a SIF file
+(.sif) or an SBML Level 3 qual model (.xml, .sbml), with default ranges,
+never over an existing file without --force, then checks it as a run does.
+--dual both takes an SBML input of sign dual or unknown as both an
+activation and an inhibition (otherwise it is refused).
+--export-topology writes the input file's network as «name».topo and
+«name».sif into the current directory (not over existing files without
+--force).
 --cpus N (or --cpus=N) runs on N CPU cores instead of the input file's
 CPUs line: the listing, the parameter blocks and the parallel launches
 use N. In a batch job, for example: --cpus "$SLURM_NTASKS".
@@ -80,6 +91,9 @@ With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the r
 @input_changed@ the input file changed since the run stopped (also without --resume: changed
 while the question waited, nothing run); @other_cpu_count@ another CPU count;
 @other_design@ another design (the grid, or another --sample).
+With --import: @import_refused@ the file is no network it reads (the line is named); @file_exists@
+the file to write exists (--force replaces it); @not_written@ it cannot be written;
+and the statuses of the input check. With --export-topology: @file_exists@, @not_written@.
 With --sbml: @no_condition_row@ no RESULTS/SteadyState.dat or no such row; @repeated_name@ also a
 node name given twice or to a parameter; @not_written@ the file cannot be written;
 @invalid_document@ libSBML finds the model inconsistent (a fault of Pelmarin's).
