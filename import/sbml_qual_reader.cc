@@ -3,8 +3,11 @@
 #include <sbml/SBMLTypes.h>
 #include <sbml/packages/qual/common/QualExtensionTypes.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,9 +24,31 @@ const SBMLError* first_reading_error(SBMLDocument& document) {
   return nullptr;
 }
 
+// The root element of an XML text and its line, found by a plain scan: declarations,
+// comments and processing instructions skipped.
+std::pair<std::string, std::size_t> root_element(const std::string& text) {
+  std::size_t at = 0;
+  while ((at = text.find('<', at)) != std::string::npos) {
+    const std::size_t start = at + 1;
+    if (start < text.size() &&
+        (std::isalpha(static_cast<unsigned char>(text[start])) != 0 || text[start] == '_')) {
+      std::size_t end = start;
+      while (end < text.size() && std::string(" \t\r\n/>").find(text[end]) == std::string::npos)
+        ++end;
+      return {text.substr(start, end - start),
+              1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'))};
+    }
+    at = start;
+  }
+  return {"", 1};
+}
+
 std::string one_line(std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  // The first sentence says what is wrong; the rest explains the rule.
+  const std::size_t sentence = text.find(". ");
+  if (sentence != std::string::npos) text.erase(sentence + 1);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? "" : text.substr(first);
@@ -47,7 +72,23 @@ ImportRead read_sbml_qual(const std::string& text, const std::string& shown, Dua
                      "the file is no SBML document libSBML can read (" +
                          quoted_from_file(one_line(error->getMessage())) + ")");
   const Model* model = document->getModel();
-  if (model == nullptr) return refuse_at("1", "the SBML document holds no <model>");
+  if (model == nullptr) {
+    const auto [root, line] = root_element(text);
+    const std::size_t colon = root.find(':');
+    if (root.substr(colon == std::string::npos ? 0 : colon + 1) != "sbml")
+      return refuse_at(
+          std::to_string(line),
+          "the document's root element is " +
+              (root.empty() ? std::string("missing") : quoted_from_file("<" + root + ">")) +
+              ", not <sbml>: the file is no SBML document");
+    // A document libSBML does not take for SBML says why in its first error.
+    for (unsigned int i = 0; i < document->getNumErrors(); ++i)
+      if (document->getError(i)->getSeverity() >= LIBSBML_SEV_ERROR)
+        return refuse_at(std::to_string(document->getError(i)->getLine()),
+                         "the file is no SBML document libSBML can read (" +
+                             quoted_from_file(one_line(document->getError(i)->getMessage())) + ")");
+    return refuse_at("1", "the SBML document holds no <model>");
+  }
   if (document->getLevel() < 3)
     return refuse_at(line_text(*model), "the model is SBML Level " +
                                             std::to_string(document->getLevel()) +

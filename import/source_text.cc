@@ -56,17 +56,23 @@ SourceText read_source_text(const std::string& path, const std::string& shown) {
         "131071 characters): nothing written.");
     return source;
   }
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (is_binary_byte(static_cast<unsigned char>(text[i]))) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[i]));
-      source.refused = import_refusal(shown + ", line " + std::to_string(line_of(text, i)) +
-                                      ": the byte " + byte +
-                                      " is no text: the file is no network file (binary?); "
-                                      "nothing written.");
-      return source;
-    }
+  const std::size_t i = first_binary_byte(text);
+  if (i != std::string::npos) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[i]));
+    source.refused =
+        import_refusal(shown + ", line " + std::to_string(line_of(text, i)) + ": the byte " + byte +
+                       " is no text: the file is no network file (binary?); "
+                       "nothing written.");
+    return source;
+  }
   return source;
+}
+
+std::size_t first_binary_byte(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (is_binary_byte(static_cast<unsigned char>(text[i]))) return i;
+  return std::string::npos;
 }
 
 std::vector<std::string> source_lines(const std::string& text) {

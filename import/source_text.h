@@ -23,6 +23,10 @@ struct SourceText {
 // the name the messages give the file.
 SourceText read_source_text(const std::string& path, const std::string& shown);
 
+// Where the first byte that no text holds is (a NUL or another control byte than TAB, line
+// end, carriage return, form feed and vertical tab), or npos.
+std::size_t first_binary_byte(const std::string& text);
+
 // The lines of a text: a final line end starts no line, a carriage return before a line
 // end is dropped, and so is a byte order mark at the start.
 std::vector<std::string> source_lines(const std::string& text);
