@@ -16,6 +16,7 @@
 #include "testing/binary_test.h"
 #include "testing/helpers.h"
 #include "testing/qual_model.h"
+#include "testing/small_filesystem.h"
 
 namespace {
 
@@ -465,6 +466,23 @@ TEST_F(ImportCommand, ExportTopologyRoundTrips) {
   EXPECT_EQ(read_file("twenty.topo"), topology_file(network));
   ASSERT_EQ(pelmarin("--export-topology twenty.inp --force").status, 0);
   EXPECT_EQ(read_file("twenty.sif"), sif + "alone\n");
+}
+
+// On a full disk neither the input file nor a part of it is left, and the status says it.
+TEST_F(ImportCommand, AFullDiskLeavesNothing) {
+  const std::string source = run_dir_->path() + "/twenty.topo";
+  write_file(source, topology_file(twenty_nodes()));
+  SmallFileSystem disk(run_dir_->path() + "/disk", "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a tmpfs: " << disk.error();
+  disk.leave_free(0);
+  const Strings before = list_dir(".");
+  const RunResult run = pelmarin("--import " + source);
+  EXPECT_EQ(run.status, 69) << run.out << run.err;
+  EXPECT_NE(run.out.find("Error ! twenty.inp cannot be written (No space left on device): "
+                         "nothing written."),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(list_dir("."), before);
 }
 
 }  // namespace
