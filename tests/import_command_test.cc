@@ -123,9 +123,9 @@ std::string hand_written_input(const Network& network) {
 std::string small_screen(std::string text) {
   text = std::regex_replace(text, std::regex(R"(delta\[[0-9.]+:10:[0-9.]+\])"), "delta[1:2:1]");
   text = std::regex_replace(text, std::regex(R"(gamma\[([0-9.]+):10:[0-9.]+\])"), "gamma[$1:2:$1]");
-  text = std::regex_replace(text, std::regex(R"(beta\[0\.1:10:1\])"), "beta[0.5:2:0.5]");
+  text = std::regex_replace(text, std::regex(R"(beta\[0\.1:10:1\])"), "beta[1:2:1]");
   text = std::regex_replace(text, std::regex(R"(;eta\[1:2:4\])"), ";eta[2:2:2]");
-  text.replace(text.find("beta[0.5:2:0.5]"), 15, "beta[0.1:10:1]");
+  text.replace(text.find("beta[1:2:1]"), 11, "beta[0.1:10:1]");
   text.replace(text.find(";eta[2:2:2]"), 11, ";eta[1:2:4]");
   return text;
 }
@@ -151,7 +151,8 @@ std::string conditions_line(const std::string& out) {
 
 const char* const kTables[] = {"RESULTS/SteadyState.dat",        "RESULTS/SteadyState_status.dat",
                                "RESULTS/Sensitivity.dat",        "RESULTS/GlobalSensitivity.dat",
-                               "RESULTS/SteadyState_states.dat", "RESULTS/resultmap.txt"};
+                               "RESULTS/SteadyState_states.dat", "RESULTS/Oscillations.dat",
+                               "RESULTS/resultmap.txt"};
 
 class ImportCommand : public BinaryTest {
  protected:
@@ -187,6 +188,14 @@ TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
   std::map<std::string, std::string> expected;
   if (!whole_grid) write_file("hand.inp", small_screen(read_file("hand.inp")));
   expected = run_tables("hand.inp", "hand_run");
+  // The compared tables hold what these networks do: the toggle switch's two stable states,
+  // the ring's oscillations.
+  if (network.name == "toggle") {
+    EXPECT_GT(split_lines(expected.at("RESULTS/SteadyState_states.dat")).size(), 1296u);
+  }
+  if (network.name == "ring") {
+    EXPECT_GT(split_lines(expected.at("RESULTS/Oscillations.dat")).size(), 1u);
+  }
   for (const auto& [file, text] : sources) {
     SCOPED_TRACE(file);
     write_file(file, text);
@@ -223,8 +232,9 @@ TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
     if (!whole_grid) write_file("imported.inp", small_screen(read_file("imported.inp")));
     const std::string dir = "run_" + file.substr(4);
     const std::map<std::string, std::string> tables = run_tables("imported.inp", dir);
+    EXPECT_FALSE(tables.at("RESULTS/SteadyState.dat").empty());
+    EXPECT_FALSE(tables.at("RESULTS/Sensitivity.dat").empty());
     for (const char* table : kTables) {
-      EXPECT_FALSE(tables.at(table).empty()) << table;
       // resultmap.txt names the input file; the rest is the network's.
       if (std::string(table) == "RESULTS/resultmap.txt") continue;
       EXPECT_EQ(tables.at(table), expected.at(table)) << table;
