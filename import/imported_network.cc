@@ -44,3 +44,7 @@ std::string quoted_from_file(const std::string& text) {
   }
   return "\"" + cut_for_message(shown) + "\"";
 }
+
+std::string counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}

@@ -47,3 +47,6 @@ Refusal import_refusal(const std::string& message);
 
 // A text of the file inside a message: control bytes as \xNN, a long text cut.
 std::string quoted_from_file(const std::string& text);
+
+// "1 node", "2 nodes": a count and its noun.
+std::string counted(std::size_t count, const std::string& noun);

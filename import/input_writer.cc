@@ -117,16 +117,16 @@ std::string imported_input_text(const ImportedNetwork& network,
                                 const std::vector<std::string>& names,
                                 const ImportedInputFile& file) {
   const std::string source = comment_word(base_name(file.source_name));
-  return expand(kTemplate,
-                {{"title", "Network of " + source + " (" + network.format +
-                               "): " + std::to_string(names.size()) + " nodes, " +
-                               std::to_string(network.links.size()) + " links"},
-                 {"origin", "Imported by Pelmarin --import from " + comment_word(file.source_name) +
-                                " (" + network.format + "), in the order of the file."},
-                 {"names", name_lines(network, names)},
-                 {"grid", grid_line(network, file)},
-                 {"notes", note_lines(network)},
-                 {"nodes", node_lines(names)},
-                 {"links", link_lines(network, names)},
-                 {"cpus", std::to_string(file.cpus)}});
+  return expand(
+      kTemplate,
+      {{"title", "Network of " + source + " (" + network.format + "): " +
+                     counted(names.size(), "node") + ", " + counted(network.links.size(), "link")},
+       {"origin", "Imported by Pelmarin --import from " + comment_word(file.source_name) + " (" +
+                      network.format + "), in the order of the file."},
+       {"names", name_lines(network, names)},
+       {"grid", grid_line(network, file)},
+       {"notes", note_lines(network)},
+       {"nodes", node_lines(names)},
+       {"links", link_lines(network, names)},
+       {"cpus", std::to_string(file.cpus)}});
 }

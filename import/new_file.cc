@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,11 +30,58 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file without a name until it is whole, given its name only where none is: a killed
+// import leaves nothing. Empty when the file system has no such files (then the caller
+// writes a named temporary file).
+std::optional<NewFileResult> write_unnamed_then_link(const std::string& path,
+                                                     const std::string& text) {
+#ifdef O_TMPFILE
+  const int fd = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY, 0666);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+    return not_written(path, errno);
+  }
+  bool written = write_all(fd, text);
+  int error = errno;
+  const std::string name = "/proc/self/fd/" + std::to_string(fd);
+  if (written && ::linkat(AT_FDCWD, name.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    error = errno;
+    if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+      ::close(fd);
+      return std::nullopt;  // no /proc to name the file by
+    }
+    written = false;
+  }
+  if (::close(fd) != 0 && written) {
+    // The file has its name already: a failed close means a failed write.
+    error = errno;
+    ::unlink(path.c_str());
+    written = false;
+  }
+  if (written) return NewFileResult{NewFile::kWritten, ""};
+  if (error == EEXIST) return NewFileResult{NewFile::kExists, ""};
+  return not_written(path, error);
+#else
+  (void)path;
+  (void)text;
+  return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 NewFileResult write_new_file(const std::string& path, const std::string& text, bool replace) {
   struct stat there;
   if (!replace && ::lstat(path.c_str(), &there) == 0) return {NewFile::kExists, ""};
+  if (!replace)
+    if (const std::optional<NewFileResult> result = write_unnamed_then_link(path, text))
+      return *result;
   std::vector<char> temporary(path.begin(), path.end());
   for (char c : std::string(".XXXXXX")) temporary.push_back(c);
   temporary.push_back('\0');

@@ -13,5 +13,7 @@ struct NewFileResult {
 
 // Writes `text` into a temporary file beside `path` and puts it in place: with `replace`
 // over whatever is there, otherwise only where no file is (a file that appears meanwhile
-// stays). Created readable and writable as the umask lets; nothing is left on a failure.
+// stays; the file has no name until it is whole, where the file system allows, so that a
+// killed process leaves nothing). Created readable and writable as the umask lets; nothing
+// is left on a failure.
 NewFileResult write_new_file(const std::string& path, const std::string& text, bool replace);

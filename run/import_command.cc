@@ -118,9 +118,9 @@ int import_command(const std::vector<std::string>& arguments, std::optional<int>
   for (std::size_t i = 0; i < names.size(); ++i) renamed += names[i] != network.nodes[i];
   const GridSize grid = default_grid_size(network);
   std::cout << "---> " << cut_for_message(output) << " written from " << cut_for_message(file)
-            << " (" << network.format << "): " << names.size() << " nodes, " << network.links.size()
-            << " links, " << grid.text << " conditions in the grid of the default ranges"
-            << std::endl;
+            << " (" << network.format << "): " << counted(names.size(), "node") << ", "
+            << counted(network.links.size(), "link") << ", " << grid.text
+            << " conditions in the grid of the default ranges" << std::endl;
   if (renamed > 0)
     std::cout << "---> " << renamed << (renamed == 1 ? " name" : " names")
               << " changed to fit Pelmarin's names: the file's first comments say which"
@@ -181,9 +181,9 @@ int export_topology_command(const std::vector<std::string>& arguments) {
     }
   }
   std::cout << "---> " << cut_for_message(topology) << " (topology file: Source Target Type) and "
-            << cut_for_message(sif) << " (SIF) written: " << NODE_NAME.size() << " nodes, "
-            << LINK_ENDS.size() << " links; the ranges stay in " << cut_for_message(input)
-            << std::endl;
+            << cut_for_message(sif) << " (SIF) written: " << counted(NODE_NAME.size(), "node")
+            << ", " << counted(LINK_ENDS.size(), "link") << "; the ranges stay in "
+            << cut_for_message(input) << std::endl;
   for (const std::string& node : nodes_without_links())
     std::cout << "---> The node " << cut_for_message(node)
               << " has no link: " << cut_for_message(topology) << " cannot hold it, "
