@@ -74,4 +74,49 @@ TEST(ImportReaders, TheFormatOfAFileWithAnotherExtensionComesFromItsContent) {
   EXPECT_EQ(network_format("x.topo", "A B 1\n"), NetworkFormat::kTopology);
 }
 
+// Every input of a transition links to each of its outputs; --dual both makes an input of
+// sign dual both links, and so the model's own order of species gives the nodes.
+TEST(ImportReaders, AQualTransitionLinksEachInputToEachOutput) {
+  const std::string model = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version1/core" level="3" version="1"
+      xmlns:qual="http://www.sbml.org/sbml/level3/version1/qual/version1" qual:required="true">
+  <model id="m">
+    <listOfCompartments><compartment id="c" constant="true"/></listOfCompartments>
+    <qual:listOfQualitativeSpecies>
+      <qual:qualitativeSpecies qual:id="D" qual:compartment="c" qual:constant="false"/>
+      <qual:qualitativeSpecies qual:id="A" qual:compartment="c" qual:constant="false"/>
+      <qual:qualitativeSpecies qual:id="B" qual:compartment="c" qual:constant="false"/>
+      <qual:qualitativeSpecies qual:id="C" qual:compartment="c" qual:constant="false"/>
+      <qual:qualitativeSpecies qual:id="E" qual:compartment="c" qual:constant="true"/>
+    </qual:listOfQualitativeSpecies>
+    <qual:listOfTransitions>
+      <qual:transition qual:id="t">
+        <qual:listOfInputs>
+          <qual:input qual:qualitativeSpecies="A" qual:transitionEffect="none" qual:sign="positive"/>
+          <qual:input qual:qualitativeSpecies="B" qual:transitionEffect="none" qual:sign="negative"/>
+          <qual:input qual:qualitativeSpecies="C" qual:transitionEffect="none" qual:sign="dual"/>
+        </qual:listOfInputs>
+        <qual:listOfOutputs>
+          <qual:output qual:qualitativeSpecies="C" qual:transitionEffect="assignmentLevel"/>
+          <qual:output qual:qualitativeSpecies="D" qual:transitionEffect="assignmentLevel"/>
+        </qual:listOfOutputs>
+      </qual:transition>
+    </qual:listOfTransitions>
+  </model>
+</sbml>
+)";
+  const ImportRead both = read_network_text(model, NetworkFormat::kSbmlQual, "m", DualSign::kBoth);
+  ASSERT_FALSE(both.refused) << both.refused->lines[1];
+  EXPECT_EQ(both.network.nodes, (Strings{"D", "A", "B", "C", "E"}));
+  EXPECT_EQ(links_of(both.network), (Strings{"A -> C", "A -> D", "B -| C", "B -| D", "C -> C",
+                                             "C -| C", "C -> D", "C -| D"}));
+  const ImportRead refused =
+      read_network_text(model, NetworkFormat::kSbmlQual, "m", DualSign::kRefuse);
+  ASSERT_TRUE(refused.refused);
+  EXPECT_EQ(refused.refused->lines[1],
+            "Error ! m, line 18: the input of the species \"C\" into the transition \"t\" has the "
+            "sign dual, and every link of Pelmarin activates or inhibits (--dual both takes such "
+            "an input as both an activation and an inhibition); nothing written.");
+}
+
 }  // namespace

@@ -37,15 +37,20 @@ SourceText read_source_text(const std::string& path, const std::string& shown) {
                 exit_status::kUnreadableFile};
     return source;
   }
-  // One byte beyond the bound shows that the file passes it.
+  // One byte beyond the bound shows that the file passes it; a pipe has no size to ask.
   std::string& text = source.text;
-  text.resize(kLargestImportedFile + 1);
-  in.read(&text[0], static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  errno = 0;
+  char block[1 << 16];
+  while (text.size() <= kLargestImportedFile && in.read(block, sizeof block))
+    text.append(block, sizeof block);
+  if (!in.bad() && text.size() <= kLargestImportedFile)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
-    source.refused =
-        Refusal{{"", "Error ! The file " + shown + " cannot be read: nothing written.", ""},
-                exit_status::kUnreadableFile};
+    source.refused = Refusal{{"",
+                              "Error ! The file " + shown + " cannot be read (" +
+                                  std::strerror(errno != 0 ? errno : EIO) + "): nothing written.",
+                              ""},
+                             exit_status::kUnreadableFile};
     return source;
   }
   if (text.size() > kLargestImportedFile) {

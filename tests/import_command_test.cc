@@ -364,6 +364,7 @@ TEST_F(ImportCommand, AMissingFileAndBadOptionsWriteNothing) {
   } cases[] = {
       {"--import absent.sif", 2,
        "The file absent.sif cannot be opened (No such file or directory)"},
+      {"--import .", 2, "The file . cannot be read (Is a directory): nothing written."},
       {"--import", 64, "--import needs the file to import"},
       {"--import a.sif b.sif", 64, "--import takes one file, not also b.sif"},
       {"--import a.sif --dual maybe", 64, "--dual takes only \"both\""},
