@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <iostream>
 
 #include "import/default_ranges.h"
@@ -130,7 +131,7 @@ int import_command(const std::vector<std::string>& arguments, std::optional<int>
   if (network.notes.size() > 10)
     std::cout << "---> and " << network.notes.size() - 10 << " more lines that repeat a link"
               << std::endl;
-  if (grid.log10 > 6)
+  if (grid.log10 > std::log10(kLargestSuggestedGrid))
     std::cout << "---> Too many conditions for a whole grid: screen a sample (--sample N), or "
                  "keep more parameters constant"
               << std::endl;
