@@ -394,6 +394,14 @@ TEST_F(ImportCommand, TheInputFileIsNeverWrittenOverWithoutForce) {
   EXPECT_EQ(read_file("model.inp"), "my own notes\n");
   EXPECT_EQ(list_dir("."), (Strings{"model.inp", "model.xml"}));
 
+  run = pelmarin("--import model.xml --dual both -o nowhere/model.inp");
+  EXPECT_EQ(run.status, 69) << run.out;
+  EXPECT_NE(run.out.find("Error ! nowhere/model.inp cannot be written (No such file or "
+                         "directory): nothing written."),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(list_dir("."), (Strings{"model.inp", "model.xml"}));
+
   run = pelmarin("--import model.xml --dual both --force");
   ASSERT_EQ(run.status, 0) << run.out;
   const std::string text = read_file("model.inp");
