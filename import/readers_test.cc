@@ -110,6 +110,11 @@ TEST(ImportReaders, AQualTransitionLinksEachInputToEachOutput) {
   EXPECT_EQ(both.network.nodes, (Strings{"D", "A", "B", "C", "E"}));
   EXPECT_EQ(links_of(both.network), (Strings{"A -> C", "A -> D", "B -| C", "B -| D", "C -> C",
                                              "C -| C", "C -> D", "C -| D"}));
+  // An XML declaration without its encoding is no reason to refuse the model.
+  std::string without_encoding = model;
+  without_encoding.erase(without_encoding.find(" encoding=\"UTF-8\""), 17);
+  EXPECT_FALSE(
+      read_network_text(without_encoding, NetworkFormat::kSbmlQual, "m", DualSign::kBoth).refused);
   const ImportRead refused =
       read_network_text(model, NetworkFormat::kSbmlQual, "m", DualSign::kRefuse);
   ASSERT_TRUE(refused.refused);

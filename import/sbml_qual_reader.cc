@@ -14,12 +14,15 @@ namespace {
 
 std::string line_text(const SBase& element) { return std::to_string(element.getLine()); }
 
-// The first error of reading the XML or its SBML that leaves the document unusable.
+// The first error of reading the XML or its SBML that leaves the document unusable: a
+// fatal one, or XML that is not well-formed (a cut file). An XML declaration without its
+// encoding, or an SBML rule broken, leaves what the import reads.
 const SBMLError* first_reading_error(SBMLDocument& document) {
   for (unsigned int i = 0; i < document.getNumErrors(); ++i) {
     const SBMLError* error = document.getError(i);
-    if (error->isFatal() || (error->isError() && error->getCategory() == LIBSBML_CAT_XML))
-      return error;
+    const bool xml = error->isError() && error->getCategory() == LIBSBML_CAT_XML &&
+                     error->getErrorId() != MissingXMLEncoding;
+    if (error->isFatal() || xml) return error;
   }
   return nullptr;
 }

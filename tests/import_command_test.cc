@@ -296,6 +296,14 @@ std::vector<Malformed> malformed_files() {
        "document"},
       {"SBML not well-formed", "m.xml", qual.substr(0, qual.find("</qual:listOfTransitions>")), 65,
        "the file is no SBML document libSBML can read"},
+      {"SBML Level 2", "m.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/"
+       "level2/version4\" level=\"2\" version=\"4\">\n  <model id=\"m\"/>\n</sbml>\n",
+       65,
+       "m.xml, line 3: the model is SBML Level 2, and logical models (the qual package) need "
+       "Level 3"},
+      {"SBML cut short", "m.xml", qual.substr(0, qual.size() / 2), 65,
+       "the file is no SBML document libSBML can read (\"XML content is not well-formed.\")"},
       {"SBML unknown sign", "m.xml", toggle_qual("B", "unknown"), 65,
        "the input of the species \"B\" into the transition \"t4\" has the sign unknown"},
       {"SBML dual sign", "m.xml", toggle_qual("B", "dual"), 65, "has the sign dual"},
