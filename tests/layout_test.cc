@@ -13,8 +13,9 @@
 namespace {
 
 const std::map<std::string, int> kFloor = {
-    {"network", 0},   {"runner", 1},  {"steadystate", 2}, {"sensitivity", 2}, {"pca", 2},
-    {"resultmap", 2}, {"diagram", 2}, {"sbml", 2},        {"report", 2}, {"run", 3},
+    {"network", 0}, {"runner", 1},    {"steadystate", 2}, {"sensitivity", 2},
+    {"pca", 2},     {"resultmap", 2}, {"diagram", 2},     {"sbml", 2},
+    {"import", 2},  {"report", 2},    {"run", 3},
 };
 
 bool is_source(const std::string& name) {
