@@ -1,5 +1,7 @@
 #include "run/import_command.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,56 @@ void read_and_check(const std::string& input) {
   if (Refused refused = check_enumeration_command_line()) refuse(*refused);
 }
 
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? buffer : "";
+}
+
+// Why the input file must not be written under `output`: a run writes or removes a file of
+// that name (or a file there by another link) in the working directory, or the directory
+// it is in. Which names those are depends on the network's parameters: the text tells them.
+Refused output_is_a_working_file(const std::string& output, const std::string& text) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string scratch =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pelmarin-import-XXXXXX";
+  const int fd = ::mkstemp(scratch.data());
+  if (fd < 0) return std::nullopt;  // the check after the writing says it then
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  const bool loaded = written && !load_network(scratch);
+  ::unlink(scratch.c_str());
+  if (!loaded) {
+    reset_network_tables();
+    return std::nullopt;
+  }
+  const RunNames names = names_a_run_writes_or_removes();
+  reset_network_tables();
+  if (Refused refused = check_input_is_not_among(output, names)) return refused;
+  const std::size_t slash = output.find_last_of('/');
+  const std::string directory = resolved(slash == std::string::npos ? "."
+                                         : slash == 0               ? "/"
+                                                                    : output.substr(0, slash));
+  const std::string name = base_name(output);
+  const auto refusal = [&](const std::string& what) {
+    return Refusal{{"---> The input file " + cut_for_message(output) + " would be " + what +
+                        ": nothing written. Give it another name with -o OUT.inp.",
+                    ""},
+                   exit_status::kUsage};
+  };
+  if (directory == resolved("."))
+    for (const std::string& file : names.files)
+      if (file == name)
+        return refusal("the working file " + file +
+                       ", which a run writes or removes in this directory");
+  for (const std::string& removed : names.directories) {
+    const std::string inside = resolved(removed);
+    if (!inside.empty() &&
+        (directory == inside || directory.compare(0, inside.size() + 1, inside + "/") == 0))
+      return refusal("inside " + removed + ", which the next run removes");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string imported_input_name(const std::string& file) {
@@ -110,10 +162,18 @@ int import_command(const std::vector<std::string>& arguments, std::optional<int>
   const ImportedNetwork& network = read.network;
   const std::vector<std::string> names = pelmarin_names(network);
   const std::string text = imported_input_text(network, names, {file, output, cpus.value_or(1)});
+  if (Refused refused = output_is_a_working_file(output, text)) refuse(*refused);
   const NewFileResult written = write_new_file(output, text, force);
   if (written.outcome == NewFile::kExists)
     exists(output, "Give another name with -o OUT.inp, or --force to replace it.");
   if (written.outcome == NewFile::kNotWritten) not_written(written.fault);
+  // A numbered working file (ParameterBlock_CPU7) is known by its name only once it is
+  // there: the file just written is taken back.
+  if (Refused refused = load_network(output)) refuse(*refused);
+  if (Refused refused = check_input_is_not_among(output, names_a_run_writes_or_removes())) {
+    ::unlink(output.c_str());
+    refuse(*refused);
+  }
 
   std::size_t renamed = 0;
   for (std::size_t i = 0; i < names.size(); ++i) renamed += names[i] != network.nodes[i];
@@ -137,9 +197,8 @@ int import_command(const std::vector<std::string>& arguments, std::optional<int>
               << std::endl;
 
   // What a run would refuse, the import says now, and ends with its status.
-  read_and_check(output);
-  if (Refused refused = check_input_is_not_among(output, names_a_run_writes_or_removes()))
-    refuse(*refused);
+  if (Refused refused = check_input()) refuse(*refused);
+  if (Refused refused = check_enumeration_command_line()) refuse(*refused);
   std::cout << circuits_line(find_circuits()) << std::endl;
   std::cout << "---> The input check passes: Pelmarin " << cut_for_message(output) << " screens it"
             << std::endl

@@ -427,6 +427,22 @@ TEST_F(ImportCommand, TheInputFileIsNeverWrittenOverWithoutForce) {
   EXPECT_EQ(read_file("same.sif"), "A -| B\nB -| A\n");
 }
 
+// An input file a run would refuse because a run writes or removes a file of its name is
+// not written, a numbered one (known only once it is there) taken back.
+TEST_F(ImportCommand, NoInputFileUnderTheNameOfAWorkingFile) {
+  write_file("t.sif", "A -| B\nB -| A\n");
+  ASSERT_EQ(run_program("mkdir RESULTS").status, 0);
+  for (const char* output : {"SSODE.cc", "tmp_sensitivity_lengths", "ParameterBlock_CPU7",
+                             "./results_CPU12", "RESULTS/t.inp", "graphviz_network.dot"}) {
+    SCOPED_TRACE(output);
+    const RunResult run = pelmarin(std::string("--import t.sif -o ") + output);
+    EXPECT_EQ(run.status, 64) << run.out << run.err;
+    EXPECT_NE(run.out.find("nothing written"), std::string::npos) << run.out;
+    EXPECT_EQ(list_dir("."), (Strings{"RESULTS", "t.sif"}));
+    EXPECT_EQ(list_dir("RESULTS"), Strings{});
+  }
+}
+
 // Names that are no Pelmarin names, or whose parameter names are reserved or clash, get
 // names that are; the file says which, and it passes the check.
 TEST_F(ImportCommand, NamesAreMadePelmarinNamesAndTheMappingIsInTheFile) {
