@@ -86,7 +86,9 @@ without an input file; two input files; an input file that is a file the
 run writes or removes here; --sbml without an input file or a ROW that is
 no row number; --resume without an input file; --sample without a power of
 two of at least eight points, or for a network without a factor;
---second-order without --sample).
+--second-order without --sample; --import or --export-topology without a
+file, an output that is the imported file or the name of a file a run
+writes or removes here).
 With --resume: @nothing_to_resume@ no interrupted run here; @run_complete@ the run here ran to its end;
 @input_changed@ the input file changed since the run stopped (also without --resume: changed
 while the question waited, nothing run); @other_cpu_count@ another CPU count;
