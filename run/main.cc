@@ -58,8 +58,11 @@ int main(int argc, char* argv[]) {
       strict_input = true;
     else
       rest.push_back(argument);
-  // An option this program does not know would otherwise be taken for a file name.
-  for (std::size_t i = 0; i < rest.size(); ++i) {
+  // An option this program does not know would otherwise be taken for a file name; the
+  // import and the export read their own options.
+  const bool own_options =
+      !rest.empty() && (rest.front() == "--import" || rest.front() == "--export-topology");
+  for (std::size_t i = 0; i < rest.size() && !own_options; ++i) {
     const std::string& argument = rest[i];
     // "-1" is a ROW of --sbml, not an option.
     if (argument.size() < 2 || argument[0] != '-' ||
@@ -84,11 +87,9 @@ int main(int argc, char* argv[]) {
       return exit_status::kComplete;
     }
     if (first == "--import")
-      return import_command(std::vector<std::string>(option.rest.begin() + 1, option.rest.end()),
-                            cpus.count);
+      return import_command(std::vector<std::string>(rest.begin() + 1, rest.end()), cpus.count);
     if (first == "--export-topology")
-      return export_topology_command(
-          std::vector<std::string>(option.rest.begin() + 1, option.rest.end()));
+      return export_topology_command(std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (first == "--sbml")
       return sbml_command(std::vector<std::string>(rest.begin() + 1, rest.end()));
     if (first == "--resume") {

@@ -176,9 +176,16 @@ class ImportedNetworks : public ImportCommand, public ::testing::WithParamInterf
 // toggle switch, a small one of the larger networks) gives the same tables.
 TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
   const Network& network = GetParam();
+  // Beyond 10^6 conditions the file and the console suggest a sampled screen, and a grid
+  // beyond what the programs count is refused before the question. Each node has 2 x 2
+  // levels, each link 1 x 3 x 3.
+  const double log10 =
+      nodes_of(network).size() * std::log10(4.0) + network.links.size() * std::log10(9.0);
+  const bool too_many = log10 > 6;
+  const int answered = too_many ? 70 : 103;
   write_file("hand.inp", hand_written_input(network));
   const RunResult hand = pelmarin("hand.inp", "R\n");
-  ASSERT_EQ(hand.status, 103) << hand.out << hand.err;
+  ASSERT_EQ(hand.status, answered) << hand.out << hand.err;
   const std::string listing = network_listing(hand.out);
 
   const std::map<std::string, std::string> sources = {{"net.topo", topology_file(network)},
@@ -204,7 +211,7 @@ TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
     EXPECT_NE(imported.out.find("---> imported.inp written from " + file), std::string::npos)
         << imported.out;
     const RunResult asked = pelmarin("imported.inp", "R\n");
-    ASSERT_EQ(asked.status, 103) << asked.out;
+    ASSERT_EQ(asked.status, answered) << asked.out;
     EXPECT_EQ(network_listing(asked.out), listing);
     // The count the import states is the one the run counts.
     const std::string conditions = conditions_line(asked.out);
@@ -213,11 +220,6 @@ TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
           << imported.out << conditions;
     }
     EXPECT_NE(read_file("imported.inp").find("CPUs = 2"), std::string::npos);
-    // Beyond 10^6 conditions the file and the console suggest a sampled screen. Each node has
-    // 2 x 2 levels, each link 1 x 3 x 3.
-    const double log10 =
-        nodes_of(network).size() * std::log10(4.0) + network.links.size() * std::log10(9.0);
-    const bool too_many = log10 > 6;
     EXPECT_EQ(imported.out.find("screen a sample (--sample N)") != std::string::npos, too_many)
         << imported.out;
     if (too_many) {
@@ -461,8 +463,13 @@ TEST_F(ImportCommand, NamesAreMadePelmarinNamesAndTheMappingIsInTheFile) {
         "Node \"y_start\" of the file is y_start_2 here.", "NF_kB (beta",
         "NF_kB_2 + IkB_alpha (alpha", "y - y_start_2 (alpha"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // The run reads the names as the import wrote them (its grid of 8.7e9 conditions is then
+  // refused before the question).
   const RunResult asked = pelmarin("names.inp", "R\n");
-  EXPECT_EQ(asked.status, 103) << asked.out;
+  EXPECT_EQ(asked.status, 70) << asked.out;
+  for (const char* node : {"NF_kB_2 (N0)", "IkB_alpha (N1)", "n14_3_3 (N2)", "node_ (N3)", "y (N4)",
+                           "y_start_2 (N5)", "NF_kB (N6)"})
+    EXPECT_NE(asked.out.find(node), std::string::npos) << node << "\n" << asked.out;
 }
 
 // A network written back as a topology file and SIF and imported again is the same network;
