@@ -58,3 +58,10 @@ GridSize default_grid_size(const ImportedNetwork& network) {
   return {log10, "about " + format_significant(tenths / 10, 2) + " x 10^" +
                      std::to_string(static_cast<long long>(exponent))};
 }
+
+std::size_t default_factor_count(const ImportedNetwork& network) {
+  const auto varied = [](const DefaultRange& range) -> std::size_t { return levels(range) > 1; };
+  return network.nodes.size() * (varied(kDefaultBasal) + varied(kDefaultDecay)) +
+         network.links.size() *
+             (varied(kDefaultScaling) + varied(threshold_range(1)) + varied(kDefaultHill));
+}

@@ -41,3 +41,10 @@ struct GridSize {
   std::string text;
 };
 GridSize default_grid_size(const ImportedNetwork& network);
+
+// The parameters the default ranges vary: the factors of a sampled screen (--sample N
+// screens N·(factors + 2) conditions).
+std::size_t default_factor_count(const ImportedNetwork& network);
+
+// The sample the input file suggests when the grid is too large: 1024 base points.
+constexpr std::size_t kSuggestedSample = 1024;

@@ -45,6 +45,8 @@ TEST(DefaultRanges, ThresholdsFollowTheSourcesScale) {
   EXPECT_EQ(range_text("gamma", threshold_range(3)), "gamma[0.3:10:30]");
   EXPECT_EQ(range_text("beta", kDefaultBasal), "beta[0.1:10:1]");
   EXPECT_EQ(range_text("eta", kDefaultHill), "eta[1:2:4]");
+  // beta and delta of 3 nodes, gamma and eta of 4 links.
+  EXPECT_EQ(default_factor_count(network), 3u * 2 + 4u * 2);
 }
 
 }  // namespace

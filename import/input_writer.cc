@@ -63,9 +63,11 @@ std::string grid_line(const ImportedNetwork& network, const ImportedInputFile& f
     return "The grid of these ranges holds " + grid.text + " conditions.";
   return "The grid of these ranges holds " + grid.text +
          " conditions, too many to screen them all: screen a sample of them, for example with "
-         "Pelmarin --sample 10000 " +
-         comment_word(file.input_name) +
-         ", or keep more parameters constant (start = stop) until the grid is small enough.";
+         "Pelmarin --sample " +
+         std::to_string(kSuggestedSample) + " " + comment_word(file.input_name) + " (" +
+         std::to_string(kSuggestedSample * (default_factor_count(network) + 2)) +
+         " conditions), or keep more parameters constant (start = stop) until the grid is small "
+         "enough.";
 }
 
 std::string note_lines(const ImportedNetwork& network) {

@@ -227,7 +227,10 @@ TEST_P(ImportedNetworks, ImportToTheHandWrittenNetworkAndRunToItsTables) {
       std::ostringstream about;
       about << "The grid of these ranges holds about "
             << std::round(std::pow(10, log10 - exponent) * 10) / 10 << " x 10^" << exponent
-            << " conditions, too many to screen them all: screen a sample";
+            << " conditions, too many to screen them all: screen a sample of them, for example "
+               "with Pelmarin --sample 1024 \"imported.inp\" ("
+            << 1024 * (2 * nodes_of(network).size() + 2 * network.links.size() + 2)
+            << " conditions)";
       EXPECT_NE(read_file("imported.inp").find(about.str()), std::string::npos) << about.str();
     }
 
