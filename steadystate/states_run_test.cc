@@ -21,24 +21,11 @@
 #include "testing/reference_solver.h"
 #include "testing/result_tables.h"
 #include "testing/scipy_reference.h"
+#include "testing/steady_state_module.h"
 
 namespace {
 
 using Vector = std::vector<double>;
-
-// Runs the steady-state module as the pipeline does; its console.
-std::string run_module() {
-  write_file("resultmap.txt", "column map\n");
-  write_runfile_SSODE();
-  write_SSODE();
-  write_SSODE_parallel_runfile();
-  testing::internal::CaptureStdout();
-  execute_SSODE();
-  cleanup_SSODE();
-  EXPECT_TRUE(report_SSODE());
-  EXPECT_TRUE(recheck_SSODE(check_steady_states()));
-  return testing::internal::GetCapturedStdout();
-}
 
 struct Row {
   Vector set, state;
@@ -109,7 +96,7 @@ TEST(Basin, RowsAreTheStatesReachedFromZero) {
     ScratchDir dir;
     c.build();
     number_of_CPUs = 2;
-    run_module();
+    run_checked_steady_state_module();
     EXPECT_EQ(status_words(), c.status);
     const std::vector<Row> rows = table_rows();
     ASSERT_EQ(rows.size(), c.status.size());
@@ -119,14 +106,6 @@ TEST(Basin, RowsAreTheStatesReachedFromZero) {
       expect_same_state(row.state, zero[0], 1e-6);
     }
   }
-}
-
-// The steady-state module and the search from `starts` points; the search's console.
-std::string run_module_and_search(int starts) {
-  run_module();
-  testing::internal::CaptureStdout();
-  find_every_steady_state(starts);
-  return testing::internal::GetCapturedStdout();
 }
 
 // A line of the search program's answers: the count, then the states.
@@ -389,7 +368,7 @@ TEST(States, OneStartARoundOrNone) {
   ScratchDir dir;
   build_toggle_switch();
   number_of_CPUs = 2;
-  run_module();
+  run_checked_steady_state_module();
   testing::internal::CaptureStdout();
   const StatesOutcome none = find_every_steady_state(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -478,7 +457,7 @@ TEST(States, AnOscillatingRowOfANetworkWithoutCircuitsHasItsLine) {
   add_test_node("B", {{"beta", {0.1, 2, 0.1}}, {"delta", {1, 2, 1}}});
   add_test_link("A", '+', "B", {{"alpha", {1, 2, 1}}, {"gamma", {1, 2, 1}}, {"eta", {2, 2, 2}}});
   number_of_CPUs = 2;
-  run_module();
+  run_checked_steady_state_module();
   ASSERT_EQ(status_words(), (std::vector<std::string>{"settled", "settled"}));
   write_file("RESULTS/SteadyState_status.dat",
              "row\tstatus\treason\n1\tsettled\t\n2\toscillation\tnot-settled\n");

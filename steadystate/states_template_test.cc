@@ -20,27 +20,11 @@
 #include "testing/reference_solver.h"
 #include "testing/result_tables.h"
 #include "testing/scipy_reference.h"
+#include "testing/steady_state_module.h"
 
 namespace {
 
 using Vector = std::vector<double>;
-
-// The steady-state module as the pipeline runs it, then the search; the search's console.
-std::string run_module_and_search() {
-  write_file("resultmap.txt", "column map\n");
-  write_runfile_SSODE();
-  write_SSODE();
-  write_SSODE_parallel_runfile();
-  testing::internal::CaptureStdout();
-  execute_SSODE();
-  cleanup_SSODE();
-  EXPECT_TRUE(report_SSODE());
-  EXPECT_TRUE(recheck_SSODE(check_steady_states()));
-  testing::internal::GetCapturedStdout();
-  testing::internal::CaptureStdout();
-  find_every_steady_state(kDefaultStarts);
-  return testing::internal::GetCapturedStdout();
-}
 
 // A link of a test network: its two node indices and its kind.
 struct Ends {
@@ -238,7 +222,7 @@ TEST(StatesSearch, EveryStableStateOfTheMultistart) {
     ScratchDir dir;
     const std::vector<Ends> links = c.build();
     number_of_CPUs = 4;
-    const std::string console = run_module_and_search();
+    const std::string console = run_module_and_search(kDefaultStarts);
     EXPECT_EQ(console.find("cap"), std::string::npos) << console;
     EXPECT_GE(expect_the_multistart_states(model_of(c.nodes, links)), c.at_least_multistable);
   }
@@ -251,7 +235,7 @@ TEST(StatesSearch, TheMissedStatesOfTheExamples) {
     ScratchDir dir;
     const std::vector<Ends> links = build_four_repressors();
     number_of_CPUs = 2;
-    run_module_and_search();
+    run_module_and_search(kDefaultStarts);
     const ReferenceModel model = model_of(4, links);
     // delta_C, gamma of B -| A, eta of A -| B and of D -| B
     const std::vector<Row> rows = rows_and_states();
@@ -268,7 +252,7 @@ TEST(StatesSearch, TheMissedStatesOfTheExamples) {
     ScratchDir dir;
     const std::vector<Ends> links = build_coupled_toggles();
     number_of_CPUs = 2;
-    run_module_and_search();
+    run_module_and_search(kDefaultStarts);
     const ReferenceModel model = model_of(4, links);
     const std::vector<Row> rows = rows_and_states();
     const Row* row = row_with(rows, {{model.beta[2], 0.2}, {model.links[4].eta, 3}});
@@ -298,7 +282,7 @@ TEST(StatesSearch, RingNearItsOnsetRangesOnTheCycle) {
   add_test_link("B", '-', "C", Fixed(8, 1, 8));
   add_test_link("C", '-', "A", Fixed(8, 0.5, 2));
   number_of_CPUs = 2;
-  run_module_and_search();
+  run_module_and_search(kDefaultStarts);
   const ReferenceModel ring = model_of(3, {{0, 1, true}, {1, 2, true}, {2, 0, true}});
   const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
   const std::vector<std::vector<std::string>> lines = tsv_rows(
@@ -364,7 +348,7 @@ TEST(StatesSearch, TwinsEndOnTheSaddleBetweenMirroredStates) {
       if (order[at + 2] == '\0') break;
     }
     number_of_CPUs = 3;
-    run_module_and_search();
+    run_module_and_search(kDefaultStarts);
     const ReferenceModel model = model_of(4, links);
     const std::vector<Row> rows = rows_and_states();
     const std::vector<std::string> table = split_lines(read_file("RESULTS/SteadyState.dat"));
