@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
 #include "network/columns.h"
 #include "network/exit_status.h"
 #include "network/format.h"
@@ -172,9 +173,14 @@ double bytes_the_rerun_frees() {
   return bytes;
 }
 
-const char kFewerSets[] =
-    "Screen fewer levels (a larger step or a narrower range, one number for a constant), or a "
-    "sample of the conditions with --sample N.";
+// What to do instead: a sampled screen samples already, and its grid would be larger still.
+const char* fewer_sets() {
+  return SCREEN_DESIGN.sampled
+             ? "Sample fewer points (a smaller N of --sample N), or fewer factors (one number for "
+               "a constant)."
+             : "Screen fewer levels (a larger step or a narrower range, one number for a "
+               "constant), or a sample of the conditions with --sample N.";
+}
 
 std::string megabytes(double bytes) { return format_double(std::round(bytes / 1e5) / 10) + " MB"; }
 
@@ -233,7 +239,7 @@ Refused check_screen_fits() {
                         std::to_string(static_cast<long long>(std::floor(most))) +
                         " that the programs count with " + std::to_string(number_of_CPUs) +
                         " CPU cores and " + std::to_string(parameters) + " parameters.",
-                    kFewerSets, "Nothing was started.", ""},
+                    fewer_sets(), "Nothing was started.", ""},
                    exit_status::kScreenTooLarge};
   struct statvfs fs {};
   if (statvfs(".", &fs) != 0) return {};
@@ -247,7 +253,7 @@ Refused check_screen_fits() {
   return Refusal{{"---> Not enough disk space: the screen writes about " + megabytes(size.bytes) +
                       ", the file system of the working directory has " + megabytes(free_bytes) +
                       " free" + counted + ".",
-                  kFewerSets, "Nothing was started.", ""},
+                  fewer_sets(), "Nothing was started.", ""},
                  exit_status::kScreenTooLarge};
 }
 

@@ -531,6 +531,42 @@ TEST_F(FailingRuns, TooLittleDiskSpace) {
   EXPECT_EQ(left, std::vector<std::string>{"in.inp"});
 }
 
+// A sampled screen that cannot run is told to sample fewer points, not to sample: it does
+// already, and a grid of its ranges would be larger still.
+TEST_F(FailingRuns, ASampledScreenTooLargeIsToldToSampleFewerPoints) {
+  const std::string fewer_points =
+      "Sample fewer points (a smaller N of --sample N), or fewer factors (one number for a "
+      "constant).";
+  {
+    SCOPED_TRACE("more sets than the programs count");
+    ScratchDir dir;
+    write_file("in.inp", example_input("0.001:2:0.1", 1));
+    // 2^30 base points of one factor: 3·2^30 conditions.
+    const RunResult run = pelmarin("--sample 1073741824 in.inp", "E\n", "", viewer_path_);
+    expect_refused_before_start(
+        run, 70,
+        {"---> The screen cannot be enumerated: its 3.22123e+09 parameter sets are more than the "
+         "286331153 that the programs count with 1 CPU cores and 15 parameters.",
+         fewer_points, "Nothing was started.", ""});
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  SCOPED_TRACE("more bytes than the disk holds");
+  ASSERT_EQ(mkdir("fs", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=4m"), 0);
+  write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
+  // 65536 base points: 196608 conditions, some 30 MB of tables.
+  const RunResult run = pelmarin("--sample 65536 in.inp", "E\n", "cd fs &&");
+  const std::vector<std::string> left = list_dir("fs");
+  umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
+  ASSERT_EQ(run.status, 70) << run.out;
+  EXPECT_EQ(run.out.find("(E / R)"), std::string::npos) << run.out;
+  const std::size_t refusal = run.out.find("---> Not enough disk space: ");
+  ASSERT_NE(refusal, std::string::npos) << run.out;
+  const std::string message = run.out.substr(run.out.find('\n', refusal) + 1);
+  EXPECT_EQ(message, fewer_points + "\nNothing was started.\n\n") << message;
+  EXPECT_EQ(left, std::vector<std::string>{"in.inp"});
+}
+
 // The rerun removes the tables and module directories of the run before first: their space is
 // counted as free. The same bytes in a file of the user's are not.
 TEST_F(FailingRuns, TheRerunCountsWhatItRemovesFirst) {
