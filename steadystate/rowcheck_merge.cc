@@ -34,18 +34,33 @@ const char kUnsettledHeader[] =
     "doesn't reach steady-state with the current parametrization).\n\n"
     "Problems with following parameter sets: \n\n\n";
 
-// The same when some sets oscillate: no time of the solver's would settle those.
+// The same when some sets oscillate or end on an unstable point: no time of the solver's
+// would settle those.
 std::string oscillation_header(const RowCheckCounts& counts) {
-  const std::int64_t others = counts.left - counts.oscillating;
-  return "\n\n WARNING ! Steady state not reached: " + std::to_string(counts.oscillating) +
-         (counts.oscillating == 1 ? " of these parameter sets oscillates"
-                                  : " of these parameter sets oscillate") +
-         (others > 0 ? ", " + std::to_string(others) + (others == 1 ? " has" : " have") +
-                           " no stable steady state the check found"
-                     : std::string()) +
-         " (RESULTS/SteadyState_status.dat gives each set's outcome). An oscillating set keeps "
-         "changing whatever tmax and time step (h): it has no steady state to reach.\n\n"
-         "Problems with following parameter sets: \n\n\n";
+  const std::int64_t others = counts.left - counts.oscillating - counts.unstable;
+  std::vector<std::string> parts;
+  const auto of_these = [&parts] { return parts.empty() ? " of these parameter sets" : ""; };
+  if (counts.oscillating > 0)
+    parts.push_back(std::to_string(counts.oscillating) + of_these() +
+                    (counts.oscillating == 1 ? " oscillates" : " oscillate"));
+  if (counts.unstable > 0)
+    parts.push_back(std::to_string(counts.unstable) + of_these() +
+                    (counts.unstable == 1 ? " ends" : " end") + " on an unstable point");
+  if (others > 0)
+    parts.push_back(std::to_string(others) + (others == 1 ? " has" : " have") +
+                    " no stable steady state the check found");
+  std::string header = "\n\n WARNING ! Steady state not reached: ";
+  for (std::size_t k = 0; k < parts.size(); ++k) header += (k > 0 ? ", " : "") + parts[k];
+  header += " (RESULTS/SteadyState_status.dat gives each set's outcome).";
+  if (counts.oscillating > 0)
+    header +=
+        " An oscillating set keeps changing whatever tmax and time step (h): it has no steady "
+        "state to reach.";
+  if (counts.unstable > 0)
+    header +=
+        " A set on an unstable point has no stable steady state there: no tmax or time step "
+        "(h) makes it one.";
+  return header + "\n\nProblems with following parameter sets: \n\n\n";
 }
 
 }  // namespace
@@ -189,6 +204,7 @@ RowCheckMerge merge_checked_rows(int processes) {
     } else if (is_without_steady_state(verdict.outcome)) {
       ++counts.left;
       if (verdict.outcome == "oscillation") ++counts.oscillating;
+      if (verdict.outcome == "unstable-point") ++counts.unstable;
       written = row.substr(0, row.find('\t') + 1) + " " + zero_state(row);
       still_unsettled.push_back(set());
       status.out() << status_line(r + 1, verdict.outcome, verdict.fault) << "\n";
@@ -209,7 +225,8 @@ RowCheckMerge merge_checked_rows(int processes) {
   std::optional<ReplacingFile> list;
   if (!still_unsettled.empty()) {
     list.emplace(kUnsettled, kUnsettledPart);
-    list->out() << (counts.oscillating > 0 ? oscillation_header(counts) : kUnsettledHeader);
+    list->out() << (counts.oscillating + counts.unstable > 0 ? oscillation_header(counts)
+                                                             : kUnsettledHeader);
     for (const std::string& set : still_unsettled) list->out() << set << "\n";
   }
   // All or nothing: a table without its status lines, or the reverse, would mislead.

@@ -12,6 +12,7 @@ struct RowCheckCounts {
   std::int64_t solved = 0;       // rows replaced by the second pass
   std::int64_t left = 0;         // sets without a (stable) steady state
   std::int64_t oscillating = 0;  // of those, the sets that oscillate
+  std::int64_t unstable = 0;     // and those whose trajectory ends on an unstable point
   std::int64_t unchecked = 0;    // rows without a whole verdict: nothing is known of them
   std::int64_t rows() const { return settled + solved + left + unchecked; }
 };

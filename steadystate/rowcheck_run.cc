@@ -101,7 +101,7 @@ void print_counts(const RowCheckCounts& counts) {
               << " (RESULTS/SteadyState_status.dat)" << std::endl;
     std::cout << std::endl;
   }
-  warn_if_unsettled(counts.oscillating, counts.left);
+  warn_if_unsettled(counts.oscillating, counts.left, counts.unstable);
 }
 
 }  // namespace
@@ -123,6 +123,7 @@ std::string report_checked_rows() {
     else
       ++counts.left;
     if (outcome == "oscillation") ++counts.oscillating;
+    if (outcome == "unstable-point") ++counts.unstable;
   }
   print_counts(counts);
   if (counts.unchecked == 0) return "";

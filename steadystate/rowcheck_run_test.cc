@@ -179,11 +179,13 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
 
   const std::string console = check_stage();
 
+  // The saddle's set is said as on an unstable point: no time of the solver's settles it.
   std::vector<std::string> expected_console = {count_line(2, 4, 2), ""};
-  for (const std::string& line :
-       oscillation_warning("1 of them oscillates, 1 other has no stable steady state the check "
-                           "found"))
-    expected_console.push_back(line);
+  for (const std::string& line : unsettled_warning()) expected_console.push_back(line);
+  expected_console[2] =
+      "WARNING: There are certain parameter sets whose trajectory from zero reaches no stable "
+      "steady state: 1 of them oscillates, 1 ends on an unstable point "
+      "(RESULTS/SteadyState_status.dat says which).";
   EXPECT_EQ(console, join_lines(expected_console));
   EXPECT_EQ(status_words(), (std::vector<std::string>{
                                 "settled", "solved-again blow-up", "solved-again negative",
@@ -209,10 +211,11 @@ TEST(RowCheck, FixtureRowsOfEveryFault) {
   // The list kept as it is, under a header that says the oscillating set oscillates.
   EXPECT_EQ(
       read_file("uncomplete_runs.par"),
-      "\n\n WARNING ! Steady state not reached: 1 of these parameter sets oscillates, 1 has no "
-      "stable steady state the check found (RESULTS/SteadyState_status.dat gives each set's "
-      "outcome). An oscillating set keeps changing whatever tmax and time step (h): it has "
-      "no steady state to reach.\n\nProblems with following parameter sets: \n\n\n" +
+      "\n\n WARNING ! Steady state not reached: 1 of these parameter sets oscillates, 1 ends on "
+      "an unstable point (RESULTS/SteadyState_status.dat gives each set's outcome). An "
+      "oscillating set keeps changing whatever tmax and time step (h): it has no steady state to "
+      "reach. A set on an unstable point has no stable steady state there: no tmax or time step "
+      "(h) makes it one.\n\nProblems with following parameter sets: \n\n\n" +
           written(saddle) + "\n" + written(oscillating) + "\n");
   EXPECT_EQ(list_dir("module_SSODE"),
             (std::vector<std::string>{"SSCHECK", "SSCHECK.cc", "SSCHECK_parallel_runfile.sh",
@@ -536,13 +539,26 @@ TEST(RowCheck, RepressionRing) {
   for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_status.dat")))
     oscillating += line.find("\toscillation\t") != std::string::npos;
   ASSERT_GT(oscillating, 0);
-  const int others = outcome.left - oscillating;
+  // and ends on its unstable point for others: neither is the solver's time running out.
+  int unstable = 0;
+  for (const std::string& line : split_lines(read_file("RESULTS/SteadyState_status.dat")))
+    unstable += line.find("\tunstable-point\t") != std::string::npos;
+  const int others = outcome.left - oscillating - unstable;
   std::string counts =
       std::to_string(oscillating) + " of them oscillate" + (oscillating == 1 ? "s" : "");
+  if (unstable > 0)
+    counts += ", " + std::to_string(unstable) + (unstable == 1 ? " ends" : " end") +
+              " on an unstable point";
   if (others > 0)
     counts += ", " + std::to_string(others) + (others == 1 ? " other has" : " others have") +
               " no stable steady state the check found";
-  for (const std::string& line : oscillation_warning(counts)) expected.push_back(line);
+  std::vector<std::string> warning = oscillation_warning(counts);
+  if (unstable > 0)
+    warning[0] =
+        "WARNING: There are certain parameter sets whose trajectory from zero reaches no stable "
+        "steady state: " +
+        counts + " (RESULTS/SteadyState_status.dat says which).";
+  for (const std::string& line : warning) expected.push_back(line);
   EXPECT_EQ(console, join_lines(expected));
 }
 

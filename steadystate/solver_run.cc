@@ -115,19 +115,28 @@ void execute_SSODE() { launch_solvers(kParallelRunfileName); }
 
 void execute_remaining_SSODE() { launch_solvers(kRemainingRunfileName); }
 
-void warn_if_unsettled(std::int64_t oscillating, std::int64_t without) {
+void warn_if_unsettled(std::int64_t oscillating, std::int64_t without, std::int64_t unstable) {
   if (!std::ifstream("uncomplete_runs.par").good()) return;
-  // Sets that oscillate have no steady state at all: it is not the solver's time that failed.
-  if (oscillating > 0) {
-    const std::int64_t others = without - oscillating;
-    std::cout << "WARNING: There are certain parameter sets for which no steady-state solution "
-                 "exists: "
-              << oscillating << " of them oscillate" << (oscillating == 1 ? "s" : "")
-              << (others > 0 ? ", " + std::to_string(others) +
-                                   (others == 1 ? " other has" : " others have") +
-                                   " no stable steady state the check found"
-                             : std::string())
-              << " (RESULTS/SteadyState_status.dat says which)." << std::endl;
+  // Sets that oscillate or end on an unstable point have no stable steady state there: it is
+  // not the solver's time that failed.
+  if (oscillating + unstable > 0) {
+    const std::int64_t others = without - oscillating - unstable;
+    std::vector<std::string> parts;
+    if (oscillating > 0)
+      parts.push_back(std::to_string(oscillating) + " of them oscillate" +
+                      (oscillating == 1 ? "s" : ""));
+    if (unstable > 0)
+      parts.push_back(std::to_string(unstable) + (parts.empty() ? " of them" : "") +
+                      (unstable == 1 ? " ends" : " end") + " on an unstable point");
+    if (others > 0)
+      parts.push_back(std::to_string(others) + (others == 1 ? " other has" : " others have") +
+                      " no stable steady state the check found");
+    std::cout << (unstable > 0 ? "WARNING: There are certain parameter sets whose trajectory "
+                                 "from zero reaches no stable steady state: "
+                               : "WARNING: There are certain parameter sets for which no "
+                                 "steady-state solution exists: ");
+    for (std::size_t k = 0; k < parts.size(); ++k) std::cout << (k > 0 ? ", " : "") << parts[k];
+    std::cout << " (RESULTS/SteadyState_status.dat says which)." << std::endl;
     for (std::size_t k = 1; k < std::size(kUnsettledWarning); ++k)
       std::cout << kUnsettledWarning[k] << std::endl;
     return;

@@ -22,8 +22,10 @@ void execute_SSODE();
 // The same with the script of a resumed run: each process solves its remaining block.
 void execute_remaining_SSODE();
 // Prints the steady-state warning when uncomplete_runs.par exists; of the `without` sets
-// without a steady state, `oscillating` oscillate (0 when not known).
-void warn_if_unsettled(std::int64_t oscillating = 0, std::int64_t without = 0);
+// without a steady state, `oscillating` oscillate and `unstable` end on an unstable point (0
+// when not known).
+void warn_if_unsettled(std::int64_t oscillating = 0, std::int64_t without = 0,
+                       std::int64_t unstable = 0);
 // Assembles RESULTS/SteadyState.dat and files the rest in module_SSODE.
 void cleanup_SSODE();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -219,6 +220,72 @@ TEST_F(SampledDesign, OscillatingPointsAreLeftOutAndCounted) {
     EXPECT_LT(std::stoi(entry.at("conditions")), 128) << key;
     EXPECT_GE(std::stoi(entry.at("conditions")), 2) << key;
   }
+}
+
+// A symmetric toggle switch whose twins A and B are constant, and a reporter C of A whose
+// decay and activation are the factors: every condition's trajectory from zero ends on the
+// saddle between the two mirrored states. Each is said as an unstable point, not as a solver
+// out of time; every point is left out of the indices, which are nan; the tables load in
+// pandas and R as they are, and the two stable states of each row are the closed form's:
+// A = 3/(1+B²) and B = 3/(1+A²) off the diagonal give A + B = 3 and A·B = 1, and C settles
+// at (0.1 + α·A^1.5/(A^1.5 + 1))/δ_C.
+TEST_F(SampledDesign, TwinsOnTheirSaddleAreUnstablePointsWithBothStatesListed) {
+  const char twins[] =
+      "{\nA (beta[1];delta[1])\nB (delta[1];beta[1])\nC (beta[0.1];delta[0.1:2:20])\n}\n[\n"
+      "A - B (alpha[3];gamma[1];eta[2])\nB - A (alpha[3];gamma[1];eta[2])\n"
+      "A + C (alpha[1:2:4];gamma[1];eta[1.5])\n]\nCPUs = 3\n";
+  const RunResult run = sampled_run("--sample 8", twins);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("\nSteady states: 0 settled by the first pass, 0 solved again, 32 "
+                         "without a steady state (RESULTS/SteadyState_status.dat)\n\nWARNING: "
+                         "There are certain parameter sets whose trajectory from zero reaches no "
+                         "stable steady state: 32 of them end on an unstable point "
+                         "(RESULTS/SteadyState_status.dat says which).\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("reasonable time"), std::string::npos) << run.out;
+  const std::string list = read_file("uncomplete_runs.par");
+  EXPECT_EQ(list.find("tmax and time step (h) in the header file"), std::string::npos) << list;
+  EXPECT_NE(list.find("Steady state not reached: 32 of these parameter sets end on an unstable "
+                      "point (RESULTS/SteadyState_status.dat gives each set's outcome). A set on "
+                      "an unstable point has no stable steady state there: no tmax or time step "
+                      "(h) makes it one.\n"),
+            std::string::npos)
+      << list;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 7 + 32) << list;
+  EXPECT_NE(run.out.find("  -> 8 of 8 sampled points left out of the indices"), std::string::npos)
+      << run.out;
+  const RunResult tables = run_program(
+      "/usr/bin/python3 - <<'EOF'\n"
+      "import numpy as np, pandas as pd\n"
+      "st = pd.read_csv('RESULTS/SteadyState_status.dat', sep='\\t')\n"
+      "assert st.shape == (32, 3), st.shape\n"
+      "assert list(st.row) == list(range(1, 33))\n"
+      "assert set(st.status) == {'unstable-point'}, set(st.status)\n"
+      "d = pd.read_csv('RESULTS/SampleDesign.dat', sep='\\t')\n"
+      "s = pd.read_csv('RESULTS/SteadyState_states.dat', sep='\\t')\n"
+      "assert s.shape == (64, 5), s.shape\n"
+      "low, high = (3 - 5 ** 0.5) / 2, (3 + 5 ** 0.5) / 2\n"
+      "for r, states in s.groupby('row'):\n"
+      "    x = d[d.row == r].iloc[0]\n"
+      "    assert list(states.state) == [1, 2]\n"
+      "    got = sorted(zip(states.A, states.B, states.C))\n"
+      "    for (a, b, c), want in zip(got, [low, high]):\n"
+      "        assert abs(a - want) < 1e-6 * want and abs(a * b - 1) < 1e-6, (r, a, b)\n"
+      "        ca = (0.1 + x.alpha_AaC * a ** 1.5 / (a ** 1.5 + 1)) / x.delta_C\n"
+      "        assert abs(c - ca) < 1e-6 * ca, (r, c, ca)\n"
+      "g = pd.read_csv('RESULTS/GlobalSensitivity.dat', sep='\\t')\n"
+      "assert g.shape == (6, 14) and (g.conditions == 0).all()\n"
+      "assert g.drop(columns=['node', 'parameter', 'conditions']).isna().all().all()\n"
+      "print('ok')\n"
+      "EOF\n");
+  EXPECT_EQ(tables.out, "ok\n") << tables.err;
+  const RunResult r = run_program(
+      "Rscript -e 'st <- read.delim(\"RESULTS/SteadyState_status.dat\"); "
+      "s <- read.delim(\"RESULTS/SteadyState_states.dat\"); "
+      "d <- read.delim(\"RESULTS/SampleDesign.dat\"); "
+      "cat(dim(st), dim(s), dim(d), unique(st$status), range(table(s$row)), \"\\n\")'");
+  EXPECT_EQ(r.out, "32 3 64 5 32 5 unstable-point 2 2 \n") << r.err;
 }
 
 // Twelve nodes in a ring of activations and inhibitions with four chords, 40 factors (every
