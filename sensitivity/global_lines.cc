@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,3 +93,11 @@ bool FieldReader::at_end() {
   return at_ == end_;
 }
 
+std::string write_global_table(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return "";
+  std::remove(path.c_str());
+  return path + " could not be written (is the disk full?)";
+}

@@ -1,5 +1,6 @@
 // Reading the large result tables line by line in one pass, for the global sensitivity step:
-// a buffer of its own instead of a string per line, and a read error told apart from the end.
+// a buffer of its own instead of a string per line, and a read error told apart from the end;
+// and writing the step's tables whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ struct TableLine {
 // otherwise the reason: the file cannot be opened or read, or what `take` said.
 std::string for_each_table_line(const std::string& path,
                                 const std::function<std::string(const TableLine&)>& take);
+
+// Writes the text to the path; empty, or why it could not (a full disk, for one). A table cut
+// short is removed: read as it is, it would pass for the step's.
+std::string write_global_table(const std::string& path, const std::string& text);
 
 // Fields separated by blanks and TABs, read one after another.
 class FieldReader {

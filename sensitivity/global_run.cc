@@ -22,6 +22,7 @@
 #include "sensitivity/global_effects.h"
 #include "sensitivity/global_grid.h"
 #include "sensitivity/global_indices.h"
+#include "sensitivity/global_lines.h"
 #include "sensitivity/sampled_run.h"
 
 namespace {
@@ -113,14 +114,6 @@ std::vector<NodeIndices> all_node_indices(Grid& grid, const GridCounts& counts) 
 
 std::string number(double value) { return format_significant(value, 9); }
 
-// Writes the text to the path; empty, or why it could not (a full disk, for one).
-std::string write_text(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return out ? "" : path + " could not be written (is the disk full?)";
-}
-
 std::string table_text(const std::vector<GridAxis>& axes, const std::vector<NodeIndices>& indices,
                        const Effects& effects, std::size_t conditions) {
   std::string text = "node\tparameter\tconditions\tS1\tST\tS1_ln\tST_ln\tmu_star\tmu\tsigma\n";
@@ -177,9 +170,10 @@ GlobalSummary compute_global_sensitivity() {
   summary.conditions = grid.shape.cells();
   summary.left_out = summary.conditions - counts.conditions;
   const std::vector<NodeIndices> indices = all_node_indices(grid, counts);
-  summary.shortfall = write_text(kTable, table_text(axes, indices, effects, counts.conditions));
+  summary.shortfall =
+      write_global_table(kTable, table_text(axes, indices, effects, counts.conditions));
   if (summary.shortfall.empty() && axes.size() >= 2)
-    summary.shortfall = write_text(kPairsTable, pairs_text(axes, indices));
+    summary.shortfall = write_global_table(kPairsTable, pairs_text(axes, indices));
   return summary;
 }
 

@@ -305,6 +305,26 @@ TEST(GlobalRun, HeatmapsCutShortByAFullDiskLeaveTheStepIncomplete) {
             "module_SENS/runfile_GlobalSensitivity.r.Rout)\n\n");
 }
 
+// A table that a full disk cuts short is not left where a reader would take it for the
+// step's: the step is incomplete and RESULTS holds no global table.
+TEST(GlobalRun, ATableTheDiskCutsShortIsNotLeft) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ScratchDir scratch;
+  build_two_varied();
+  ASSERT_EQ(mkdir("RESULTS", 0755), 0);
+  ASSERT_EQ(mount("tmpfs", "RESULTS", "tmpfs", 0, "size=64k"), 0);
+  write_finished_tables(steady_state_lines());
+  run_program("dd if=/dev/zero of=RESULTS/filler bs=4k 2>/dev/null");
+  const StepRun run = run_step();
+  const std::vector<std::string> left = list_dir("RESULTS");
+  umount2((scratch.path() + "/RESULTS").c_str(), MNT_DETACH);
+  EXPECT_FALSE(run.complete);
+  EXPECT_EQ(run.out,
+            "  executing global sensitivity step \n  -> incomplete: "
+            "RESULTS/GlobalSensitivity.dat could not be written (is the disk full?)\n\n");
+  EXPECT_EQ(left, (std::vector<std::string>{"Sensitivity.dat", "SteadyState.dat", "filler"}));
+}
+
 TEST(GlobalRun, ValuesInTheCellsUpToTwentyByTwenty) {
   EXPECT_NE(runfile_GlobalSensitivity_text(20, 20).find("with_values <- TRUE\n"),
             std::string::npos);

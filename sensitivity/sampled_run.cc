@@ -179,14 +179,6 @@ std::string pairs_text(const SampledValues& values, const std::vector<Factor>& f
   return text;
 }
 
-// Writes the text to the path; empty, or why it could not (a full disk, for one).
-std::string write_text(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return out ? "" : path + " could not be written (is the disk full?)";
-}
-
 }  // namespace
 
 GlobalSummary compute_sampled_sensitivity() {
@@ -232,9 +224,9 @@ GlobalSummary compute_sampled_sensitivity() {
         text += "\t" + number(v);
       text += "\n";
     }
-  summary.shortfall = write_text(kTable, text);
+  summary.shortfall = write_global_table(kTable, text);
   if (summary.shortfall.empty() && SCREEN_DESIGN.second_order && factors.size() >= 2)
-    summary.shortfall = write_text(kPairsTable, pairs_text(values, factors));
+    summary.shortfall = write_global_table(kPairsTable, pairs_text(values, factors));
   return summary;
 }
 
