@@ -218,8 +218,10 @@ const char* const kSetUpCommands[] = {
 const char* const kSetUpCommandsAfterSensitivityScript[] = {
     "cp runfile_PCA.r PCA_Sensitivity",
     "rm runfile_PCA.r",
+    // On a full disk the module's check says what is missing; the shell's own message
+    // would be noise on the console.
     ("echo 'cd \"$(dirname \"$0\")\"; R CMD BATCH --no-save --no-restore runfile_PCA.r' > "
-     "run_PCA.sh"),
+     "run_PCA.sh 2>/dev/null"),
     "cp run_PCA.sh PCA_SteadyState",
     "cp run_PCA.sh PCA_Sensitivity",
     "rm run_PCA.sh",
@@ -238,7 +240,7 @@ const char* const kSetUpCommandsAfterSensitivityScript[] = {
 std::string one_analysis(const std::string& table) {
   const std::string dir = "module_PCA/PCA_" + table;
   return "((" + with_own_temporary_directory(dir + "/tmp_R", "sh " + dir + "/run_PCA.sh") +
-         "); echo $? > " + dir + "/R_exit_status)";
+         "); echo $? > " + dir + "/R_exit_status 2>/dev/null)";
 }
 
 // The plots are every PNG in the analysis directories, which this run made and filled; an

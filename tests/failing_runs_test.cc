@@ -182,6 +182,10 @@ TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
   expect_incomplete(run, "SENS",
                     "no table of beta_A in RESULTS/Sensitivity.dat: see the messages above", 61);
+  // Every module after it runs on the full disk: each says what it could not write, and no
+  // shell prints its own failure to write.
+  EXPECT_EQ(run.out.find("sh: "), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("sh: "), std::string::npos) << run.err;
 }
 
 // A toggle switch of 2,025 conditions on a 16 MB tmpfs that fills up while the search for every
