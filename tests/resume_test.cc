@@ -206,7 +206,10 @@ TEST_F(Resume, StoppedInEachStageThenResumedGivesTheUninterruptedResults) {
     const int status = run_and_stop("screen.inp", stop);
     EXPECT_EQ(status, 128 + stop.signal_number);
     ASSERT_TRUE(file_exists("tmp_interrupted_run"));
-    const long solved_when_stopped = solved_lines() + lines_of("module_SSODE/results_CPU1");
+    // Where the stop came as the solvers ended, the run had filed their results already.
+    long solved_when_stopped = solved_lines();
+    for (int k = 1; k <= 4; ++k)
+      solved_when_stopped += lines_of("module_SSODE/results_CPU" + std::to_string(k));
     // The programs compile while the enumeration runs, the solver first; the resumed run uses
     // those whose compile the stopped run recorded as ended as they are, and builds the others.
     const std::string marker = read_file("tmp_interrupted_run");
@@ -331,11 +334,8 @@ TEST_F(Resume, StoppedTwiceInARow) {
     // in each of 28,420 / 14 groups) first, eta_CiB (column 14) last.
     BackgroundPelmarin again(viewer_path_, "--resume --cpus 3 screen.inp", "again", "", true);
     EXPECT_TRUE(wait_until_often(
-        [&] {
-          return sensitivity_table_recorded(again.out()) &&
-                 lines_of("RESULTS/Sensitivity.dat") >= 26390;
-        },
-        300))
+        // The record follows beta_A's 26,390 lines into the table: a poll reads only the record.
+        [&] { return sensitivity_table_recorded(again.out()); }, 300))
         << again.out();
     kill(again.pid(), SIGTERM);
     EXPECT_EQ(again.wait(120), 128 + SIGTERM);
