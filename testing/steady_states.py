@@ -154,17 +154,22 @@ def b_at_rest_of_a(model):
     return full
 
 
-def all_stable(model):
-    f, production, delta = rates(model)
-    n = len(delta)
+def upper_bounds(model, delta):
+    """Every steady state lies in 0 <= X <= (beta + sum of alpha in) * prod of alpha in / delta."""
     bound_act = np.array(model["beta"], float)
-    bound_inh = np.ones(n)
+    bound_inh = np.ones(len(delta))
     for s, t, inhibits, a, g, e in model["links"]:
         if inhibits:
             bound_inh[t] *= a
         else:
             bound_act[t] += a
-    high = bound_act * bound_inh / delta
+    return bound_act * bound_inh / delta
+
+
+def all_stable(model):
+    f, production, delta = rates(model)
+    n = len(delta)
+    high = upper_bounds(model, delta)
     # the steady states are the roots of one node's rate along the other's nullcline
     at_rest = 0
     if n == 1:
@@ -234,14 +239,7 @@ def multistart(models):
         lines.append(["set", k])
         f, _, delta = rates(model)
         n = len(delta)
-        bound_act = np.array(model["beta"], float)
-        bound_inh = np.ones(n)
-        for s, t, inhibits, a, g, e in model["links"]:
-            if inhibits:
-                bound_inh[t] *= a
-            else:
-                bound_act[t] += a
-        high = bound_act * bound_inh / delta
+        high = upper_bounds(model, delta)
         # uniform over the box, log-uniform over it, and near its vertices
         uniform = rng.random((n, 200)) * high[:, None]
         logs = np.exp(rng.uniform(np.log(1e-4), 0, (n, 200))) * high[:, None]
