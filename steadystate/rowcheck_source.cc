@@ -57,7 +57,7 @@ bool rowcheck_optimised(bool basin_check, std::int64_t sets) {
   return sets >= (basin_check ? kOptimisedRowCheckFromSets : kOptimisedPlainRowCheckFromSets);
 }
 
-std::string sscheck_assignments() { return parameter_assignments(""); }
+std::string sscheck_assignments() { return parameter_assignments(); }
 
 // The links into every node, found as the solver's equations find them, so
 // that both programs integrate the same system.

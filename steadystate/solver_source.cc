@@ -260,15 +260,15 @@ std::string ssode_declarations() {
   return text;
 }
 
-std::string parameter_assignments(const std::string& shift) {
+std::string parameter_assignments() {
   const std::vector<ColumnParameter> columns = parameters_in_column_order();
   std::string text;
   for (std::size_t c = 0; c < columns.size(); ++c)
-    text += columns[c].name + " = param[" + std::to_string(c) + shift + "];\n";
+    text += columns[c].name + " = param[" + std::to_string(c) + "];\n";
   return text;
 }
 
-std::string ssode_assignments() { return parameter_assignments("+counter_shift_param_index"); }
+std::string ssode_assignments() { return parameter_assignments(); }
 
 std::string ssode_equations() {
   std::string text;

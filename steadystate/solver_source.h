@@ -16,8 +16,8 @@ std::string solver_key_text(const std::string& source);
 
 // The network-dependent lines of SSODE.cc, each ended by "\n".
 std::string ssode_declarations();  // "double «name»;" per parameter in column order
-std::string ssode_assignments();   // "«name» = param[«c»+counter_shift_param_index];"
-// "«name» = param[«c»«shift»];" per parameter in column order, for every program that reads a
+std::string ssode_assignments();   // "«name» = param[«c»];"
+// "«name» = param[«c»];" per parameter in column order, for every program that reads a
 // parameter row.
-std::string parameter_assignments(const std::string& shift);
+std::string parameter_assignments();
 std::string ssode_equations();  // "f[«x»] = ..." per node in node order

@@ -29,7 +29,7 @@ TEST(SolverSource, ExampleDeclarationsAndAssignments) {
   std::string declarations, assignments;
   for (std::size_t c = 0; c < names.size(); ++c) {
     declarations += "double " + names[c] + ";\n";
-    assignments += names[c] + " = param[" + std::to_string(c) + "+counter_shift_param_index];\n";
+    assignments += names[c] + " = param[" + std::to_string(c) + "];\n";
   }
   EXPECT_EQ(ssode_declarations(), declarations);
   EXPECT_EQ(ssode_assignments(), assignments);
@@ -120,7 +120,7 @@ TEST(SolverSource, HillPowersOncePerLink) {
   for (const char* lines :
        {"double hill_source_power[2];\nhill_source_power[1]=pow(y[1],eta_RasGTPiRas);\n"
         "hill_source_power[0]=pow(y[0],eta_RasaRasGTP);\n\nf[0] =",
-        "param[9+counter_shift_param_index];\nhill_gamma_power[1]=pow(gamma_RasGTPiRas,"
+        "param[9];\nhill_gamma_power[1]=pow(gamma_RasGTPiRas,"
         "eta_RasGTPiRas);\nhill_gamma_power[0]=pow(gamma_RasaRasGTP,eta_RasaRasGTP);\n\n"})
     EXPECT_NE(source.find(lines), std::string::npos) << lines;
   EXPECT_EQ(source.find("pow(y[", source.find("f[0] =")), std::string::npos);

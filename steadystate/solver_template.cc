@@ -5,10 +5,12 @@
 namespace {
 
 // The main program; @assignments@ stands for the lines that give the current
-// set's parameters their values. The reading loop stops at the end of the file
-// or at the first token that is not a number, and keeps complete sets only, so
-// a stray word cannot make it spin for ever and a short last set is not read
-// past the end of `param`. A set still short of the threshold at tmax,
+// set's parameters their values from `param`. The file is read one set at a
+// time into `param`, so a solver's memory does not grow with its block. The
+// reading loop stops at the end of the file or at the first token that is not
+// a number, and solves complete sets only, so a stray word cannot make it spin
+// for ever and a short last set is never solved; both are said after the sets
+// before them are solved. A set still short of the threshold at tmax,
 // including one exactly at it, is not settled: it gets its zeros and a whole
 // line. Several solver processes share uncomplete_runs.par; the lock taken on
 // it spans the test for an empty file, the header and the append. A set whose
@@ -26,31 +28,20 @@ ifstream infile0(argv[1]);
 if(infile0.fail()){cerr<< " WARNING ! Could not open file : "<< argv[1]<<endl;exit(123);}
 // ---------- Securitas -------------END
 
-vector<double> param;
+// ---- Read parameters from paramFile.par, one set at a time ----
+double param[Number_of_Parameters];
+int numbers_in_set=0;
 double tmp0;
-while(infile0>>tmp0)
-{
-param.push_back(tmp0);
-}
-if(!infile0.eof()){cerr<<" WARNING ! Reading stopped at a token that is not a number in file : "<<argv[1]<<endl;}
-unsigned int numbers_left_over=param.size()%Number_of_Parameters;
-if(numbers_left_over>0){cerr<<" WARNING ! "<<numbers_left_over<<" numbers left over after the last complete parameter set in file : "<<argv[1]<<endl;}
-param.resize(param.size()-numbers_left_over);
-infile0.close();
 cout.precision(9);
-
-
-
-int counter_shift_param_index=0;
-// ---- Read parameters from paramFile.par ----
-for (unsigned int i=0; i< param.size(); i++){
-if(i%Number_of_Parameters==0){// parameter line START
+while(infile0>>tmp0){
+param[numbers_in_set++]=tmp0;
+if(numbers_in_set<Number_of_Parameters){continue;}
+numbers_in_set=0;
 @assignments@
 
-for (unsigned int i=0; i< Number_of_Parameters; i++){
-cout<<" "<<param[i+counter_shift_param_index];}
+for (int i=0; i< Number_of_Parameters; i++){
+cout<<" "<<param[i];}
 cout<<" \t ";
-counter_shift_param_index=counter_shift_param_index+Number_of_Parameters;
 // ---- Read parameters from paramFile.par ----END
 
 gsl_odeiv2_system sys = {func, NULL, Number_of_Equations, 0}; 
@@ -119,12 +110,14 @@ uncomplete_runs.open("uncomplete_runs.par", std::ios_base::app);
 
 for(int k=0;k<Number_of_Equations;k++){cout<<" "<<0;}
 cout<<endl;
-uncomplete_runs.precision(9);for(unsigned int j=i;j<i+Number_of_Parameters;j++){uncomplete_runs<<" "<<param[j];}uncomplete_runs<<endl;
+uncomplete_runs.precision(9);for(int j=0;j<Number_of_Parameters;j++){uncomplete_runs<<" "<<param[j];}uncomplete_runs<<endl;
 uncomplete_runs.close();close(lock_fd);}
 // ---------- Check if Steady State never been reached and write to a separate file the corresponding list of parameter ----------END
 }// while END
-}// parameter line END
-}// for parameter file size() END
+}// parameter set END
+if(!infile0.eof()){cerr<<" WARNING ! Reading stopped at a token that is not a number in file : "<<argv[1]<<endl;}
+if(numbers_in_set>0){cerr<<" WARNING ! "<<numbers_in_set<<" numbers left over after the last complete parameter set in file : "<<argv[1]<<endl;}
+infile0.close();
  return 0;}
 
 )SSODE";

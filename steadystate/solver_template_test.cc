@@ -408,6 +408,31 @@ TEST_F(Solver, WritesWhatTheGslStepperWrote) {
   }
 }
 
+// A set is solved as soon as it is read, before the rest of the file exists: the solver holds
+// one set, not its block, and can read its sets from a pipe. The writer of the pipe waits
+// (a minute at most) for the first line before it writes the second set; the lines are those
+// of the same sets read from a file.
+TEST_F(Solver, SolvesEachSetAsItIsRead) {
+  const std::string first = example_set(1), second = example_set(1, 0.002);
+  write_file("block", first + second);
+  const RunResult from_file = solve("block");
+  ASSERT_EQ(from_file.status, 0);
+  write_file("first", first);
+  write_file("second", second);
+  const RunResult from_pipe = run_program(
+      "mkfifo sets || exit 99; "
+      "{ cat first; timeout 60 sh -c 'until [ -s out ]; do sleep 0.02; done' "
+      "&& echo answered > before_second; cat second; } > sets & "
+      "timeout 120 " +
+      shell_quote(solver_) +
+      " sets > out; status=$?; kill $! 2>/dev/null; wait; cat out; exit $status");
+  ASSERT_EQ(from_pipe.status, 0) << from_pipe.err;
+  EXPECT_EQ(read_file("before_second"), "answered\n")
+      << "the solver wrote nothing before its input ended";
+  EXPECT_EQ(from_pipe.out, from_file.out);
+  EXPECT_EQ(split_lines(from_pipe.out).size(), 2u);
+}
+
 TEST_F(Solver, CommandLineFaults) {
   const RunResult no_argument = solve("");
   EXPECT_EQ(no_argument.status, 1);
