@@ -420,4 +420,145 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWrote) {
   }
 }
 
+// A grid as the enumeration writes it: P = 6 parameters, the varied ones `varied` (columns,
+// slowest first: the enumeration's order, not the columns') with `counts` values each, 1e-05
+// notation among them, `nodes` node values per row from a random draw and, for about a third of
+// the rows, all zero (a set that did not settle). The rows in `blocks` consecutive blocks,
+// collected in the shell's order of their numbers (1, 10, 11, 2, …) as the solver's are.
+std::string enumerated_grid(const std::vector<int>& varied, const std::vector<int>& counts,
+                            int nodes, int blocks, std::mt19937& random) {
+  std::vector<std::vector<double>> rows(1, std::vector<double>(6, 0.5));
+  for (std::size_t v = 0; v < varied.size(); ++v) {
+    std::vector<std::vector<double>> grown;
+    for (const std::vector<double>& row : rows)
+      for (int i = 0; i < counts[v]; ++i) {
+        std::vector<double> next = row;
+        next[varied[v]] = (varied[v] == 3 ? 1e-05 : 0.1) * std::pow(1.7, i);
+        grown.push_back(next);
+      }
+    rows = grown;
+  }
+  std::uniform_real_distribution<double> value(0, 3);
+  std::vector<std::string> lines;
+  for (const std::vector<double>& row : rows) {
+    std::string line;
+    char number[64];
+    for (double v : row) {
+      std::snprintf(number, sizeof number, " %.9g", v);
+      line += number;
+    }
+    line += " \t ";
+    const bool zero = value(random) < 1.0;
+    for (int k = 0; k < nodes; ++k) {
+      std::snprintf(number, sizeof number, " %.9g", zero ? 0.0 : std::exp(value(random)) - 1);
+      line += number;
+    }
+    lines.push_back(line + "\n");
+  }
+  std::vector<int> numbers;
+  for (int b = 1; b <= blocks; ++b) numbers.push_back(b);
+  std::sort(numbers.begin(), numbers.end(),
+            [](int a, int b) { return std::to_string(a) < std::to_string(b); });
+  std::string table;
+  for (int b : numbers)
+    for (std::size_t r = lines.size() * (b - 1) / blocks; r < lines.size() * b / blocks; ++r)
+      table += lines[r];
+  return table;
+}
+
+// On a whole grid the program reads the rows where they lie, a window of groups at a time, and
+// writes what the sorting program wrote: one node, a toggle switch's two, four nodes; one, two
+// and five values a parameter; the enumeration's order the columns', the reverse or another;
+// its blocks collected in order or in the shell's order of their numbers; windows of one row,
+// of a few groups and of the whole table; 1, 3 and 8 threads; every index in one run.
+TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
+  const std::string before = scratch_->path() + "/grids_before";
+  run_program("mkdir -p " + shell_quote(before));
+  write_file(before + "/SENS.cc", expected_text("sensitivity/testdata/SENS_sorting.cc.reference"));
+  ASSERT_EQ(run_program("cd " + shell_quote(before) + " && g++ SENS.cc -o SENS").status, 0);
+  // Columns 1, 3 and 5 are varied in the ranges; a table may hold one value of one of them.
+  const std::string ranges =
+      "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 0.0003 0.5 2\n";
+  const struct {
+    const char* name;
+    std::vector<int> varied, counts;
+    int nodes, blocks;
+  } kGrids[] = {
+      {"one node, one parameter", {1, 3, 5}, {5, 1, 1}, 1, 1},
+      {"toggle switch, columns' order", {1, 3, 5}, {2, 5, 1}, 2, 3},
+      {"toggle switch, reversed", {5, 3, 1}, {5, 2, 1}, 2, 1},
+      {"four nodes, another order", {3, 5, 1}, {5, 2, 5}, 4, 8},
+      {"four nodes, blocks out of order", {5, 1, 3}, {5, 5, 2}, 4, 12},
+      {"four nodes, larger", {1, 5, 3}, {9, 7, 6}, 4, 11},
+  };
+  std::mt19937 random(20270105);
+  int number = 0;
+  for (const auto& grid : kGrids) {
+    SCOPED_TRACE(grid.name);
+    const std::string table =
+        enumerated_grid(grid.varied, grid.counts, grid.nodes, grid.blocks, random);
+    std::string old_out, old_ends;
+    for (const char* index : {"1", "3", "5"}) {
+      const std::string dir = before + "/grid" + std::to_string(number++);
+      run_program("mkdir -p " + shell_quote(dir));
+      write_file(dir + "/ranges.par", ranges);
+      write_file(dir + "/table.dat", table);
+      const RunResult old_run = run_program("cd " + shell_quote(dir) +
+                                            " && ../SENS ranges.par table.dat " + index);
+      ASSERT_EQ(old_run.status, 0);
+      ASSERT_EQ(old_run.err, "");
+      old_out += paired_on_the_others(old_run.out, std::stoul(index), {1, 3, 5});
+      old_ends += std::string(index) + " " + std::to_string(old_out.size()) + "\n";
+    }
+    ASSERT_NE(old_out, "");
+    for (const char* window : {"", "1", "7", "100000"})
+      for (const char* threads : {"1", "3", "8"}) {
+        SCOPED_TRACE(std::string("window ") + window + ", threads " + threads);
+        const std::string dir = scratch_->path() + "/grid" + std::to_string(number++);
+        const RunResult run = run_in(
+            dir, {{"ranges.par", ranges}, {"table.dat", table}},
+            std::string("ranges.par table.dat 1,3,5 ") + threads + " ends",
+            std::string(*window ? "env PELMARIN_SENS_WINDOW_ROWS=" : "") + window + " ../SENS");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out == old_out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(read_file(dir + "/ends"), old_ends);
+      }
+  }
+}
+
+// The peak resident size of the command (GNU time), in kB.
+long peak_kilobytes(const std::string& command) {
+  const RunResult run = run_program("/usr/bin/time -f '%M' sh -c " + shell_quote(command) +
+                                    " 2>&1 >/dev/null | tail -n 1");
+  return std::stol(run.out);
+}
+
+// A whole grid is not held: the program holds a window of its node values and of the table's
+// pages, however large the table. The same rows shuffled are no enumeration: they are held whole
+// and sorted, to the same lines.
+TEST_F(SensProgram, HoldsAWindowOfAWholeGrid) {
+  std::mt19937 random(5);
+  const std::string table = enumerated_grid({5, 3, 1}, {64, 128, 128}, 1, 8, random);
+  std::vector<std::string> lines = split_lines(table);
+  std::shuffle(lines.begin(), lines.end(), random);
+  std::string shuffled;
+  for (const std::string& line : lines) shuffled += line + "\n";
+  const std::string dir = scratch_->path() + "/held";
+  run_program("mkdir -p " + shell_quote(dir));
+  write_file(dir + "/ranges.par", "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 1 0.5 9\n");
+  write_file(dir + "/grid.dat", table);
+  write_file(dir + "/shuffled.dat", shuffled);
+  const std::string run = "cd " + shell_quote(dir) + " && ../SENS ranges.par ";
+  const std::string grid_sum = run_program(run + "grid.dat 1,3,5 4 | md5sum").out;
+  EXPECT_EQ(run_program(run + "shuffled.dat 1,3,5 4 | md5sum").out, grid_sum);
+  // Windows of 2^16 rows: sixteen passes over the table for each index.
+  const long in_place = peak_kilobytes("export PELMARIN_SENS_WINDOW_ROWS=65536 && " + run +
+                                       "grid.dat 1,3,5 4");
+  const long held = peak_kilobytes(run + "shuffled.dat 1,3,5 4");
+  // 2^20 rows of 7 numbers are 56 MiB held; a window is a few.
+  EXPECT_GT(held, 56 * 1024);
+  EXPECT_LT(in_place, held / 3);
+}
+
 }  // namespace
