@@ -297,6 +297,9 @@ const size_t most_levels=1<<20;
 const size_t most_runs=1<<16;
 // The pages behind a pass over the grid are given back every megabyte.
 const size_t grid_page_window=1<<20;
+// A pass over the table reads it in segments of this many rows, and reads a segment only when
+// the window may need some of its rows.
+const size_t segment_rows=4096;
 
 bool same_bits(double a, double b){return memcmp(&a, &b, sizeof a)==0;}
 
@@ -310,9 +313,10 @@ bool whole=true, constant=true;
 vector <double> first;
 vector <set <double> > values;
 vector <size_t> first_change;
-// The second pass: (row, condition) where a run of consecutive conditions starts.
+// The second pass: (row, condition) where a run of consecutive conditions starts, and (row,
+// byte) of the start of every segment of the piece.
 bool placed=true;
-vector <pair <size_t, size_t> > runs;};
+vector <pair <size_t, size_t> > runs, marks;};
 
 struct Grid{
 const char *text=NULL;
@@ -371,6 +375,7 @@ vector <double> row(axes);
 size_t at=piece.from, released=at, previous=0;
 for(size_t r=0;r<piece.rows;r++){
 if(at-released>=grid_page_window){release_pages(grid.text, released, at);released=at;}
+if(r%segment_rows==0){piece.marks.push_back(make_pair(piece.first_row+r, at));}
 const char *end=(const char *)memchr(grid.text+at, line_end, piece.to-at);
 const size_t line_to=end==NULL ? piece.to : end-grid.text;
 size_t i=at, token;
@@ -494,20 +499,44 @@ vector <vector <string> > level_texts;  // " «value»" of every value of every 
 vector <string> column_texts;  // " «value»" of every column not varied
 string labels;};
 
-// Reads the node values of the window's rows in the piece.
+// The lowest and highest group of the conditions from `first` to `last`, which lie in one run;
+// a digit that may wrap between them is taken for any of its values.
+void groups_between(const GridIndex &index, size_t first, size_t last, size_t &lowest, size_t &highest){
+const Grid &grid=*index.grid;
+lowest=highest=0;
+for(unsigned int j=0;j<index.others.size();j++){
+const int k=index.others[j];
+const size_t stride=grid.strides[k], values=grid.levels[k].size();
+if(stride==0){continue;}
+const size_t from=first/stride, to=last/stride;
+size_t low=0, high=values-1;
+if(to-from<values && from%values<=to%values){low=from%values;high=to%values;}
+lowest+=low*index.group_strides[j];
+highest+=high*index.group_strides[j];}}
+
+// Reads the node values of the window's rows in the piece, segment by segment: a segment
+// within one run whose groups are none of the window's is passed over unread.
 void read_window_piece(const GridIndex &index, const Piece &piece, double *states){
 const Grid &grid=*index.grid;
 const vector <pair <size_t, size_t> > &runs=grid.runs;
-size_t run=upper_bound(runs.begin(), runs.end(), make_pair(piece.first_row, SIZE_MAX))-runs.begin()-1;
-size_t condition=0;
 vector <size_t> digits(grid.varied.size(), 0);
 const size_t last_group=index.first_group+index.window_groups;
-size_t at=piece.from, released=at;
-for(size_t r=piece.first_row;r<piece.first_row+piece.rows;r++){
+size_t released=piece.from;
+for(unsigned int s=0;s<piece.marks.size();s++){
+const size_t first_row=piece.marks[s].first, end_row=s+1<piece.marks.size() ? piece.marks[s+1].first : piece.first_row+piece.rows;
+size_t at=piece.marks[s].second;
+size_t run=upper_bound(runs.begin(), runs.end(), make_pair(first_row, SIZE_MAX))-runs.begin()-1;
+const size_t next_run_row=run+1<runs.size() ? runs[run+1].first : SIZE_MAX;
+if(next_run_row>=end_row){
+const size_t first=runs[run].second+(first_row-runs[run].first);
+size_t lowest, highest;
+groups_between(index, first, first+(end_row-first_row)-1, lowest, highest);
+if(highest<index.first_group || lowest>=last_group){continue;}}
+for(size_t r=first_row;r<end_row;r++){
 if(at-released>=grid_page_window){release_pages(grid.text, released, at);released=at;}
-if(r==piece.first_row || (run+1<runs.size() && r==runs[run+1].first)){
-if(r!=piece.first_row){run++;}
-condition=runs[run].second+(r-runs[run].first);
+if(r==first_row || r==runs[run+1].first){
+if(r!=first_row){run++;}
+const size_t condition=runs[run].second+(r-runs[run].first);
 for(size_t k=0;k<digits.size();k++){digits[k]=grid.strides[k]==0 ? 0 : condition/grid.strides[k]%grid.levels[k].size();}}
 size_t group=0;
 for(unsigned int j=0;j<index.others.size();j++){group+=digits[index.others[j]]*index.group_strides[j];}
@@ -525,6 +554,8 @@ for(unsigned int f=0;f<grid.fastest_first.size();f++){
 const int k=grid.fastest_first[f];
 if(++digits[k]<grid.levels[k].size()){break;}
 digits[k]=0;}}
+// Pages passed over unread are given back with the next ones read.
+if(at-released>=grid_page_window){release_pages(grid.text, released, at);released=at;}}
 release_pages(grid.text, released, piece.to);}
 
 // The lines of the window's groups from `from` to `to` (excluded), as pair_lines writes them.

@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 799u);
+  EXPECT_EQ(split_lines(source).size(), 830u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
@@ -470,7 +470,8 @@ std::string enumerated_grid(const std::vector<int>& varied, const std::vector<in
 // writes what the sorting program wrote: one node, a toggle switch's two, four nodes; one, two
 // and five values a parameter; the enumeration's order the columns', the reverse or another;
 // its blocks collected in order or in the shell's order of their numbers; windows of one row,
-// of a few groups and of the whole table; 1, 3 and 8 threads; every index in one run.
+// of a few groups and of the whole table, on tables of one segment and of several; 1, 3 and 8
+// threads; every index in one run.
 TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
   const std::string before = scratch_->path() + "/grids_before";
   run_program("mkdir -p " + shell_quote(before));
@@ -483,6 +484,7 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
     const char* name;
     std::vector<int> varied, counts;
     int nodes, blocks;
+    std::vector<const char*> windows = {"", "1", "7", "100000"};  // rows
   } kGrids[] = {
       {"one node, one parameter", {1, 3, 5}, {5, 1, 1}, 1, 1},
       {"toggle switch, columns' order", {1, 3, 5}, {2, 5, 1}, 2, 3},
@@ -490,6 +492,8 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
       {"four nodes, another order", {3, 5, 1}, {5, 2, 5}, 4, 8},
       {"four nodes, blocks out of order", {5, 1, 3}, {5, 5, 2}, 4, 12},
       {"four nodes, larger", {1, 5, 3}, {9, 7, 6}, 4, 11},
+      // Segments of 4096 rows, which the windows of parameters 3 and 5 pass over but for a few.
+      {"two nodes, many segments", {1, 5, 3}, {30, 20, 40}, 2, 12, {"", "700", "5000"}},
   };
   std::mt19937 random(20270105);
   int number = 0;
@@ -511,7 +515,7 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
       old_ends += std::string(index) + " " + std::to_string(old_out.size()) + "\n";
     }
     ASSERT_NE(old_out, "");
-    for (const char* window : {"", "1", "7", "100000"})
+    for (const char* window : grid.windows)
       for (const char* threads : {"1", "3", "8"}) {
         SCOPED_TRACE(std::string("window ") + window + ", threads " + threads);
         const std::string dir = scratch_->path() + "/grid" + std::to_string(number++);
