@@ -526,7 +526,7 @@ for(unsigned int s=0;s<piece.marks.size();s++){
 const size_t first_row=piece.marks[s].first, end_row=s+1<piece.marks.size() ? piece.marks[s+1].first : piece.first_row+piece.rows;
 size_t at=piece.marks[s].second;
 size_t run=upper_bound(runs.begin(), runs.end(), make_pair(first_row, SIZE_MAX))-runs.begin()-1;
-const size_t next_run_row=run+1<runs.size() ? runs[run+1].first : SIZE_MAX;
+size_t next_run_row=run+1<runs.size() ? runs[run+1].first : SIZE_MAX;
 if(next_run_row>=end_row){
 const size_t first=runs[run].second+(first_row-runs[run].first);
 size_t lowest, highest;
@@ -534,8 +534,8 @@ groups_between(index, first, first+(end_row-first_row)-1, lowest, highest);
 if(highest<index.first_group || lowest>=last_group){continue;}}
 for(size_t r=first_row;r<end_row;r++){
 if(at-released>=grid_page_window){release_pages(grid.text, released, at);released=at;}
-if(r==first_row || r==runs[run+1].first){
-if(r!=first_row){run++;}
+if(r==first_row || r==next_run_row){
+if(r!=first_row){run++;next_run_row=run+1<runs.size() ? runs[run+1].first : SIZE_MAX;}
 const size_t condition=runs[run].second+(r-runs[run].first);
 for(size_t k=0;k<digits.size();k++){digits[k]=grid.strides[k]==0 ? 0 : condition/grid.strides[k]%grid.levels[k].size();}}
 size_t group=0;

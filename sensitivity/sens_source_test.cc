@@ -471,12 +471,22 @@ std::string enumerated_grid(const std::vector<int>& varied, const std::vector<in
 // and five values a parameter; the enumeration's order the columns', the reverse or another;
 // its blocks collected in order or in the shell's order of their numbers; windows of one row,
 // of a few groups and of the whole table, on tables of one segment and of several; 1, 3 and 8
-// threads; every index in one run.
+// threads; every index in one run; compiled as the run compiles it and with the sanitizers.
 TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
   const std::string before = scratch_->path() + "/grids_before";
   run_program("mkdir -p " + shell_quote(before));
   write_file(before + "/SENS.cc", expected_text("sensitivity/testdata/SENS_sorting.cc.reference"));
   ASSERT_EQ(run_program("cd " + shell_quote(before) + " && g++ SENS.cc -o SENS").status, 0);
+  // The program also as AddressSanitizer and UndefinedBehaviorSanitizer see it: a read past a
+  // vector's end gives no other line, but ends that program.
+  const std::string sanitized = scratch_->path() + "/grids_sanitized";
+  run_program("mkdir -p " + shell_quote(sanitized));
+  write_file(sanitized + "/SENS.cc", read_file(scratch_->path() + "/SENS.cc"));
+  ASSERT_EQ(run_program("cd " + shell_quote(sanitized) +
+                        " && g++ -O1 -fsanitize=address,undefined -fno-sanitize-recover=all "
+                        "-pthread SENS.cc -o SENS")
+                .status,
+            0);
   // Columns 1, 3 and 5 are varied in the ranges; a table may hold one value of one of them.
   const std::string ranges =
       "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 0.0003 0.5 2\n";
@@ -507,27 +517,29 @@ TEST_F(SensProgram, WritesWhatTheSortingProgramWroteOnWholeGrids) {
       run_program("mkdir -p " + shell_quote(dir));
       write_file(dir + "/ranges.par", ranges);
       write_file(dir + "/table.dat", table);
-      const RunResult old_run = run_program("cd " + shell_quote(dir) +
-                                            " && ../SENS ranges.par table.dat " + index);
+      const RunResult old_run =
+          run_program("cd " + shell_quote(dir) + " && ../SENS ranges.par table.dat " + index);
       ASSERT_EQ(old_run.status, 0);
       ASSERT_EQ(old_run.err, "");
       old_out += paired_on_the_others(old_run.out, std::stoul(index), {1, 3, 5});
       old_ends += std::string(index) + " " + std::to_string(old_out.size()) + "\n";
     }
     ASSERT_NE(old_out, "");
-    for (const char* window : grid.windows)
-      for (const char* threads : {"1", "3", "8"}) {
-        SCOPED_TRACE(std::string("window ") + window + ", threads " + threads);
-        const std::string dir = scratch_->path() + "/grid" + std::to_string(number++);
-        const RunResult run = run_in(
-            dir, {{"ranges.par", ranges}, {"table.dat", table}},
-            std::string("ranges.par table.dat 1,3,5 ") + threads + " ends",
-            std::string(*window ? "env PELMARIN_SENS_WINDOW_ROWS=" : "") + window + " ../SENS");
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(run.out == old_out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(read_file(dir + "/ends"), old_ends);
-      }
+    for (const char* program : {"../SENS", "../grids_sanitized/SENS"})
+      for (const char* window : grid.windows)
+        for (const char* threads : {"1", "3", "8"}) {
+          SCOPED_TRACE(std::string(program) + ", window " + window + ", threads " + threads);
+          const std::string dir = scratch_->path() + "/grid" + std::to_string(number++);
+          const RunResult run =
+              run_in(dir, {{"ranges.par", ranges}, {"table.dat", table}},
+                     std::string("ranges.par table.dat 1,3,5 ") + threads + " ends",
+                     std::string(*window ? "env PELMARIN_SENS_WINDOW_ROWS=" : "") + window + " " +
+                         program);
+          EXPECT_EQ(run.status, 0);
+          EXPECT_TRUE(run.out == old_out);
+          EXPECT_EQ(run.err, "");
+          EXPECT_EQ(read_file(dir + "/ends"), old_ends);
+        }
   }
 }
 
@@ -550,15 +562,16 @@ TEST_F(SensProgram, HoldsAWindowOfAWholeGrid) {
   for (const std::string& line : lines) shuffled += line + "\n";
   const std::string dir = scratch_->path() + "/held";
   run_program("mkdir -p " + shell_quote(dir));
-  write_file(dir + "/ranges.par", "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 1 0.5 9\n");
+  write_file(dir + "/ranges.par",
+             "0.5 0.1 0.5 1e-05 0.5 0.1\n2 1.7 2 1.7 2 1.7\n0.5 3 0.5 1 0.5 9\n");
   write_file(dir + "/grid.dat", table);
   write_file(dir + "/shuffled.dat", shuffled);
   const std::string run = "cd " + shell_quote(dir) + " && ../SENS ranges.par ";
   const std::string grid_sum = run_program(run + "grid.dat 1,3,5 4 | md5sum").out;
   EXPECT_EQ(run_program(run + "shuffled.dat 1,3,5 4 | md5sum").out, grid_sum);
   // Windows of 2^16 rows: sixteen passes over the table for each index.
-  const long in_place = peak_kilobytes("export PELMARIN_SENS_WINDOW_ROWS=65536 && " + run +
-                                       "grid.dat 1,3,5 4");
+  const long in_place =
+      peak_kilobytes("export PELMARIN_SENS_WINDOW_ROWS=65536 && " + run + "grid.dat 1,3,5 4");
   const long held = peak_kilobytes(run + "shuffled.dat 1,3,5 4");
   // 2^20 rows of 7 numbers are 56 MiB held; a window is a few.
   EXPECT_GT(held, 56 * 1024);
