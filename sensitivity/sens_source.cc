@@ -292,8 +292,9 @@ return whole && !values.empty();}
 
 // The node values a window holds at most (PELMARIN_SENS_WINDOW_ROWS rows, when set, for tests).
 const size_t window_bytes=16<<20;
-// Values of one parameter, or runs of the enumeration, beyond which a table is taken for no grid.
-const size_t most_levels=1<<20;
+// Values of one parameter, or runs of the enumeration, beyond which a table is taken for no grid:
+// the values a thread collects of a table of numbers that are all different stay few.
+const size_t most_levels=1<<14;
 const size_t most_runs=1<<16;
 // The pages behind a pass over the grid are given back every megabyte.
 const size_t grid_page_window=1<<20;

@@ -63,7 +63,7 @@ ScratchDir* SensProgram::scratch_ = nullptr;
 TEST_F(SensProgram, WritesTheSourceAndCompilesIt) {
   const std::string source = read_file("SENS.cc");
   EXPECT_EQ(source, expected_sens_source());
-  EXPECT_EQ(split_lines(source).size(), 830u);
+  EXPECT_EQ(split_lines(source).size(), 831u);
   EXPECT_EQ(source.find('\\'), std::string::npos);
   EXPECT_TRUE(file_exists("SENS"));
 }
