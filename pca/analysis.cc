@@ -9,7 +9,9 @@
 
 #include "network/expand.h"
 #include "network/tables.h"
+#include "pca/extract.h"
 #include "pca/pca_check.h"
+#include "pca/streamed_table.h"
 #include "runner/r_session.h"
 #include "runner/shell.h"
 
@@ -21,7 +23,8 @@ const std::size_t kMostRowsNamed = 1000;
 
 // runfile_PCA.r. @loadings_on_first_component@ and @dendrogram_plot@ stand for the lines that
 // depend on the network, @scores_plot@ and @biplot@ for the lines that depend on the table's size;
-// @read_data@ for the read, which depends on the table's size too, @table@ for the table's name.
+// @read_data@ for the read, which depends on the table's size too, and so do @row_count@,
+// @column_count@, @pca@ and @histogram_note@; @table@ for the table's name.
 // The script reads PCA.dat and writes its five plots in the directory R runs in. A plot the data
 // cannot give (a PCA of one row, a second component of one node) is not drawn: its line in
 // skipped_plots says why. The table is let go once the PCA has its scores, before the plots'
@@ -40,23 +43,19 @@ plot_png <- function (filename, why, width, draw) {
   dev.off ()
 }
 rows_why <- ""
-if (nrow (data) < 2) rows_why <- paste ("a PCA needs two rows or more: the @table@ table has", c("none", "one")[nrow (data) + 1])
+if (@row_count@ < 2) rows_why <- paste ("a PCA needs two rows or more: the @table@ table has", c("none", "one")[@row_count@ + 1])
 two_why <- rows_why
-if (two_why == "" && ncol (data) < 2) two_why <- "a PCA of one node has one component"
+if (two_why == "" && @column_count@ < 2) two_why <- "a PCA of one node has one component"
 tree_why <- rows_why
-if (tree_why == "" && ncol (data) < 2) tree_why <- "a clustering of one node has no branches"
+if (tree_why == "" && @column_count@ < 2) tree_why <- "a clustering of one node has no branches"
 if (rows_why == "") {
-  data.prc <- prcomp (data)
-  print (data.prc)
-  loadings <- data.prc$rotation
-  scores <-data.prc$x
-  rm (data)
-  invisible (gc ())
+  @pca@
 }
 biplot_why <- two_why
 if (biplot_why == "" && data.prc$sdev[2] == 0) biplot_why <- "the rows of the @table@ table vary along one direction or none"
 plot_png ("histogram.png", rows_why, 480, {
   plot(data.prc)
+  @histogram_note@
 })
 plot_png ("scores.png", two_why, 480, {
   @scores_plot@
@@ -140,6 +139,119 @@ one_per_pixel <- function (x, y, width, frame) {
   keep
 })R";
 
+// The read of a table too large to be held: its rows come from the result table through a
+// pipe, a block at a time, as binary numbers, three times. The first pass sums the rows and
+// their cross-products, less a near centre (the first block's means) so that a large mean costs
+// no digits; the covariance matrix they give is that of prcomp, its eigenvectors prcomp's
+// rotation up to each one's sign, chosen here so that a component's largest loading is
+// positive. The second pass finds the extremes of the scores on the first two components, which
+// make the frames of the scores plot and of the biplot; the third keeps of the points inside
+// one pixel of each frame one, as one_per_pixel does, and the extremes. R holds a block and the
+// points drawn, not the table.
+const char kStreamedTableTemplate[] =
+    R"R(##  The rows streamed from the result table, a block at a time: R never holds the table
+node_names <- make.names (c(@names@), unique=TRUE)
+columns <- @columns@
+each_block <- function (use) {
+  con <- pipe (@rows_command@, "rb")
+  done <- 0
+  repeat {
+    values <- readBin (con, "double", n=columns * 262144)
+    if (length (values) == 0) break
+    if (length (values) %% columns != 0) stop ("the rows of the table came cut short")
+    block <- matrix (values, nrow=columns)
+    use (block, done)
+    done <- done + ncol (block)
+  }
+  status <- close (con)
+  if (!is.null (status) && status != 0) stop ("the rows of the table could not be read (status ", status, ")")
+  done
+}
+##  The sums and cross-products of the rows less a near centre, the first block's means
+shift <- NULL
+sums <- numeric (columns)
+cross <- matrix (0, columns, columns)
+rows <- each_block (function (block, done) {
+  if (is.null (shift)) shift <<- rowMeans (block)
+  centred <- block - shift
+  sums <<- sums + rowSums (centred)
+  cross <<- cross + tcrossprod (centred)
+})
+if (any (!is.finite (cross))) stop ("the table holds a value that is no finite number")
+##  The PCA from the covariance matrix; a component's sign is the one of its largest loading
+streamed_prcomp <- function () {
+  covariance <- (cross - tcrossprod (sums) / rows) / (rows - 1)
+  eig <- eigen (covariance, symmetric=TRUE)
+  kept <- seq_len (min (rows, columns))
+  signs <- apply (eig$vectors[, kept, drop=FALSE], 2, function (v) if (v[which.max (abs (v))] < 0) -1 else 1)
+  rotation <- t (t (eig$vectors[, kept, drop=FALSE]) * signs)
+  dimnames (rotation) <- list (node_names, paste0 ("PC", kept))
+  structure (list (sdev=sqrt (pmax (eig$values[kept], 0)), rotation=rotation, center=setNames (shift + sums / rows, node_names), scale=FALSE), class="prcomp")
+}
+##  The points the scores plot and the biplot draw, from two more passes over the rows
+points_to_draw <- function (prc) {
+  turn <- prc$rotation[, 1:2]
+  lowest <- c(Inf, Inf)
+  highest <- c(-Inf, -Inf)
+  ends <- matrix (0, 4, 2, dimnames=list (NULL, c("PC1", "PC2")))
+  at <- numeric (4)
+  each_block (function (block, done) {
+    s <- crossprod (turn, block - prc$center)
+    for (k in 1:2) {
+      i <- which.min (s[k, ])
+      if (s[k, i] < lowest[k]) {
+        lowest[k] <<- s[k, i]
+        ends[2 * k - 1, ] <<- s[, i]
+        at[2 * k - 1] <<- done + i
+      }
+      i <- which.max (s[k, ])
+      if (s[k, i] > highest[k]) {
+        highest[k] <<- s[k, i]
+        ends[2 * k, ] <<- s[, i]
+        at[2 * k] <<- done + i
+      }
+    }
+  })
+  scale <- prc$sdev[1:2] * sqrt (rows)
+  lim <- range (-abs (lowest / scale), abs (highest / scale))
+  frame <- function (draw) {
+    png (filename=tempfile (fileext=".png"), width=480, height=480, pointsize=12)
+    draw ()
+    dev.cur ()
+  }
+  ##  Rows along one direction or none have no biplot
+  plots <- if (prc$sdev[2] == 0) 1 else 1:2
+  devices <- frame (function () plot (ends[, 1], ends[, 2], xlab="Scores 1", ylab="Scores 2", type="n"))
+  if (length (plots) == 2) devices <- c(devices, frame (function () {
+    par(pty="s")
+    plot(lim, lim, axes=FALSE, xlab="", ylab="", xlim=lim, ylim=lim, type="n")
+  }))
+  seen <- list (logical (480 * 480), logical (480 * 480))
+  kept <- list (list (), list ())
+  each_block (function (block, done) {
+    s <- crossprod (turn, block - prc$center)
+    for (k in plots) {
+      p <- if (k == 1) s else s / scale
+      dev.set (devices[k])
+      dx <- grconvertX (p[1, ], "user", "device")
+      dy <- grconvertY (p[2, ], "user", "device")
+      fx <- dx - floor (dx)
+      fy <- dy - floor (dy)
+      inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99 & dx >= 0 & dx < 480 & dy >= 0 & dy < 480
+      keep <- !inside
+      first <- which (inside)
+      cell <- floor (dx[first]) * 480 + floor (dy[first]) + 1
+      first <- first[!duplicated (cell) & !seen[[k]][cell]]
+      seen[[k]][floor (dx[first]) * 480 + floor (dy[first]) + 1] <<- TRUE
+      keep[first] <- TRUE
+      kept[[k]][[length (kept[[k]]) + 1]] <<- p[, keep, drop=FALSE]
+    }
+  })
+  for (device in devices) dev.off (device)
+  ends_rows <- t (t (ends[!duplicated (at), , drop=FALSE]) / scale)
+  list (scores=cbind (do.call (cbind, kept[[1]]), t (ends)), rows=cbind (do.call (cbind, kept[[2]]), t (ends) / scale), lim=lim, scale=scale, ends=ends_rows)
+})R";
+
 // The parts of a large table that R reads at once: both analyses run together, so each has
 // half the run's CPUs, and no more than 16 (each part is a forked R).
 int read_parts() { return std::min(16, std::max(1, (number_of_CPUs + 1) / 2)); }
@@ -191,6 +303,41 @@ std::string biplot(std::size_t rows) {
          "which.max(rows[,2])))\n"
          "biplot(rows[ends, , drop=FALSE], t(t(data.prc$rotation[, 1:2]) * scale), "
          "xlabs=rep(\"\", length(ends)))";
+}
+
+// The PCA of a table held whole, and its scores; the table is let go before the plots.
+const char kPCAOfTheData[] = R"R(data.prc <- prcomp (data)
+print (data.prc)
+loadings <- data.prc$rotation
+scores <-data.prc$x
+rm (data)
+invisible (gc ()))R";
+
+// The same of a streamed table, and the points its scores plot and biplot draw.
+const char kStreamedPCA[] = R"R(data.prc <- streamed_prcomp ()
+print (data.prc)
+loadings <- data.prc$rotation
+if (columns >= 2) drawn <- points_to_draw (data.prc))R";
+
+// The plots of a streamed table, from the points kept: the same frames as of every row.
+const char kStreamedScoresPlot[] =
+    R"R(plot (drawn$scores[1, ], drawn$scores[2, ], xlab="Scores 1", ylab="Scores 2", pch="."))R";
+const char kStreamedBiplot[] = R"R(par(pty="s")
+plot(t(drawn$rows), pch=".", axes=FALSE, xlab="", ylab="", xlim=drawn$lim, ylim=drawn$lim)
+par(new=TRUE)
+biplot(drawn$ends, t(t(data.prc$rotation[, 1:2]) * drawn$scale), xlabs=rep("", nrow(drawn$ends))))R";
+// What the figure of a streamed table computes from.
+const char kStreamedHistogramNote[] =
+    R"R(title (sub=paste ("all", format (rows, big.mark=","), "rows, from their cross-products summed a block at a time"), cex.sub=0.8))R";
+
+// `text` as an R string in double quotes.
+std::string r_string(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 // The rotation matrix has one row per node, so its first N elements in column order are the
@@ -272,9 +419,16 @@ std::size_t table_rows(const char* path) {
   return lines > 0 ? lines - 1 : 0;
 }
 
-void write_script(const char* table, const char* name) {
+// The script of the table `dir` names ("SteadyState" or "Sensitivity"), read from its PCA
+// table, or streamed from its result table when the extraction left it so.
+void write_script(const std::string& dir, const char* name) {
   std::ofstream script("runfile_PCA.r", std::ios::out | std::ios::trunc);
-  script << runfile_PCA_text(name, table_rows(table));
+  if (pca_table_streamed(dir))
+    script << runfile_PCA_streamed_text(
+        name, pca_rows_command(dir == "SteadyState" ? PCARows::kSteadyState : PCARows::kSensitivity,
+                               "../../RESULTS/" + dir + ".dat", read_parts()));
+  else
+    script << runfile_PCA_text(name, table_rows(("PCA_" + dir + ".dat").c_str()));
 }
 
 }  // namespace
@@ -285,15 +439,48 @@ std::string runfile_PCA_text(const std::string& table, std::size_t rows) {
                                   {"scores_plot", scores_plot(rows)},
                                   {"biplot", biplot(rows)},
                                   {"read_data", read_data(rows)},
+                                  {"row_count", "nrow (data)"},
+                                  {"column_count", "ncol (data)"},
+                                  {"pca", kPCAOfTheData},
+                                  {"histogram_note", ""},
                                   {"table", table}});
 }
 
+std::string runfile_PCA_streamed_text(const std::string& table, const std::string& rows_command) {
+  std::string names;
+  for (const std::string& name : NODE_NAME) names += (names.empty() ? "" : ", ") + r_string(name);
+  return expand(
+      kScriptTemplate,
+      {{"loadings_on_first_component", loadings_on_first_component()},
+       {"dendrogram_plot", dendrogram_plot()},
+       {"scores_plot", kStreamedScoresPlot},
+       {"biplot", kStreamedBiplot},
+       {"read_data", expand(kStreamedTableTemplate, {{"names", names},
+                                                     {"columns", std::to_string(NODE_NAME.size())},
+                                                     {"rows_command", r_string(rows_command)}})},
+       {"row_count", "rows"},
+       {"column_count", "columns"},
+       {"pca", kStreamedPCA},
+       {"histogram_note", kStreamedHistogramNote},
+       {"table", table}});
+}
+
 void write_runfile_PCA() {
-  write_script("PCA_SteadyState.dat", "steady-state");
+  write_script("SteadyState", "steady-state");
   run_commands({std::begin(kSetUpCommands), std::end(kSetUpCommands)});
-  write_script("PCA_Sensitivity.dat", "sensitivity");
-  run_commands({std::begin(kSetUpCommandsAfterSensitivityScript),
-                std::end(kSetUpCommandsAfterSensitivityScript)});
+  write_script("Sensitivity", "sensitivity");
+  // A streamed table has no PCA table to move.
+  const auto moves_a_streamed_table = [](const std::string& line) {
+    for (const std::string dir : {"SteadyState", "Sensitivity"})
+      if (pca_table_streamed(dir) &&
+          (line == "mv PCA_" + dir + ".dat PCA.dat" || line == "mv PCA.dat PCA_" + dir))
+        return true;
+    return false;
+  };
+  std::vector<std::string> commands;
+  for (const char* command : kSetUpCommandsAfterSensitivityScript)
+    if (!moves_a_streamed_table(command)) commands.push_back(command);
+  run_commands(commands);
 }
 
 void announce_PCA() {

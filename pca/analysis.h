@@ -25,6 +25,9 @@ bool report_PCA();
 // "sensitivity") of `rows` rows: beyond 1,000 rows the scores plot and the biplot draw the rows
 // as points without their names.
 std::string runfile_PCA_text(const std::string& table, std::size_t rows);
+// runfile_PCA.r for a table too large to be held: R reads its rows a block at a time from the
+// output of `rows_command` (pca_rows_command) and writes no copy of them.
+std::string runfile_PCA_streamed_text(const std::string& table, const std::string& rows_command);
 
 // Everything the module (the extraction included) leaves in the working directory until it
 // files it in module_PCA.

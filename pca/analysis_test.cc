@@ -14,6 +14,7 @@
 #include "network/format.h"
 #include "network/tables.h"
 #include "pca/extract.h"
+#include "pca/streamed_table.h"
 #include "testing/expected_text.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
@@ -429,36 +430,44 @@ TEST(PCAModule, DrawsWhatTheDataAllowAndSaysWhyOfTheRest) {
        all,
        all},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    ScratchDir dir;
-    c.build();
-    run_program("mkdir RESULTS");
-    std::string steady, sensitivity;
-    for (const auto& row : c.steady) steady += steady_state_row(parameter_count(), row);
-    for (const auto& row : c.sensitivity) sensitivity += sensitivity_row(parameter_count(), row);
-    write_file("RESULTS/SteadyState.dat", steady);
-    write_file("RESULTS/Sensitivity.dat", sensitivity);
-    extract_PCA_data();
-    write_runfile_PCA();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    execute_PCA();
-    cleanup_PCA();
-    EXPECT_TRUE(report_PCA());
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    std::string lines = "* Run principal component analysis (PCA) *\n  executing PCA module \n";
-    for (const std::string& line : c.skip_lines) lines += "  -> " + line + "\n";
-    EXPECT_EQ(out, lines + "  -> done\n\n");
-    EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState"), c.steady_plots);
-    EXPECT_EQ(list_dir("RESULTS/PCA_Sensitivity"), c.sensitivity_plots);
-    for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
-      for (const std::string& png : list_dir(std::string("RESULTS/") + name))
-        EXPECT_GT(png_size(std::string("RESULTS/") + name + "/" + png).first, 0u) << png;
-      EXPECT_EQ(read_file(std::string("module_PCA/") + name + "/R_exit_status"), "0\n");
+  // Each case read whole, and streamed from its result tables as a large table is.
+  for (const std::size_t most_rows_read_whole : {kMostRowsReadWhole, std::size_t{0}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label + (most_rows_read_whole == 0 ? ", streamed" : ""));
+      set_most_rows_read_whole(most_rows_read_whole);
+      ScratchDir dir;
+      c.build();
+      run_program("mkdir RESULTS");
+      std::string steady, sensitivity;
+      for (const auto& row : c.steady) steady += steady_state_row(parameter_count(), row);
+      for (const auto& row : c.sensitivity) sensitivity += sensitivity_row(parameter_count(), row);
+      write_file("RESULTS/SteadyState.dat", steady);
+      write_file("RESULTS/Sensitivity.dat", sensitivity);
+      extract_PCA_data();
+      write_runfile_PCA();
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      execute_PCA();
+      cleanup_PCA();
+      EXPECT_TRUE(report_PCA());
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      std::string lines = "* Run principal component analysis (PCA) *\n  executing PCA module \n";
+      for (const std::string& line : c.skip_lines) lines += "  -> " + line + "\n";
+      EXPECT_EQ(out, lines + "  -> done\n\n");
+      EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState"), c.steady_plots);
+      EXPECT_EQ(list_dir("RESULTS/PCA_Sensitivity"), c.sensitivity_plots);
+      for (const char* name : {"PCA_SteadyState", "PCA_Sensitivity"}) {
+        for (const std::string& png : list_dir(std::string("RESULTS/") + name))
+          EXPECT_GT(png_size(std::string("RESULTS/") + name + "/" + png).first, 0u) << png;
+        EXPECT_EQ(read_file(std::string("module_PCA/") + name + "/R_exit_status"), "0\n");
+        EXPECT_EQ(file_exists(std::string("module_PCA/") + name + "/PCA.dat"),
+                  most_rows_read_whole != 0 ||
+                      (name == std::string("PCA_Sensitivity") && c.sensitivity.empty()))
+            << name;
+      }
     }
-  }
+  set_most_rows_read_whole(kMostRowsReadWhole);
 }
 
 // R itself failing stays a fault of the module: here it cannot write its first plot, whose

@@ -12,6 +12,7 @@
 #include "network/columns.h"
 #include "network/tables.h"
 #include "pca/extract_rows.h"
+#include "pca/streamed_table.h"
 #include "runner/cores.h"
 #include "runner/shell.h"
 
@@ -84,6 +85,9 @@ int extracting = -1;
 std::thread* sensitivity_pass = nullptr;
 std::string sensitivity_fault;
 std::string fault;
+// The tables whose analysis reads their rows from the result table, without a PCA table.
+bool steady_state_streamed = false;
+bool sensitivity_streamed = false;
 
 void note_fault(const std::string& what) {
   if (!what.empty()) fault += (fault.empty() ? "" : "; ") + what;
@@ -91,8 +95,15 @@ void note_fault(const std::string& what) {
 
 }  // namespace
 
+// A large table is not extracted: its analysis reads the result table a block of rows at a
+// time. The script stays the record of which rows and columns it reads.
 void start_PCA_steady_state_extraction() {
   fault.clear();
+  steady_state_streamed = pca_streams("RESULTS/SteadyState.dat");
+  if (steady_state_streamed) {
+    write_text("extract_PCA_data_ss.sh", extract_PCA_data_ss_text());
+    return;
+  }
   write_text("PCA_SteadyState.dat", PCA_data_header_text());
   write_text("extract_PCA_data_ss.sh", extract_PCA_data_ss_text());
   extracting = start_command("sh extract_PCA_data_ss.sh");
@@ -101,9 +112,14 @@ void start_PCA_steady_state_extraction() {
 
 // The script is written as the record of the pass, which Pelmarin makes itself.
 void start_PCA_sensitivity_extraction() {
+  sensitivity_fault.clear();
+  sensitivity_streamed = pca_streams("RESULTS/Sensitivity.dat");
+  if (sensitivity_streamed) {
+    write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
+    return;
+  }
   write_text("PCA_Sensitivity.dat", PCA_data_header_text());
   write_text("extract_PCA_data_sens.sh", extract_PCA_data_sens_text());
-  sensitivity_fault.clear();
   const std::size_t first = NODE_NAME.size() + 2, columns = NODE_NAME.size();
   const unsigned threads = run_threads();
   sensitivity_pass = new std::thread([first, columns, threads] {
@@ -134,6 +150,10 @@ void finish_PCA_extraction() {
 }
 
 std::string pca_extraction_fault() { return fault; }
+
+bool pca_table_streamed(const std::string& table) {
+  return table == "SteadyState" ? steady_state_streamed : sensitivity_streamed;
+}
 
 void extract_PCA_data() {
   start_PCA_steady_state_extraction();

@@ -17,6 +17,9 @@ void finish_PCA_extraction();
 // What the extraction could not do since start_PCA_steady_state_extraction ("the extraction of
 // the steady-state table ended with status 2"), or empty.
 std::string pca_extraction_fault();
+// Whether the extraction left `table` ("SteadyState" or "Sensitivity") to be streamed from its
+// result table, being too large to be read whole: then it wrote no PCA table for it.
+bool pca_table_streamed(const std::string& table);
 
 // The generated files, as extract_PCA_data writes them.
 // The header line of both tables: the node names, each after one blank.
