@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -12,7 +14,9 @@
 
 namespace {
 
-std::size_t most_rows = kMostRowsReadWhole;
+// The count a test set, or 0 when none did.
+std::size_t most_rows_set = 0;
+bool set_by_test = false;
 
 std::string parent_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -27,8 +31,20 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
-std::size_t most_rows_read_whole() { return most_rows; }
-void set_most_rows_read_whole(std::size_t rows) { most_rows = rows; }
+std::size_t most_rows_read_whole() {
+  if (set_by_test) return most_rows_set;
+  // A count of lines, digits only; anything else leaves the default.
+  const char* chosen = std::getenv("PELMARIN_PCA_WHOLE_ROWS");
+  if (chosen == nullptr || *chosen == '\0' || std::strlen(chosen) > 18) return kMostRowsReadWhole;
+  for (const char* c = chosen; *c != '\0'; ++c)
+    if (*c < '0' || *c > '9') return kMostRowsReadWhole;
+  return static_cast<std::size_t>(std::strtoull(chosen, nullptr, 10));
+}
+
+void set_most_rows_read_whole(std::size_t rows) {
+  most_rows_set = rows;
+  set_by_test = true;
+}
 
 std::string pca_rows_program() {
   char executable[PATH_MAX];
@@ -43,6 +59,7 @@ std::string pca_rows_program() {
 }
 
 bool pca_streams(const std::string& result_table) {
+  const std::size_t most_rows = most_rows_read_whole();
   std::ifstream table(result_table, std::ios::binary);
   std::vector<char> buffer(1 << 20);
   std::size_t lines = 0;

@@ -12,7 +12,8 @@
 // no more than a block, and no PCA.dat is written.
 constexpr std::size_t kMostRowsReadWhole = 500000;
 
-// The line count beyond which a table streams: kMostRowsReadWhole unless a test sets another.
+// The line count beyond which a table streams: PELMARIN_PCA_WHOLE_ROWS when it is a count of
+// lines, otherwise kMostRowsReadWhole, unless a test set another.
 std::size_t most_rows_read_whole();
 void set_most_rows_read_whole(std::size_t rows);
 

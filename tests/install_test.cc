@@ -32,10 +32,12 @@ TEST(Install, TheInstalledProgramRunsFromAnyDirectoryWithItsPrecompiledHeaders) 
   const std::string environment =
       "PATH=" + shell_quote(prefix.path() + "/bin:" + tools.path() + ":" + path) +
       " PELMARIN_COMPILE_CACHE=off";
+  // The example's tables streamed to R's PCA as large tables are, by the program installed.
+  const std::string streamed = " PELMARIN_PCA_WHOLE_ROWS=0";
 
   ScratchDir work;  // neither the build tree nor the prefix
   ASSERT_EQ(run_program(environment + " Pelmarin").status, 0);
-  const RunResult run = run_program(environment + " Pelmarin example_input.inp", "E\n");
+  const RunResult run = run_program(environment + streamed + " Pelmarin example_input.inp", "E\n");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<std::string> lines = split_lines(run.out);
   ASSERT_FALSE(lines.empty());
@@ -51,6 +53,14 @@ TEST(Install, TheInstalledProgramRunsFromAnyDirectoryWithItsPrecompiledHeaders) 
             std::string::npos)
       << compiles;
   EXPECT_EQ(compiles.find(build_directory()), std::string::npos) << compiles;
+  for (const std::string table : {"SteadyState", "Sensitivity"}) {
+    EXPECT_EQ(list_dir("RESULTS/PCA_" + table).size(), 5u) << table;
+    EXPECT_FALSE(file_exists("module_PCA/PCA_" + table + "/PCA.dat")) << table;
+    const std::string script = read_file("module_PCA/PCA_" + table + "/runfile_PCA.r");
+    EXPECT_NE(script.find("pipe (\"'" + prefix.path() + "/lib/pelmarin/pelmarin_pca_rows'"),
+              std::string::npos)
+        << script;
+  }
 }
 
 }  // namespace
