@@ -164,7 +164,7 @@ each_block <- function (use) {
     done <- done + ncol (block)
   }
   status <- close (con)
-  if (!is.null (status) && status != 0) stop ("the rows of the table could not be read (status ", status, ")")
+  if (!is.null (status) && status != 0) stop ("the rows of the table could not be read: pelmarin_pca_rows ended with status ", status %/% 256)
   done
 }
 ##  The sums and cross-products of the rows less a near centre, the first block's means

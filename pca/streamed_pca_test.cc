@@ -216,4 +216,36 @@ TEST(StreamedPCA, ALargeTableIsStreamedAndAgreesWithNumPy) {
   }
 }
 
+// A streamed table that is gone when R reads it leaves the module incomplete, and R's
+// transcript says why.
+TEST(StreamedPCA, AResultTableGoneBeforeRReadsItIsSaid) {
+  ScratchDir dir;
+  build_example_network();
+  set_most_rows_read_whole(0);
+  write_result_tables(50);
+  extract_PCA_data();
+  write_runfile_PCA();
+  set_most_rows_read_whole(kMostRowsReadWhole);
+  ASSERT_EQ(run_program("rm RESULTS/Sensitivity.dat").status, 0);
+  testing::internal::CaptureStdout();
+  execute_PCA();
+  cleanup_PCA();
+  EXPECT_FALSE(report_PCA());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("  -> incomplete: the analysis of Sensitivity ended with status 1 and did "
+                     "not write histogram.png"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(list_dir("RESULTS/PCA_SteadyState"), plot_files());
+  const std::string transcript = read_file("module_PCA/PCA_Sensitivity/runfile_PCA.r.Rout");
+  EXPECT_NE(transcript.find("pelmarin_pca_rows: could not read ../../RESULTS/Sensitivity.dat (No "
+                            "such file or directory)"),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("the rows of the table could not be read: pelmarin_pca_rows ended "
+                            "with status 2"),
+            std::string::npos)
+      << transcript;
+}
+
 }  // namespace
