@@ -140,14 +140,15 @@ one_per_pixel <- function (x, y, width, frame) {
 })R";
 
 // The read of a table too large to be held: its rows come from the result table through a
-// pipe, a block at a time, as binary numbers, three times. The first pass sums the rows and
+// pipe, a block at a time, as binary numbers, four times. The first pass sums the rows and
 // their cross-products, less a near centre (the first block's means) so that a large mean costs
 // no digits; the covariance matrix they give is that of prcomp, its eigenvectors prcomp's
 // rotation up to each one's sign, chosen here so that a component's largest loading is
 // positive. The second pass finds the extremes of the scores on the first two components, which
-// make the frames of the scores plot and of the biplot; the third keeps of the points inside
-// one pixel of each frame one, as one_per_pixel does, and the extremes. R holds a block and the
-// points drawn, not the table.
+// make the frames of the scores plot and of the biplot. The scores plot and the biplot each
+// take one more pass and draw, a block at a time, of the points inside one pixel one, as
+// one_per_pixel does, and the extremes: the same pixels as of the table held whole. R holds a
+// block and the pixels drawn, not the table nor the points.
 const char kStreamedTableTemplate[] =
     R"R(##  The rows streamed from the result table, a block at a time: R never holds the table
 node_names <- make.names (c(@names@), unique=TRUE)
@@ -188,8 +189,8 @@ streamed_prcomp <- function () {
   dimnames (rotation) <- list (node_names, paste0 ("PC", kept))
   structure (list (sdev=sqrt (pmax (eig$values[kept], 0)), rotation=rotation, center=setNames (shift + sums / rows, node_names), scale=FALSE), class="prcomp")
 }
-##  The points the scores plot and the biplot draw, from two more passes over the rows
-points_to_draw <- function (prc) {
+##  The frames of the scores plot and the biplot, from the extremes of the scores: a second pass
+frames_of <- function (prc) {
   turn <- prc$rotation[, 1:2]
   lowest <- c(Inf, Inf)
   highest <- c(-Inf, -Inf)
@@ -213,43 +214,30 @@ points_to_draw <- function (prc) {
     }
   })
   scale <- prc$sdev[1:2] * sqrt (rows)
-  lim <- range (-abs (lowest / scale), abs (highest / scale))
-  frame <- function (draw) {
-    png (filename=tempfile (fileext=".png"), width=480, height=480, pointsize=12)
-    draw ()
-    dev.cur ()
-  }
-  ##  Rows along one direction or none have no biplot
-  plots <- if (prc$sdev[2] == 0) 1 else 1:2
-  devices <- frame (function () plot (ends[, 1], ends[, 2], xlab="Scores 1", ylab="Scores 2", type="n"))
-  if (length (plots) == 2) devices <- c(devices, frame (function () {
-    par(pty="s")
-    plot(lim, lim, axes=FALSE, xlab="", ylab="", xlim=lim, ylim=lim, type="n")
-  }))
-  seen <- list (logical (480 * 480), logical (480 * 480))
-  kept <- list (list (), list ())
+  list (ends=ends, scale=scale, lim=range (-abs (lowest / scale), abs (highest / scale)), ends_rows=t (t (ends[!duplicated (at), , drop=FALSE]) / scale))
+}
+##  Draws into the frame on the device, a block at a time, of the points inside one pixel one, as one_per_pixel does, and the extremes: the scores (k 1) or the biplot's rows (k 2)
+draw_one_per_pixel <- function (prc, frames, k) {
+  turn <- prc$rotation[, 1:2]
+  seen <- logical (480 * 480)
   each_block (function (block, done) {
-    s <- crossprod (turn, block - prc$center)
-    for (k in plots) {
-      p <- if (k == 1) s else s / scale
-      dev.set (devices[k])
-      dx <- grconvertX (p[1, ], "user", "device")
-      dy <- grconvertY (p[2, ], "user", "device")
-      fx <- dx - floor (dx)
-      fy <- dy - floor (dy)
-      inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99 & dx >= 0 & dx < 480 & dy >= 0 & dy < 480
-      keep <- !inside
-      first <- which (inside)
-      cell <- floor (dx[first]) * 480 + floor (dy[first]) + 1
-      first <- first[!duplicated (cell) & !seen[[k]][cell]]
-      seen[[k]][floor (dx[first]) * 480 + floor (dy[first]) + 1] <<- TRUE
-      keep[first] <- TRUE
-      kept[[k]][[length (kept[[k]]) + 1]] <<- p[, keep, drop=FALSE]
-    }
+    p <- crossprod (turn, block - prc$center)
+    if (k == 2) p <- p / frames$scale
+    dx <- grconvertX (p[1, ], "user", "device")
+    dy <- grconvertY (p[2, ], "user", "device")
+    fx <- dx - floor (dx)
+    fy <- dy - floor (dy)
+    inside <- !is.na (fx) & !is.na (fy) & fx > 0.01 & fx < 0.99 & fy > 0.01 & fy < 0.99 & dx >= 0 & dx < 480 & dy >= 0 & dy < 480
+    keep <- !inside
+    first <- which (inside)
+    cell <- floor (dx[first]) * 480 + floor (dy[first]) + 1
+    first <- first[!duplicated (cell) & !seen[cell]]
+    seen[floor (dx[first]) * 480 + floor (dy[first]) + 1] <<- TRUE
+    keep[first] <- TRUE
+    points (p[1, keep], p[2, keep], pch=".")
   })
-  for (device in devices) dev.off (device)
-  ends_rows <- t (t (ends[!duplicated (at), , drop=FALSE]) / scale)
-  list (scores=cbind (do.call (cbind, kept[[1]]), t (ends)), rows=cbind (do.call (cbind, kept[[2]]), t (ends) / scale), lim=lim, scale=scale, ends=ends_rows)
+  ends <- if (k == 1) frames$ends else t (t (frames$ends) / frames$scale)
+  points (ends[, 1], ends[, 2], pch=".")
 })R";
 
 // The parts of a large table that R reads at once: both analyses run together, so each has
@@ -317,15 +305,18 @@ invisible (gc ()))R";
 const char kStreamedPCA[] = R"R(data.prc <- streamed_prcomp ()
 print (data.prc)
 loadings <- data.prc$rotation
-if (columns >= 2) drawn <- points_to_draw (data.prc))R";
+if (columns >= 2) frames <- frames_of (data.prc))R";
 
-// The plots of a streamed table, from the points kept: the same frames as of every row.
+// The plots of a streamed table: the frame of every row, then its points drawn a block at a time,
+// so that R holds no more than a block of them.
 const char kStreamedScoresPlot[] =
-    R"R(plot (drawn$scores[1, ], drawn$scores[2, ], xlab="Scores 1", ylab="Scores 2", pch="."))R";
+    R"R(plot (frames$ends[, 1], frames$ends[, 2], xlab="Scores 1", ylab="Scores 2", type="n")
+draw_one_per_pixel (data.prc, frames, 1))R";
 const char kStreamedBiplot[] = R"R(par(pty="s")
-plot(t(drawn$rows), pch=".", axes=FALSE, xlab="", ylab="", xlim=drawn$lim, ylim=drawn$lim)
+plot(frames$lim, frames$lim, axes=FALSE, xlab="", ylab="", xlim=frames$lim, ylim=frames$lim, type="n")
+draw_one_per_pixel (data.prc, frames, 2)
 par(new=TRUE)
-biplot(drawn$ends, t(t(data.prc$rotation[, 1:2]) * drawn$scale), xlabs=rep("", nrow(drawn$ends))))R";
+biplot(frames$ends_rows, t(t(data.prc$rotation[, 1:2]) * frames$scale), xlabs=rep("", nrow(frames$ends_rows))))R";
 // What the figure of a streamed table computes from.
 const char kStreamedHistogramNote[] =
     R"R(title (sub=paste ("all", format (rows, big.mark=","), "rows, from their cross-products summed a block at a time"), cex.sub=0.8))R";

@@ -55,15 +55,30 @@ void write_result_tables(int rows) {
 std::string computed_by_the_script(const std::string& table) {
   const std::string at = "module_PCA/PCA_" + table;
   std::string script = read_file(at + "/runfile_PCA.r");
+  // Every point the scores plot draws, noted as it is drawn.
+  replace_once(script, "rows_why <- \"\"\n",
+               "drawing <- 0\n"
+               "drawn_scores <- NULL\n"
+               "draw_one_per_pixel_as_is <- draw_one_per_pixel\n"
+               "draw_one_per_pixel <- function (prc, frames, k) {\n"
+               "  drawing <<- k\n"
+               "  draw_one_per_pixel_as_is (prc, frames, k)\n"
+               "  drawing <<- 0\n"
+               "}\n"
+               "points <- function (x, y, ...) {\n"
+               "  if (drawing == 1) drawn_scores <<- rbind (drawn_scores, cbind (x, y))\n"
+               "  graphics::points (x, y, ...)\n"
+               "}\n"
+               "rows_why <- \"\"\n");
   script +=
       "cat (\"sdev\", format (data.prc$sdev, digits=17), \"\\n\", file=\"numbers.txt\")\n"
       "cat (\"center\", format (data.prc$center, digits=17), \"\\n\", file=\"numbers.txt\", "
       "append=TRUE)\n"
       "cat (\"rotation\", format (data.prc$rotation, digits=17), \"\\n\", file=\"numbers.txt\", "
       "append=TRUE)\n"
-      "write.table (format (t (drawn$scores), digits=17), \"drawn_scores.txt\", "
+      "write.table (format (drawn_scores, digits=17), \"drawn_scores.txt\", "
       "row.names=FALSE, col.names=FALSE, quote=FALSE)\n"
-      "write.table (format (drawn$ends, digits=17), \"drawn_ends.txt\", row.names=FALSE, "
+      "write.table (format (frames$ends_rows, digits=17), \"drawn_ends.txt\", row.names=FALSE, "
       "col.names=FALSE, quote=FALSE)\n";
   write_file(at + "/check.r", script);
   const RunResult run = run_program("cd " + at + " && R --no-save --no-restore -q -f check.r");
