@@ -26,7 +26,10 @@ import base64
 import math
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 from collections import Counter
 
 import html5lib
@@ -279,12 +282,28 @@ def check_landscape(root, raw):
         fault("periods on the page without a measured one")
 
 
+def rows_analysed(table):
+    """PCA.dat where the module wrote it; a table R read streamed has none, so its rows are
+    taken again by the module's own extraction script (the rows, not the analysis)."""
+    if os.path.exists("module_PCA/%s/PCA.dat" % table):
+        return "module_PCA/%s/PCA.dat" % table
+    script = {"PCA_SteadyState": "extract_PCA_data_ss.sh",
+              "PCA_Sensitivity": "extract_PCA_data_sens.sh"}[table]
+    scratch = tempfile.mkdtemp()
+    os.symlink(os.path.abspath("RESULTS"), os.path.join(scratch, "RESULTS"))
+    subprocess.run(["sh", os.path.abspath("module_PCA/" + script)], cwd=scratch, check=True)
+    rows = os.path.join(scratch, table + ".rows")
+    os.rename(os.path.join(scratch, table + ".dat"), rows)
+    return rows
+
+
 def check_variance_shares(table, shown):
     """The share of the variance of each principal component of the table R analysed."""
     # The covariance matrix from sums over chunks of rows: a table of millions of rows fits.
     n, total, products = 0, None, None
-    with open("module_PCA/%s/PCA.dat" % table) as f:
-        f.readline()
+    with open(rows_analysed(table)) as f:
+        if not f.name.endswith(".rows"):
+            f.readline()  # PCA.dat's header
         while True:
             lines = f.readlines(1 << 24)
             if not lines:
@@ -293,6 +312,8 @@ def check_variance_shares(table, shown):
             n += len(chunk)
             total = chunk.sum(axis=0) if total is None else total + chunk.sum(axis=0)
             products = chunk.T @ chunk if products is None else products + chunk.T @ chunk
+    if f.name.endswith(".rows"):
+        shutil.rmtree(os.path.dirname(f.name))
     mean = total / n
     variances = numpy.sort(numpy.linalg.eigvalsh(products / n - numpy.outer(mean, mean)))[::-1]
     variances = numpy.clip(variances, 0, None)
