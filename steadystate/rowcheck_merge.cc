@@ -1,7 +1,9 @@
 #include "steadystate/rowcheck_merge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -158,6 +160,19 @@ std::string zero_state(const std::string& row) {
   return zeros;
 }
 
+// Copies the first `bytes` of `path` into `out`; `out` fails when they cannot be read.
+void copy_start(const char* path, std::uint64_t bytes, std::ostream& out) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (bytes > 0 && in) {
+    in.read(buffer.data(),
+            static_cast<std::streamsize>(std::min<std::uint64_t>(bytes, buffer.size())));
+    out.write(buffer.data(), in.gcount());
+    bytes -= static_cast<std::uint64_t>(in.gcount());
+  }
+  if (bytes > 0) out.setstate(std::ios::badbit);  // a table that cannot be read is not cut short
+}
+
 }  // namespace
 
 RowCheckMerge merge_checked_rows(int processes) {
@@ -170,10 +185,23 @@ RowCheckMerge merge_checked_rows(int processes) {
   std::vector<bool> finished(processes, true);
 
   std::ifstream table(kTable);
-  ReplacingFile out(kTable, kCheckedTable);
+  // The table is written again only from its first changed row on, its rows before that copied:
+  // a table the check left as it was (most are) costs no second copy on the disk.
+  std::optional<ReplacingFile> out;
+  std::uint64_t unchanged_bytes = 0;
+  const auto write_row = [&](const std::string& written, const std::string& row) {
+    if (!out && written == row) {
+      unchanged_bytes += row.size() + 1;
+      return;
+    }
+    if (!out) {
+      out.emplace(kTable, kCheckedTable);
+      copy_start(kTable, unchanged_bytes, out->out());
+    }
+    out->out() << written << "\n";
+  };
   ReplacingFile status(kStatus, kStatusPart);
   std::vector<std::string> still_unsettled;
-  bool changed = false;
   status.out() << kStatusHeader << "\n";
   std::string row;
   for (std::int64_t r = 0; std::getline(table, row); ++r) {
@@ -193,7 +221,7 @@ RowCheckMerge merge_checked_rows(int processes) {
     if (verdict.outcome == "settled") {
       ++counts.settled;
       status.out() << status_line(r + 1, "settled", "") << "\n";
-      out.out() << row << "\n";
+      write_row(row, row);
       continue;
     }
     std::string written;
@@ -216,8 +244,7 @@ RowCheckMerge merge_checked_rows(int processes) {
       status.out() << status_line(r + 1, "unchecked", "") << "\n";
       written = row;
     }
-    changed = changed || written != row;
-    out.out() << written << "\n";
+    write_row(written, row);
   }
   for (int k = 0; k < processes; ++k)
     if (!finished[k]) merge.unfinished.push_back(k + 1);
@@ -231,7 +258,7 @@ RowCheckMerge merge_checked_rows(int processes) {
   }
   // All or nothing: a table without its status lines, or the reverse, would mislead.
   std::vector<ReplacingFile*> files = {&status};
-  if (changed) files.push_back(&out);
+  if (out) files.push_back(&*out);
   if (list) files.push_back(&*list);
   for (ReplacingFile* file : files)
     if (!file->finish()) {

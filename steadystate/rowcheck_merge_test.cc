@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "testing/helpers.h"
+#include "testing/small_filesystem.h"
 
 namespace {
 
@@ -44,6 +46,71 @@ TEST(RowCheckMerge, VerdictsAsTheyAreWritten) {
                                       " 1 3 \t  0.5 0.25", " 1 4 \t  0.5 0.25", " 1 5 \t  0.5 0.25",
                                       " 1 6 \t  0.5 0.25"}));
   EXPECT_NE(read_file("uncomplete_runs.par").find("\n 1 2\n"), std::string::npos);
+}
+
+// The table is written again only when a row changes, from the first changed row on: on a disk
+// with room for the status file but not for a second table, a table the check left as it was
+// is merged, and one with a changed row is refused whole, never cut. Where a row changes, the
+// table is the rows before it as they were, then the rewritten rows.
+TEST(RowCheckMerge, TableWrittenAgainOnlyWhereARowChanged) {
+  SmallFileSystem fs("merge_fs", "8m");
+  REQUIRE_MOUNTED(fs);
+  const int rows = 4000;
+  const auto row = [](int r) {
+    std::string line = " 1 " + std::to_string(r) + " \t ";
+    for (int n = 0; n < 40; ++n) line += " 0.123456789";
+    return line;
+  };
+  struct Case {
+    const char* name;
+    int changed_row;  // -1: none
+    std::uint64_t left_free;
+  };
+  const Case cases[] = {
+      {"nothing changed, little room", -1, 256 * 1024},
+      {"first row changed", 0, 3 * 1024 * 1024},
+      {"a middle row changed", 1234, 3 * 1024 * 1024},
+      {"last row changed", rows - 1, 3 * 1024 * 1024},
+      {"a row changed, little room", 1234, 256 * 1024},
+  };
+  for (const Case& c : cases) {
+    run_program("rm -rf RESULTS checked_CPU1 filler uncomplete_runs.par");
+    ASSERT_EQ(run_program("mkdir RESULTS").status, 0);
+    std::string table, verdicts;
+    std::vector<std::string> expected;
+    for (int r = 0; r < rows; ++r) {
+      table += row(r) + "\n";
+      // The changed row is solved again: a TAB and a number for each of its 40 nodes.
+      if (r == c.changed_row) {
+        std::string state;
+        for (int n = 0; n < 40; ++n) state += " 0.5";
+        verdicts += std::to_string(r) + " solved-again - \t" + state + "\n";
+        expected.push_back(row(r).substr(0, row(r).find('\t') + 1) + " " + state);
+      } else {
+        verdicts += std::to_string(r) + " settled -\n";
+        expected.push_back(row(r));
+      }
+    }
+    write_file("RESULTS/SteadyState.dat", table);
+    write_file("checked_CPU1", verdicts);
+    fs.leave_free(c.left_free);
+    const RowCheckMerge merge = merge_checked_rows(1);
+    std::remove("filler");
+    const bool room = c.changed_row < 0 || c.left_free > table.size() + 200 * 1024;
+    if (!room) {
+      EXPECT_NE(merge.unwritten, "") << c.name;
+      EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), table) << c.name;
+      EXPECT_FALSE(file_exists("RESULTS/SteadyState_status.dat")) << c.name;
+      continue;
+    }
+    EXPECT_EQ(merge.unwritten, "") << c.name;
+    EXPECT_EQ(merge.counts.settled + merge.counts.solved, rows) << c.name;
+    EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState.dat")), expected) << c.name;
+    EXPECT_EQ(split_lines(read_file("RESULTS/SteadyState_status.dat")).size(),
+              static_cast<std::size_t>(rows) + 1)
+        << c.name;
+    EXPECT_FALSE(file_exists("RESULTS/SteadyState.dat.checked")) << c.name;
+  }
 }
 
 }  // namespace
