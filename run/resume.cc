@@ -22,6 +22,7 @@
 #include "runner/working_files.h"
 #include "sensitivity/sens_check.h"
 #include "sensitivity/sens_run.h"
+#include "steadystate/param_blocks.h"
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_check.h"
@@ -184,6 +185,11 @@ void prepare_steady_states(ResumePlan& plan, bool solve_all = false) {
   }
   std::remove(kSolverListPart);
 
+  // A screen whose solvers read their sets through a pipe left no blocks: the script writes
+  // them now, for the sets still to solve.
+  if (blocks_streamed() && numbered_files("ParameterBlock_CPU", cpus).empty() &&
+      exists("make_param_blocks.sh"))
+    write_streamed_blocks(cpus);
   plan.enumerated = enumerated(cpus, plan.sets);
   if (!plan.enumerated) {
     // The enumeration runs again and removes the list itself; no solver had begun.

@@ -45,6 +45,11 @@ const char kScriptTemplate[] = R"SH(# ---- write ParameterBlock_CPU# ---- #
 
 @CPU@
 
+# With a block number (sh make_param_blocks.sh PARTS BLOCK) the script writes that block's sets
+# to standard output, for the solver that reads them, and nothing else; with block 0 it only
+# cleans.
+BLOCK=${2:-}
+if [ -z "$BLOCK" ] || [ "$BLOCK" = 0 ]; then
 # cleans from previuos run of 2_SIMULATE_STEADYSTATE.sh  if the user recalculates new conditions. 
 FILE="ParameterBlock_CPU1" 
 if [ -f $FILE ]; 
@@ -60,13 +65,16 @@ echo ' ' | awk '{ system("rm uncomplete_runs.par") }'
 else 
 printf "" 
 fi 
+fi
+[ "$BLOCK" = 0 ] && exit 0
 
 # Enumerate the parameter sets, each into the block of its CPU: $PARTS processes at once,
-# each writing whole blocks
+# each writing whole blocks; or the one block $BLOCK to standard output
 PARTS=${1:-1}
 PART=1
+[ -n "$BLOCK" ] && PARTS=1
 while [ $PART -le $PARTS ]; do
-awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS 'BEGIN{
+awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS -v BLOCK=$BLOCK 'BEGIN{
 
 # Parameters constant #
 @constants@
@@ -82,6 +90,7 @@ sets=1
 blocks=(CPU - sets >= 0) ? sets : CPU
 firstblock=int((PART-1)*blocks/PARTS)+1
 lastblock=int(PART*blocks/PARTS)
+if(BLOCK!=""){firstblock=BLOCK+0; lastblock=(BLOCK+0<=blocks) ? BLOCK+0 : 0}
 if(firstblock>lastblock){exit}
 if(CPU - sets >= 0){setnumber=firstblock-1; lastset=lastblock}
 else{
@@ -119,7 +128,7 @@ wait
 )SH";
 
 // The enumeration's program: the single-quoted word after this.
-const char kProgramStart[] = "awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS '";
+const char kProgramStart[] = "awk -v CPU=$CPU -v PART=$PART -v PARTS=$PARTS -v BLOCK=$BLOCK '";
 
 // 1 + kStopTolerance, as the loop heads compare with it.
 const std::string kStopFactor = "1.000000001";
@@ -175,7 +184,7 @@ Lines printf_lines() {
   for (std::size_t i = 0; i < columns.size(); ++i) line += "%.9f ";
   line += "\\n\"";
   for (const ColumnParameter& c : columns) line += "," + c.name;
-  line += " > (\"ParameterBlock_CPU\"block)";
+  line += " > (BLOCK==\"\" ? \"ParameterBlock_CPU\"block : \"/dev/stdout\")";
   return {line};
 }
 
@@ -261,13 +270,33 @@ std::thread* sampling = nullptr;
 
 int enumeration_processes() { return static_cast<int>(run_threads()); }
 
+bool blocks_streamed() {
+  return !SCREEN_DESIGN.sampled && design_conditions() > kStreamedBlocksAbove;
+}
+
+std::string block_stream_command(const std::string& block) {
+  return "sh make_param_blocks.sh 1 " + block;
+}
+
+bool write_streamed_blocks(long long cpus) {
+  bool written = true;
+  for (long long k = 1; k <= cpus; ++k) {
+    const std::string block = std::to_string(k);
+    written =
+        run_command(block_stream_command(block) + " > ParameterBlock_CPU" + block) == 0 && written;
+  }
+  return written;
+}
+
 void start_enumeration() {
   if (SCREEN_DESIGN.sampled) {
     sampling = new std::thread(write_sample_blocks);
     start_sample_design();
     return;
   }
-  enumerating = start_command("sh make_param_blocks.sh " + std::to_string(enumeration_processes()));
+  // Streamed blocks: the script only cleans here; the solvers enumerate as they read.
+  const std::string processes = blocks_streamed() ? "1 0" : std::to_string(enumeration_processes());
+  enumerating = start_command("sh make_param_blocks.sh " + processes);
 }
 
 void finish_enumeration() {

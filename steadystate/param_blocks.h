@@ -12,6 +12,20 @@ void write_runfile_SSODE();
 // The text of make_param_blocks.sh.
 std::string make_param_blocks_text();
 
+// A grid of more than this many sets is not written into blocks: each solver process reads
+// its block's sets from the enumeration through a pipe (see blocks_streamed).
+constexpr double kStreamedBlocksAbove = 100000;
+// Whether the run's blocks are streamed: a grid screen of more than kStreamedBlocksAbove sets.
+// A sampled design's blocks, which Pelmarin writes itself, are files at every size.
+bool blocks_streamed();
+// "sh make_param_blocks.sh 1 «block»": the command that writes the sets of block `block` (from
+// 1) to standard output, as the file of that block would hold them.
+std::string block_stream_command(const std::string& block);
+// Writes the blocks a streamed run never wrote, ParameterBlock_CPU1 … for `cpus` processes,
+// as its files would have been (the script stays as the run wrote it): the resume of a stopped
+// run reads them. Returns whether every block was written.
+bool write_streamed_blocks(long long cpus);
+
 // The processes that enumerate at once: one per CPU of the run, at most one per core this
 // process may use.
 int enumeration_processes();

@@ -292,3 +292,41 @@ TEST(ParamBlocksScript, BlocksOfTheScriptWithASplitPass) {
         << blocks_now.size() << " blocks, " << blocks_before.size() << " before";
   }
 }
+
+// A block streamed to standard output holds the bytes of its file, for every block of the
+// screens above (one beyond the last is empty); the blocks written again for a resume are the
+// files themselves. Neither way writes a block file or removes the list of unsettled sets, which
+// the solvers of the other blocks are writing meanwhile; a user's file named like a block stays.
+TEST(ParamBlocksScript, StreamedBlocksAreTheBlockFiles) {
+  struct Case {
+    const char* screen;
+    int cpus;
+  };
+  const Case cases[] = {{"grid1", 3}, {"grid1", 16}, {"odd13", 13}, {"few8", 20}, {"one4", 4}};
+  for (const Case& c : cases) {
+    const std::string stem = std::string("steadystate/testdata/blocks/") + c.screen;
+    SCOPED_TRACE(stem + " on " + std::to_string(c.cpus) + " CPUs");
+    ScratchDir dir;
+    write_file("screen.inp", expected_text(stem + ".inp"));
+    reset_network_tables();
+    ASSERT_FALSE(load_network("screen.inp").has_value());
+    number_of_CPUs = c.cpus;
+    run_block_script(2);
+    std::vector<std::string> files(c.cpus + 1);
+    for (int k : block_numbers()) files.at(k - 1) = block(k);
+    run_program("rm -f ParameterBlock_CPU*");
+    write_file("uncomplete_runs.par", "listed\n");
+    write_file("ParameterBlock_CPU_mine", "mine\n");
+    for (int k = 1; k <= c.cpus + 1; ++k) {
+      const RunResult run = run_program(block_stream_command(std::to_string(k)));
+      EXPECT_EQ(run.status, 0) << k;
+      EXPECT_EQ(run.err, "") << k;
+      EXPECT_TRUE(run.out == files[k - 1]) << "block " << k;
+    }
+    EXPECT_EQ(block_numbers(), std::vector<int>{});
+    EXPECT_TRUE(write_streamed_blocks(c.cpus));
+    for (int k = 1; k <= c.cpus; ++k) EXPECT_TRUE(block(k) == files[k - 1]) << "block " << k;
+    EXPECT_EQ(read_file("uncomplete_runs.par"), "listed\n");
+    EXPECT_EQ(read_file("ParameterBlock_CPU_mine"), "mine\n");
+  }
+}

@@ -9,6 +9,7 @@
 #include "network/columns.h"
 #include "network/tables.h"
 #include "runner/line_scan.h"
+#include "steadystate/param_blocks.h"
 
 std::int64_t screened_sets() { return static_cast<std::int64_t>(design_conditions()); }
 
@@ -36,6 +37,16 @@ LineScan enumerated_sets(std::size_t parameters) {
   return all;
 }
 
+// Nothing when RESULTS/SteadyState.dat holds a complete line for each of the `sets`.
+std::string table_shortfall(std::int64_t sets) {
+  const LineScan results = scan_lines("RESULTS/SteadyState.dat", complete_result_line);
+  if (!results.all_complete() || results.lines != sets)
+    return "RESULTS/SteadyState.dat holds " + std::to_string(results.complete) +
+           " complete lines for the " + std::to_string(sets) +
+           " parameter sets: see the messages above and module_SSODE/results_CPU*";
+  return "";
+}
+
 }  // namespace
 
 std::string steady_state_shortfall() {
@@ -44,7 +55,9 @@ std::string steady_state_shortfall() {
     return "the solver SSODE was not built: see compiler_complains";
 
   const std::int64_t sets = screened_sets();
+  // Streamed blocks are never files (a resumed run's are): the table's rows are counted alone.
   const LineScan enumeration = enumerated_sets(parameters);
+  if (blocks_streamed() && !enumeration.opened) return table_shortfall(sets);
   if (!enumeration.opened)
     return "the parameter sets were not enumerated (no module_SSODE/ParameterBlock_CPU1): see "
            "the messages above";
@@ -54,10 +67,5 @@ std::string steady_state_shortfall() {
            std::to_string(enumeration.complete) + " complete lines for the " +
            std::to_string(sets) + " sets): see the messages above";
 
-  const LineScan results = scan_lines("RESULTS/SteadyState.dat", complete_result_line);
-  if (!results.all_complete() || results.lines != sets)
-    return "RESULTS/SteadyState.dat holds " + std::to_string(results.complete) +
-           " complete lines for the " + std::to_string(sets) +
-           " parameter sets: see the messages above and module_SSODE/results_CPU*";
-  return "";
+  return table_shortfall(sets);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/progress.h"
+#include "steadystate/param_blocks.h"
+#include "steadystate/solver_check.h"
 
 std::function<void()> steady_state_progress(int cpus) {
   if (!progress_wanted() || cpus < 1) return {};
@@ -15,8 +17,11 @@ std::function<void()> steady_state_progress(int cpus) {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   };
   auto state = std::make_shared<State>();
+  // Streamed blocks are never files: the total is the screen's.
+  if (blocks_streamed()) state->total = screened_sets();
   for (int k = 1; k <= cpus; ++k) {
-    state->total += LineCounter("ParameterBlock_CPU" + std::to_string(k)).count();
+    if (!blocks_streamed())
+      state->total += LineCounter("ParameterBlock_CPU" + std::to_string(k)).count();
     state->results.emplace_back("results_CPU" + std::to_string(k));
   }
   return [state] {

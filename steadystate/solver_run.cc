@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "network/expand.h"
 #include "network/tables.h"
 #include "runner/launch_limits.h"
 #include "runner/progress.h"
@@ -38,6 +39,20 @@ const char* const kParallelRunfile[] = {
     "inputName=\"ParameterBlock_CPU$index\"",
     "outputName=\"results_CPU$index\"",
     "./SSODE $inputName > $outputName",
+    "",
+};
+
+// The same for a screen whose blocks are streamed: process k reads the sets of block k from the
+// enumeration as it writes them, and no block is written.
+const char* const kStreamedRunfile[] = {
+    "#! /bin/bash",
+    "",
+    "# # #  mpirun -np #CPU sh SSODE_parallel_runfile.sh",
+    "rank=OMPI_COMM_WORLD_RANK",
+    "index=$(($rank + 1))",
+    "",
+    "outputName=\"results_CPU$index\"",
+    "@stream@ | ./SSODE /dev/stdin > $outputName",
     "",
 };
 
@@ -74,6 +89,13 @@ const char* const kFileScripts[] = {
 
 void write_SSODE_parallel_runfile() {
   finish_enumeration();
+  if (blocks_streamed()) {
+    std::string text;
+    for (const char* line : kStreamedRunfile) text += std::string(line) + "\n";
+    std::ofstream script(kParallelRunfileName, std::ios::trunc);
+    script << expand(text, {{"stream", block_stream_command("$index")}});
+    return;
+  }
   // With more processes than sets the split leaves the last processes without a block: an
   // empty one lets them end quietly, where a missing one makes each print a warning.
   // Only for a launch that will start: the CPU count may be far beyond any.

@@ -159,6 +159,46 @@ TEST(SteadyStateRun, ExampleNetworkSteadyStates) {
   }
 }
 
+// A grid of more than kStreamedBlocksAbove sets: each solver reads its block's sets from the
+// enumeration through a pipe, no block file is written, and the table is the one the solver
+// makes of the block files the same script writes (byte for byte); the run's own list of
+// unsettled sets is not an earlier run's, and the check counts the table's rows alone. The
+// node's steady state is beta/delta.
+TEST(SteadyStateRun, StreamedBlocksGiveTheTableOfTheBlockFiles) {
+  ScratchDir dir;
+  clear_test_network();
+  const int values = static_cast<int>(kStreamedBlocksAbove) + 7;
+  // Values 1 … 1.0001^(values-1); the stop lies halfway to the next power.
+  add_test_node("X", {{"beta", {1, 1.0001, std::pow(1.0001, values - 0.5)}}, {"delta", {2, 2, 2}}});
+  number_of_CPUs = 3;
+  write_file("resultmap.txt", "column map\n");
+  write_file("uncomplete_runs.par", "an earlier run's list\n");
+  ASSERT_TRUE(blocks_streamed());
+  EXPECT_EQ(run_module(), join_lines(kRunLines));
+  EXPECT_EQ(list_dir("module_SSODE"),
+            (std::vector<std::string>{"SSODE", "SSODE.cc", "SSODE_parallel_runfile.sh",
+                                      "make_param_blocks.sh", "results_CPU1", "results_CPU2",
+                                      "results_CPU3"}));
+  EXPECT_FALSE(file_exists("uncomplete_runs.par"));
+  const std::string table = read_file("RESULTS/SteadyState.dat");
+  const std::vector<std::string> lines = split_lines(table);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(values));
+  for (std::size_t n = 0; n < lines.size(); n += 9973) {
+    const std::vector<std::string> fields = split_fields(lines[n]);
+    ASSERT_EQ(fields.size(), 3u) << lines[n];
+    const double beta = std::pow(1.0001, static_cast<double>(n));
+    EXPECT_NEAR(std::stod(fields[0]), beta, 1e-8 * beta) << lines[n];
+    EXPECT_NEAR(std::stod(fields[2]), beta / 2, 1e-7 * beta) << lines[n];
+  }
+  // The same script's block files, each solved by the same program.
+  ASSERT_EQ(run_program("mkdir files && cd files && sh ../module_SSODE/make_param_blocks.sh 2 && "
+                        "for k in 1 2 3; do ../module_SSODE/SSODE ParameterBlock_CPU$k; done "
+                        "> table")
+                .status,
+            0);
+  EXPECT_TRUE(read_file("files/table") == table);
+}
+
 // A node with a tiny decay is still rising when the time limit comes.
 TEST(SteadyStateRun, WarnsWhenASetDoesNotSettle) {
   ScratchDir dir;
