@@ -1,10 +1,14 @@
 #include "steadystate/rowcheck_merge.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -160,17 +164,26 @@ std::string zero_state(const std::string& row) {
   return zeros;
 }
 
-// Copies the first `bytes` of `path` into `out`; `out` fails when they cannot be read.
-void copy_start(const char* path, std::uint64_t bytes, std::ostream& out) {
-  std::ifstream in(path, std::ios::binary);
+// Puts the finished file `tail` in place of the table's bytes from `offset` on: the rows before
+// the first changed one stay where they are. Empty, or why it could not; a table cut by a
+// failed append is said so (a resumed run makes it again from the solver's results).
+std::string replace_tail(const char* table, std::uint64_t offset, const char* tail) {
+  const auto fault = [table](const char* what) {
+    return std::string(table) + " cannot be " + what + " (" + std::strerror(errno) + ")";
+  };
+  std::ifstream in(tail, std::ios::binary);
+  if (!in) return fault("replaced");
+  if (truncate(table, static_cast<off_t>(offset)) != 0) return fault("replaced");
+  errno = 0;
+  std::ofstream out(table, std::ios::binary | std::ios::app);
   std::vector<char> buffer(1 << 20);
-  while (bytes > 0 && in) {
-    in.read(buffer.data(),
-            static_cast<std::streamsize>(std::min<std::uint64_t>(bytes, buffer.size())));
+  while (in && out) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     out.write(buffer.data(), in.gcount());
-    bytes -= static_cast<std::uint64_t>(in.gcount());
   }
-  if (bytes > 0) out.setstate(std::ios::badbit);  // a table that cannot be read is not cut short
+  out.close();
+  if (out.fail() || in.bad()) return fault("written");
+  return "";
 }
 
 }  // namespace
@@ -185,8 +198,9 @@ RowCheckMerge merge_checked_rows(int processes) {
   std::vector<bool> finished(processes, true);
 
   std::ifstream table(kTable);
-  // The table is written again only from its first changed row on, its rows before that copied:
-  // a table the check left as it was (most are) costs no second copy on the disk.
+  // Only the rows from the first changed one on are written again, beside the table, and put in
+  // place of its rows from there: a table the check left as it was (most are) costs no second
+  // copy on the disk, and one with a changed row near its end little.
   std::optional<ReplacingFile> out;
   std::uint64_t unchanged_bytes = 0;
   const auto write_row = [&](const std::string& written, const std::string& row) {
@@ -194,10 +208,7 @@ RowCheckMerge merge_checked_rows(int processes) {
       unchanged_bytes += row.size() + 1;
       return;
     }
-    if (!out) {
-      out.emplace(kTable, kCheckedTable);
-      copy_start(kTable, unchanged_bytes, out->out());
-    }
+    if (!out) out.emplace(kTable, kCheckedTable);
     out->out() << written << "\n";
   };
   ReplacingFile status(kStatus, kStatusPart);
@@ -265,8 +276,14 @@ RowCheckMerge merge_checked_rows(int processes) {
       merge.unwritten = file->fault();
       return merge;
     }
-  for (ReplacingFile* file : files)
+  for (ReplacingFile* file : files) {
+    if (out && file == &*out) {
+      const std::string fault = replace_tail(kTable, unchanged_bytes, kCheckedTable);
+      if (!fault.empty() && merge.unwritten.empty()) merge.unwritten = fault;
+      continue;
+    }
     if (!file->replace() && merge.unwritten.empty()) merge.unwritten = file->fault();
+  }
   if (!list) std::remove(kUnsettled);
   return merge;
 }

@@ -32,8 +32,9 @@ struct RowCheckMerge {
 // uncomplete_runs.par with every set still without a steady state (removed
 // when there is none). A row without a whole verdict keeps its line and is
 // unchecked; its set stays in uncomplete_runs.par only if the first pass
-// listed it. Every file is written beside the one it replaces, and none is
-// replaced unless all were written.
+// listed it. Every file is written beside the one it replaces (of the table,
+// its rows from the first changed one on, which then take the place of its
+// rows from there), and none is replaced unless all were written.
 RowCheckMerge merge_checked_rows(int processes);
 
 // The sets uncomplete_runs.par lists below its header, as the lines of numbers it holds.

@@ -48,11 +48,12 @@ TEST(RowCheckMerge, VerdictsAsTheyAreWritten) {
   EXPECT_NE(read_file("uncomplete_runs.par").find("\n 1 2\n"), std::string::npos);
 }
 
-// The table is written again only when a row changes, from the first changed row on: on a disk
-// with room for the status file but not for a second table, a table the check left as it was
-// is merged, and one with a changed row is refused whole, never cut. Where a row changes, the
-// table is the rows before it as they were, then the rewritten rows.
+// Only the rows from the first changed one on are written again: on a disk with room for the
+// status file but not for a second table, a table the check left as it was is merged, and so is
+// one whose last row changed, while one with a changed row early on is refused whole, never
+// cut. The table is the rows before the first changed one as they were, then the rewritten ones.
 TEST(RowCheckMerge, TableWrittenAgainOnlyWhereARowChanged) {
+  ScratchDir dir;
   SmallFileSystem fs("merge_fs", "8m");
   REQUIRE_MOUNTED(fs);
   const int rows = 4000;
@@ -72,6 +73,7 @@ TEST(RowCheckMerge, TableWrittenAgainOnlyWhereARowChanged) {
       {"a middle row changed", 1234, 3 * 1024 * 1024},
       {"last row changed", rows - 1, 3 * 1024 * 1024},
       {"a row changed, little room", 1234, 256 * 1024},
+      {"last row changed, little room", rows - 1, 256 * 1024},
   };
   for (const Case& c : cases) {
     run_program("rm -rf RESULTS checked_CPU1 filler uncomplete_runs.par");
@@ -96,7 +98,8 @@ TEST(RowCheckMerge, TableWrittenAgainOnlyWhereARowChanged) {
     fs.leave_free(c.left_free);
     const RowCheckMerge merge = merge_checked_rows(1);
     std::remove("filler");
-    const bool room = c.changed_row < 0 || c.left_free > table.size() + 200 * 1024;
+    const std::size_t tail = c.changed_row < 0 ? 0 : (rows - c.changed_row) * (row(0).size() + 1);
+    const bool room = c.left_free > tail + 200 * 1024;
     if (!room) {
       EXPECT_NE(merge.unwritten, "") << c.name;
       EXPECT_EQ(read_file("RESULTS/SteadyState.dat"), table) << c.name;
