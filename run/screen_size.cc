@@ -11,6 +11,7 @@
 #include "network/columns.h"
 #include "network/format.h"
 #include "network/tables.h"
+#include "steadystate/param_blocks.h"
 
 namespace {
 
@@ -95,8 +96,9 @@ ScreenSize estimate_screen_size() {
   const double sets = size.sets;
   const double pairs =
       static_cast<double>(SCREEN_DESIGN.points) * (SCREEN_DESIGN.second_order ? 2 : 1);
-  // The enumeration, written straight into the blocks.
-  double bytes = sets * block_line;
+  // The enumeration, written straight into the blocks; a large grid's solvers read theirs
+  // through a pipe.
+  double bytes = blocks_streamed() ? 0 : sets * block_line;
   // Each solver line: the set, " \t ", the node values, the line end; in results_CPU* and in
   // RESULTS/SteadyState.dat, and sorted once more by every sensitivity process.
   const double solver_line = solver_params + 3 + nodes * kSolverValueWidth + 1;

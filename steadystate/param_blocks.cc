@@ -270,10 +270,6 @@ std::thread* sampling = nullptr;
 
 int enumeration_processes() { return static_cast<int>(run_threads()); }
 
-bool blocks_streamed() {
-  return !SCREEN_DESIGN.sampled && design_conditions() > kStreamedBlocksAbove;
-}
-
 std::string block_stream_command(const std::string& block) {
   return "sh make_param_blocks.sh 1 " + block;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "design/design.h"
 #include "network/refusal.h"
 
 // Writes make_param_blocks.sh.
@@ -17,7 +18,10 @@ std::string make_param_blocks_text();
 constexpr double kStreamedBlocksAbove = 100000;
 // Whether the run's blocks are streamed: a grid screen of more than kStreamedBlocksAbove sets.
 // A sampled design's blocks, which Pelmarin writes itself, are files at every size.
-bool blocks_streamed();
+// (Inline: the driver's estimate of the disk a screen takes asks it too.)
+inline bool blocks_streamed() {
+  return !SCREEN_DESIGN.sampled && design_conditions() > kStreamedBlocksAbove;
+}
 // "sh make_param_blocks.sh 1 «block»": the command that writes the sets of block `block` (from
 // 1) to standard output, as the file of that block would hold them.
 std::string block_stream_command(const std::string& block);
