@@ -339,8 +339,10 @@ TEST_F(WorkingDirectory, AKilledRunIsCleanedUpByTheNextRun) {
     usleep(50000);
   }
   ASSERT_TRUE(processes_in(run_dir_->path()).empty());
-  for (const char* name : {"results_CPU4", "ParameterBlock_CPU4", "tmp_interrupted_run"})
+  for (const char* name : {"results_CPU4", "tmp_interrupted_run"})
     ASSERT_TRUE(file_exists(name)) << name;
+  // A screen of this size is solved from the enumeration through pipes: no block was written.
+  EXPECT_FALSE(file_exists("ParameterBlock_CPU4"));
 
   const RunResult next = pelmarin("short.inp", "E\n");
   EXPECT_EQ(next.status, 0) << next.out << next.err;
