@@ -19,6 +19,7 @@
 #include "runner/shell.h"
 #include "sensitivity/sens_source.h"
 #include "steadystate/compile_check.h"
+#include "steadystate/prebuilt_solver.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_source.h"
 #include "steadystate/states_source.h"
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   run_command("rm -f SENS SENS.cc");
+  // The solver of every network, for the small screens: compiled as the generated one is.
+  std::ofstream("SSODE.cc", std::ios::trunc) << prebuilt_ssode_source();
+  if (run_command(through_compile_cache(solver_compile_command(true), prebuilt_ssode_source(),
+                                        "SSODE")) != 0) {
+    std::cerr << "pelmarin_prepare: cannot compile the prebuilt SSODE.cc\n";
+    return 1;
+  }
+  run_command("rm -f SSODE SSODE.cc");
   chmod(kept.c_str(), 0755);
   std::ofstream(dir + "/.prepared", std::ios::trunc) << "";
   return 0;

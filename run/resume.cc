@@ -23,6 +23,7 @@
 #include "sensitivity/sens_check.h"
 #include "sensitivity/sens_run.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/prebuilt_solver.h"
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_run.h"
 #include "steadystate/solver_check.h"
@@ -169,7 +170,7 @@ void prepare_steady_states(ResumePlan& plan, bool solve_all = false) {
   const std::vector<std::string> programs = {"SSODE",      "SSODE.cc", "SSCHECK",
                                              "SSCHECK.cc", "STATES",   "STATES.cc"};
   std::vector<std::string> names = programs;
-  for (const char* name : {"make_param_blocks.sh", "WholeParameterBlock",
+  for (const char* name : {"make_param_blocks.sh", "WholeParameterBlock", kSolverNetworkFile,
                            "SSODE_parallel_runfile.sh", "SSCHECK_parallel_runfile.sh"})
     names.push_back(name);
   take_back_from("module_SSODE", names, {"ParameterBlock_CPU", "results_CPU"}, cpus);

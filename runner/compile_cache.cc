@@ -235,3 +235,32 @@ std::string through_compile_cache(const std::string& compile, const std::string&
          shell_quoted(part) + " " + shell_quoted(kept) + " || rm -f " + shell_quoted(part) + " " +
          shell_quoted(digest_part) + "; } 2>/dev/null; }";
 }
+
+BuiltProgram copy_built_program(const std::string& compile, const std::string& key_text,
+                                const std::string& program) {
+  BuiltProgram built;
+  if (compile_cache_directory().empty() || toolchain().empty()) return built;
+  const std::string dir = precompiled_directory();
+  const std::string path =
+      built_with_pelmarin(sha256_hex(toolchain() + '\0' + compile + '\0' + key_text));
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) {
+    built.fault = "is missing (" +
+                  (dir.empty() ? std::string("no directory precompiled beside it")
+                               : "not in " + dir + "/kept") +
+                  ")";
+    return built;
+  }
+  switch (copy_verified(path, program, st.st_mode & 0777)) {
+    case Copy::kCopied:
+      built.copied = true;
+      break;
+    case Copy::kNotWritten:
+      break;  // the compile says what stops it
+    case Copy::kDamaged:
+    case Copy::kUnverified:
+      built.fault = "(" + path + ") is not the one built, cut short or replaced";
+      break;
+  }
+  return built;
+}

@@ -25,3 +25,16 @@ std::string compile_cache_directory();
 // before the command runs, from the bytes that were checked: the command is then ":".
 std::string through_compile_cache(const std::string& compile, const std::string& key_text,
                                   const std::string& program);
+
+// What copy_built_program did: `copied`, or why not in `fault` ("" when nothing is kept at
+// all, so the build's programs are not used either).
+struct BuiltProgram {
+  bool copied = false;
+  std::string fault;
+};
+
+// Copies to `program` the program that the build of Pelmarin compiled from `key_text` with
+// `compile`, when its bytes are those of the digest kept beside it; nothing is compiled. A
+// program missing there or damaged is left as it is, and `fault` says which, and where.
+BuiltProgram copy_built_program(const std::string& compile, const std::string& key_text,
+                                const std::string& program);

@@ -16,6 +16,7 @@
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "steadystate/param_blocks.h"
+#include "steadystate/prebuilt_solver.h"
 #include "steadystate/sample_blocks.h"
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_progress.h"
@@ -183,6 +184,8 @@ void cleanup_SSODE() {
   commands.push_back(SCREEN_DESIGN.sampled ? std::string("mv ") + kSampleDesignFile + " RESULTS"
                                            : "mv make_param_blocks.sh module_SSODE");
   add({std::begin(kFileScripts), std::end(kFileScripts)});
+  if (std::ifstream(kSolverNetworkFile).good())
+    commands.push_back(std::string("mv ") + kSolverNetworkFile + " module_SSODE");
   run_commands(commands);
 }
 
@@ -193,6 +196,7 @@ std::vector<std::string> steady_state_working_files(long long cpus) {
       "WholeParameterBlock",
       "SSODE.cc",
       "SSODE",
+      kSolverNetworkFile,
       "tmp_compiler_complains",
       "SSODE_parallel_runfile.sh",
       kRemainingRunfileName,

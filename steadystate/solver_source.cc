@@ -11,6 +11,7 @@
 #include "network/incoming_links.h"
 #include "network/tables.h"
 #include "steadystate/compile_check.h"
+#include "steadystate/prebuilt_solver.h"
 #include "steadystate/solver_template.h"
 
 namespace {
@@ -45,24 +46,7 @@ const char kFirstHalf[] = R"SSODE(
 
 /* ---- Overview System of Equations (ODE) ----END */
 
-#include <stdio.h>
-#include <gsl/gsl_matrix.h>
-#include <gsl/gsl_odeiv2.h>
-#include <fstream>
-#include <iostream>
-#include <vector>
-#include <math.h>
-#include <string.h>
-#include <iomanip>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-using namespace std;
-/* ---- Simulation Parameters ---- */
- double t0  = 0.0; 
- double h  = 1; 
- double tmax = 5000.0; 
- int Stabilization_threshold = 100; 
+@headers@
  const int Number_of_Equations = @N@; 
  const int Number_of_Parameters = @P@; 
 /* ---- Network Parameters ---- */
@@ -87,30 +71,7 @@ return GSL_SUCCESS;}
 
 /* ---- Equations for GSL's ODE solver ----END */
 
-// One step of h as GSL's rk4 stepper takes it: two classical Runge-Kutta steps of h/2, the
-// same operations in the same order, so the same bits; its third step, of the whole h, feeds
-// only an error estimate that a fixed step never reads. k1 holds f(y); f_out gets f at the
-// new y.
-void rk4_half_step (double y[], const double k1[], double hh){
-double y0[Number_of_Equations], ytmp[Number_of_Equations], k[Number_of_Equations];
-memcpy(y0, y, sizeof y0);
-for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k1[i]; ytmp[i] = y0[i] + 0.5 * hh * k1[i];}
-func(0, ytmp, k, NULL);
-for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + 0.5 * hh * k[i];}
-func(0, ytmp, k, NULL);
-for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + hh * k[i];}
-func(0, ytmp, k, NULL);
-for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k[i];}
-}
-
-int rk4_step (double h, double y[], const double k1[], double f_out[]){
-double k_mid[Number_of_Equations];
-rk4_half_step(y, k1, h / 2.0);
-func(0, y, k_mid, NULL);
-rk4_half_step(y, k_mid, h / 2.0);
-func(0, y, f_out, NULL);
-return GSL_SUCCESS;}
-
+@stepper@
 
 )SSODE";
 
@@ -288,6 +249,8 @@ std::string ssode_source() {
       {"P", std::to_string(parameter_count())},
       {"L", std::to_string(std::max<std::size_t>(LINK_NAME.size(), 1))},
       {"source_powers", lines_of(source_power_lines())},
+      {"headers", lines_of(ssode_headers())},
+      {"stepper", lines_of(ssode_stepper())},
   };
   return expand(kFirstHalf, fillers) +
          ssode_main_program(ssode_assignments() + gamma_power_lines());
@@ -310,5 +273,6 @@ void write_SSODE() {
   std::ofstream source("SSODE.cc", std::ios::trunc);
   source << text;
   source.close();
+  if (prebuilt_solver_pays() && use_prebuilt_SSODE()) return;
   compile_and_check_SSODE(solver_key_text(text));
 }

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Writes SSODE.cc, compiles it and warns when the compiler complains.
+// Writes SSODE.cc; puts the prebuilt solver in place when the screen is small enough for it to
+// pay, else compiles SSODE.cc and warns when the compiler complains.
 void write_SSODE();
 
 // The whole text of SSODE.cc for the network in the tables.

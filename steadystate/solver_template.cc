@@ -4,6 +4,56 @@
 
 namespace {
 
+// The headers and the simulation parameters every solver program begins with. Several lines
+// end in blanks; they belong to the text.
+const char kHeaders[] = R"SSODE(#include <stdio.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_odeiv2.h>
+#include <fstream>
+#include <iostream>
+#include <vector>
+#include <math.h>
+#include <string.h>
+#include <iomanip>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+using namespace std;
+/* ---- Simulation Parameters ---- */
+ double t0  = 0.0; 
+ double h  = 1; 
+ double tmax = 5000.0; 
+ int Stabilization_threshold = 100; 
+)SSODE";
+
+// The stepper of every solver program: it calls the program's func.
+const char kStepper[] =
+    R"SSODE(// One step of h as GSL's rk4 stepper takes it: two classical Runge-Kutta steps of h/2, the
+// same operations in the same order, so the same bits; its third step, of the whole h, feeds
+// only an error estimate that a fixed step never reads. k1 holds f(y); f_out gets f at the
+// new y.
+void rk4_half_step (double y[], const double k1[], double hh){
+double y0[Number_of_Equations], ytmp[Number_of_Equations], k[Number_of_Equations];
+memcpy(y0, y, sizeof y0);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k1[i]; ytmp[i] = y0[i] + 0.5 * hh * k1[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + 0.5 * hh * k[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 3.0 * k[i]; ytmp[i] = y0[i] + hh * k[i];}
+func(0, ytmp, k, NULL);
+for(int i=0;i<Number_of_Equations;i++){y[i] += hh / 6.0 * k[i];}
+}
+
+int rk4_step (double h, double y[], const double k1[], double f_out[]){
+double k_mid[Number_of_Equations];
+rk4_half_step(y, k1, h / 2.0);
+func(0, y, k_mid, NULL);
+rk4_half_step(y, k_mid, h / 2.0);
+func(0, y, f_out, NULL);
+return GSL_SUCCESS;}
+
+)SSODE";
+
 // The main program; @assignments@ stands for the lines that give the current
 // set's parameters their values from `param`. The file is read one set at a
 // time into `param`, so a solver's memory does not grow with its block. The
@@ -129,3 +179,7 @@ std::string ssode_main_program(const std::string& assignment_lines) {
   if (!lines.empty()) lines.pop_back();  // the template's line keeps the last line end
   return expand(kMainProgram, {{"assignments", lines}});
 }
+
+std::string ssode_headers() { return kHeaders; }
+
+std::string ssode_stepper() { return kStepper; }
