@@ -194,8 +194,8 @@ std::string from_kept(const std::string& kept, const struct stat& st, const std:
 }
 
 // The program of that key compiled when Pelmarin was built, or "".
-std::string built_with_pelmarin(const std::string& key) {
-  const std::string dir = precompiled_directory();
+std::string built_with_pelmarin(const std::string& key,
+                                const std::string& dir = precompiled_directory()) {
   if (dir.empty() || !only_owner_writes(dir + "/kept")) return "";
   const std::string path = dir + "/kept/" + key;
   struct stat st;
@@ -237,12 +237,11 @@ std::string through_compile_cache(const std::string& compile, const std::string&
 }
 
 BuiltProgram copy_built_program(const std::string& compile, const std::string& key_text,
-                                const std::string& program) {
+                                const std::string& program, const std::string& dir) {
   BuiltProgram built;
   if (compile_cache_directory().empty() || toolchain().empty()) return built;
-  const std::string dir = precompiled_directory();
   const std::string path =
-      built_with_pelmarin(sha256_hex(toolchain() + '\0' + compile + '\0' + key_text));
+      built_with_pelmarin(sha256_hex(toolchain() + '\0' + compile + '\0' + key_text), dir);
   struct stat st;
   if (path.empty() || lstat(path.c_str(), &st) != 0) {
     built.fault = "is missing (" +

@@ -35,6 +35,7 @@ struct BuiltProgram {
 
 // Copies to `program` the program that the build of Pelmarin compiled from `key_text` with
 // `compile`, when its bytes are those of the digest kept beside it; nothing is compiled. A
-// program missing there or damaged is left as it is, and `fault` says which, and where.
+// program missing there or damaged is left as it is, and `fault` says which, and where. `dir`:
+// where the build prepared its files (precompiled_directory()).
 BuiltProgram copy_built_program(const std::string& compile, const std::string& key_text,
-                                const std::string& program);
+                                const std::string& program, const std::string& dir);

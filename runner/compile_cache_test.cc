@@ -317,3 +317,53 @@ TEST_F(CompileCache, AFullDiskKeepsNothingAndTheProgramIsMadeAllTheSame) {
 }
 
 }  // namespace
+
+// A program the build compiled is copied, never compiled, when its bytes are those of its
+// digest; one damaged or missing is left as it is and said, and nothing is taken from the build
+// when nothing is kept.
+TEST_F(CompileCache, ABuiltProgramIsCopiedOnlyWhenItIsTheOneBuilt) {
+  const std::string built = cache_root_.path() + "/precompiled";
+  setenv("PELMARIN_COMPILE_CACHE", (built + "/kept").c_str(), 1);
+  ASSERT_TRUE(make().compiled);  // as the build keeps its programs
+  std::string program;
+  for (const std::string& name : list_dir(built + "/kept"))
+    if (name.find('.') == std::string::npos) program = built + "/kept/" + name;
+  ASSERT_FALSE(program.empty());
+  setenv("PELMARIN_COMPILE_CACHE", cache_.c_str(), 1);
+
+  const auto copy = [&built] {
+    ScratchDir dir;
+    const BuiltProgram made = copy_built_program(kCompile, kSource, "prog", built);
+    EXPECT_FALSE(file_exists("compiled"));
+    return std::make_pair(made, file_exists("prog") ? run_program("./prog").out : "");
+  };
+  const auto [whole, output] = copy();
+  EXPECT_TRUE(whole.copied);
+  EXPECT_EQ(whole.fault, "");
+  EXPECT_EQ(output, "kept\n");
+  // Nothing was compiled for the user's cache either.
+  EXPECT_TRUE(kept().empty());
+
+  const std::string bytes = read_file(program);
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] ^= 1;
+  write_file(program, damaged);
+  const auto [changed, nothing] = copy();
+  EXPECT_FALSE(changed.copied);
+  EXPECT_EQ(changed.fault, "(" + program + ") is not the one built, cut short or replaced");
+  EXPECT_EQ(nothing, "");
+  EXPECT_EQ(read_file(program), damaged) << "the build's file is not the run's to remove";
+
+  ASSERT_EQ(std::remove(program.c_str()), 0);
+  const auto [missing, none] = copy();
+  EXPECT_FALSE(missing.copied);
+  EXPECT_EQ(missing.fault, "is missing (not in " + built + "/kept)");
+
+  write_file(program, bytes);
+  chmod(program.c_str(), 0700);
+  setenv("PELMARIN_COMPILE_CACHE", "off", 1);
+  const auto [off, still_none] = copy();
+  EXPECT_FALSE(off.copied);
+  EXPECT_EQ(off.fault, "");
+  EXPECT_EQ(still_none, "");
+}

@@ -12,6 +12,7 @@
 #include "network/incoming_links.h"
 #include "network/tables.h"
 #include "runner/compile_cache.h"
+#include "runner/precompiled_headers.h"
 #include "runner/replacing_file.h"
 #include "steadystate/compile_check.h"
 #include "steadystate/solver_check.h"
@@ -160,8 +161,8 @@ bool prebuilt_solver_pays() {
 
 bool use_prebuilt_SSODE() {
   if (!write_replacing(kSolverNetworkFile, solver_network_text()).empty()) return false;
-  const BuiltProgram built =
-      copy_built_program(solver_compile_command(true), prebuilt_ssode_source(), "SSODE");
+  const BuiltProgram built = copy_built_program(
+      solver_compile_command(true), prebuilt_ssode_source(), "SSODE", precompiled_directory());
   if (built.copied) return true;
   if (!built.fault.empty())
     std::cout << "---> The solver built with Pelmarin " << built.fault
