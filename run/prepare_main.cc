@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "network/reader.h"
 #include "network/tables.h"
@@ -71,14 +72,31 @@ int main(int argc, char** argv) {
       return 1;
     }
   run_command("rm -f SENS SENS.cc");
-  // The solver of every network, for the small screens: compiled as the generated one is.
-  std::ofstream("SSODE.cc", std::ios::trunc) << prebuilt_ssode_source();
-  if (run_command(through_compile_cache(solver_compile_command(true), prebuilt_ssode_source(),
-                                        "SSODE")) != 0) {
-    std::cerr << "pelmarin_prepare: cannot compile the prebuilt SSODE.cc\n";
-    return 1;
+  // The solver, the check and the search of every network, which read the network at start:
+  // compiled with the commands of the generated ones, all at once.
+  const std::vector<GeneratedProgram> reading = {
+      {"SSODE", prebuilt_ssode_source(), {solver_compile_command(true)}},
+      {"SSCHECK", prebuilt_sscheck_source(), {rowcheck_compile_command(true)}},
+      {"STATES", prebuilt_states_source(), {states_compile_command(true)}}};
+  std::vector<int> compiling;
+  for (const GeneratedProgram& program : reading) {
+    const std::string in = program.program + "-prebuilt";
+    if (mkdir(in.c_str(), 0700) != 0 ||
+        !(std::ofstream(in + "/" + program.program + ".cc", std::ios::trunc) << program.source)) {
+      std::cerr << "pelmarin_prepare: cannot write " << in << "\n";
+      return 1;
+    }
+    compiling.push_back(
+        start_command("cd " + in + " && " +
+                      through_compile_cache(program.compiles[0], program.source, program.program)));
   }
-  run_command("rm -f SSODE SSODE.cc");
+  for (std::size_t k = 0; k < reading.size(); ++k)
+    if (finish_command(compiling[k]) != 0) {
+      std::cerr << "pelmarin_prepare: cannot compile the prebuilt " << reading[k].program
+                << ".cc\n";
+      return 1;
+    }
+  run_command("rm -rf SSODE-prebuilt SSCHECK-prebuilt STATES-prebuilt");
   chmod(kept.c_str(), 0755);
   std::ofstream(dir + "/.prepared", std::ios::trunc) << "";
   return 0;

@@ -170,8 +170,9 @@ void prepare_steady_states(ResumePlan& plan, bool solve_all = false) {
   const std::vector<std::string> programs = {"SSODE",      "SSODE.cc", "SSCHECK",
                                              "SSCHECK.cc", "STATES",   "STATES.cc"};
   std::vector<std::string> names = programs;
-  for (const char* name : {"make_param_blocks.sh", "WholeParameterBlock", kSolverNetworkFile,
-                           "SSODE_parallel_runfile.sh", "SSCHECK_parallel_runfile.sh"})
+  for (const char* name :
+       {"make_param_blocks.sh", "WholeParameterBlock", kSolverNetworkFile, kCheckNetworkFile,
+        kStatesNetworkFile, "SSODE_parallel_runfile.sh", "SSCHECK_parallel_runfile.sh"})
     names.push_back(name);
   take_back_from("module_SSODE", names, {"ParameterBlock_CPU", "results_CPU"}, cpus);
   run_on_names("rm -f", numbered_files("checked_CPU", cpus), "");

@@ -8,24 +8,18 @@
 #include <cstdint>
 #include <string>
 
-// The network file the prebuilt solver reads in its working directory.
-extern const char* const kSolverNetworkFile;
+#include "steadystate/network_file.h"
 
 // The text of the prebuilt solver's source: the same for every network.
 std::string prebuilt_ssode_source();
 
-// The network's equations as the prebuilt solver reads them: the counts of nodes, parameters
-// and Hill terms, every term (its source node, the columns of α, γ and η) in the order the
-// equations take them, then every node (the columns of β and δ, its activations and
-// inhibitions).
-std::string solver_network_text();
-
 // Whether this screen runs the prebuilt solver: below kCompiledSolverFromSetsPerProcess sets
-// a solver process, the compile takes longer than the prebuilt solver loses on the sets.
-constexpr std::int64_t kCompiledSolverFromSetsPerProcess = 20000;
+// a solver process. The prebuilt solver spends 1 to 3 % more time a set than the compiled one
+// (18 to 150 microseconds a set, most of it in pow): below some 500,000 sets that is less than
+// the compile of the generated one, 0.6 s with -O2.
+constexpr std::int64_t kCompiledSolverFromSetsPerProcess = 500000;
 bool prebuilt_solver_pays();
 
 // Puts the prebuilt solver into the working directory as SSODE, with SSODE_network.txt beside
-// it. False, with a line on standard output saying why, when the build's solver is missing or
-// damaged; false without a word when no program is kept at all (PELMARIN_COMPILE_CACHE=off).
+// it, as use_prebuilt_program does.
 bool use_prebuilt_SSODE();

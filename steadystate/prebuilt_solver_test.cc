@@ -21,6 +21,7 @@
 #include "steadystate/solver_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
+#include "testing/steady_state_module.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void toggle_switch() {
 
 void repressilator() {
   clear_test_network();
-  for (const char* node : {"A", "B", "C"})
-    add_test_node(node, node_params({2, 2, 4}, {0.5, 2, 1}));
+  for (const char* node : {"A", "B", "C"}) add_test_node(node, node_params({2, 2, 4}, {0.5, 2, 1}));
   // Cycling to tmax for the stronger and steeper repressions.
   add_test_link("A", '-', "B", link_params({1, 2, 4}, {0.5, 2, 0.5}, {2, 2, 8}));
   add_test_link("B", '-', "C", link_params({4, 2, 4}, {0.5, 2, 0.5}, {4, 1.5, 6}));
@@ -79,17 +79,18 @@ struct NetworkCase {
   const char* name;
   void (*build)();
   bool unsettled;  // some set does not settle by tmax
+  bool checked_in_module;
 };
 
 const NetworkCase kNetworks[] = {
-    {"one node and a slow one", one_node, true},
-    {"toggle switch", toggle_switch, true},
-    {"repressilator", repressilator, true},
-    {"four nodes", four_nodes, true},
+    {"one node and a slow one", one_node, true, true},
+    {"toggle switch", toggle_switch, true, true},
+    {"repressilator", repressilator, true, true},
+    {"four nodes", four_nodes, true, true},
     // decays to 24.3 (sets that blow up), a self-loop, non-integer exponents, every row ending
-    {"row endings", build_row_endings_screen, true},
-    {"self-activating toggle", build_self_activating_toggle_screen, false},
-    {"example", build_example_network, false},
+    {"row endings", build_row_endings_screen, true, false},
+    {"self-activating toggle", build_self_activating_toggle_screen, false, false},
+    {"example", build_example_network, false, true},
 };
 
 // What a solver wrote for the block in a directory of its own.
@@ -176,11 +177,14 @@ TEST_F(PrebuiltSolver, RefusesANetworkFileItCannotUse) {
   std::string wrong_column = whole;
   replace_once(wrong_column, "\n0 0 9 12\n", "\n0 15 9 12\n");  // column 15 of 15
   std::string more_terms = whole;
-  replace_once(more_terms, "3 15 3\n", "3 15 4\n");
+  replace_once(more_terms, "3 15 3 0\n", "3 15 4 0\n");
+  std::string no_flag = whole;
+  replace_once(no_flag, "3 15 3 0\n", "3 15 3 2\n");
   const std::vector<std::pair<const char*, std::string>> faults = {
       {"cut short", whole.substr(0, whole.size() / 2)},
       {"a column past the parameters", wrong_column},
       {"terms the nodes do not take", more_terms},
+      {"a circuit flag that is neither 0 nor 1", no_flag},
       {"a word after the network", whole + "more\n"},
       {"no node", "0 15 0\n"},
       {"empty", ""},
@@ -210,6 +214,62 @@ TEST_F(PrebuiltSolver, ASmallScreenRunsItAndALargeOneCompilesItsOwn) {
   EXPECT_FALSE(prebuilt_solver_pays());
   number_of_CPUs = 100000;  // 10^4 sets a process
   EXPECT_TRUE(prebuilt_solver_pays());
+}
+
+// Every file of the steady-state module, RESULTS and module_SSODE.
+std::vector<std::pair<std::string, std::string>> module_files(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* folder : {"RESULTS", "module_SSODE"})
+    for (const std::string& name : list_dir(dir + "/" + folder))
+      files.emplace_back(std::string(folder) + "/" + name,
+                         read_file(dir + "/" + folder + "/" + name));
+  return files;
+}
+
+// The module as the pipeline runs it, the check of the rows and the search for every steady
+// state included, with the programs built with Pelmarin and with those compiled for the
+// network: every table and every file of the programs' output the same bytes.
+TEST_F(PrebuiltSolver, TheModuleWritesTheSameFilesWithTheCheckAndTheSearchBuiltWithPelmarin) {
+  for (const NetworkCase& network : kNetworks) {
+    // The builders' screens of some 2,000 sets each take minutes of the search.
+    if (!network.checked_in_module) continue;
+    SCOPED_TRACE(network.name);
+    std::vector<std::pair<std::string, std::string>> files[2];
+    for (const bool prebuilt : {true, false}) {
+      const std::string here = dir_.path() + "/" + std::to_string(&network - kNetworks) +
+                               (prebuilt ? "-prebuilt" : "-compiled");
+      ASSERT_EQ(run_command("mkdir " + shell_quote(here)), 0);
+      ASSERT_EQ(chdir(here.c_str()), 0);
+      setenv("PELMARIN_COMPILE_CACHE", prebuilt ? (dir_.path() + "/kept").c_str() : "off", 1);
+      network.build();
+      number_of_CPUs = 2;
+      run_module_and_search(4);
+      files[prebuilt] = module_files(here);
+      const std::vector<std::string> programs =
+          split_lines(run_program("cd module_SSODE && ls SSODE SSCHECK STATES 2>/dev/null").out);
+      EXPECT_GE(programs.size(), 2u);
+      for (const std::string& program : programs) {
+        const bool has_network_file = file_exists("module_SSODE/" + program + "_network.txt");
+        EXPECT_EQ(has_network_file, prebuilt) << program;
+      }
+    }
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    std::vector<std::pair<std::string, std::string>> outputs[2];
+    for (const bool prebuilt : {true, false})
+      for (const auto& [name, bytes] : files[prebuilt]) {
+        const bool program_or_network =
+            name.find(".cc") != std::string::npos ||
+            name.find("_network.txt") != std::string::npos || name == "module_SSODE/SSODE" ||
+            name == "module_SSODE/SSCHECK" || name == "module_SSODE/STATES";
+        if (!program_or_network) outputs[prebuilt].emplace_back(name, bytes);
+      }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_GT(outputs[0].size(), 6u);
+    for (std::size_t k = 0; k < outputs[0].size(); ++k) {
+      EXPECT_EQ(outputs[1][k].first, outputs[0][k].first);
+      EXPECT_TRUE(outputs[1][k].second == outputs[0][k].second) << outputs[0][k].first;
+    }
+  }
 }
 
 }  // namespace

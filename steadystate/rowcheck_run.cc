@@ -1,3 +1,4 @@
+#include "steadystate/network_file.h"
 #include "steadystate/rowcheck_run.h"
 
 #include <algorithm>
@@ -87,7 +88,8 @@ std::string unchecked_shortfall(const RowCheckMerge& merge, int processes, bool 
 
 // The check's own files, by name, into module_SSODE.
 void file_products(int processes) {
-  std::vector<std::string> names = {"SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSCHECK"};
+  std::vector<std::string> names = {"SSCHECK.cc", "SSCHECK_parallel_runfile.sh", "SSCHECK",
+                                    kCheckNetworkFile};
   for (const std::string& name : numbered_files("checked_CPU", processes)) names.push_back(name);
   run_on_names("mv", existing_files(names), " module_SSODE");
 }
@@ -164,8 +166,12 @@ std::string check_steady_states() {
 }
 
 std::vector<std::string> row_check_working_files(long long cpus) {
-  std::vector<std::string> names = {"SSCHECK.cc", "SSCHECK", "SSCHECK_parallel_runfile.sh",
-                                    "SSCHECK_parallel_runfile.sh.part", "uncomplete_runs.par.part"};
+  std::vector<std::string> names = {"SSCHECK.cc",
+                                    "SSCHECK",
+                                    kCheckNetworkFile,
+                                    "SSCHECK_parallel_runfile.sh",
+                                    "SSCHECK_parallel_runfile.sh.part",
+                                    "uncomplete_runs.par.part"};
   for (const std::string& name : numbered_files("checked_CPU", cpus)) names.push_back(name);
   return names;
 }

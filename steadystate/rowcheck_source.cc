@@ -11,6 +11,7 @@
 #include "runner/compile_cache.h"
 #include "runner/shell.h"
 #include "steadystate/circuits.h"
+#include "steadystate/network_file.h"
 #include "steadystate/rowcheck_template.h"
 #include "steadystate/solver_check.h"
 #include "steadystate/solver_source.h"
@@ -88,11 +89,21 @@ std::string sscheck_source() {
   return expand(sscheck_program_template(), fillers);
 }
 
+std::string prebuilt_sscheck_source() {
+  Fillers fillers = read_network_equations_fillers(kCheckNetworkFile);
+  fillers["basin_check"] = "network_basin_check != 0";
+  return expand(sscheck_program_template(), fillers);
+}
+
 void start_SSCHECK() {
   const std::string text = sscheck_source();
   std::ofstream source("SSCHECK.cc", std::ios::trunc);
   source << text;
   source.close();
+  // The check spends its time in the same pointers to the parameters either way.
+  if (use_prebuilt_program("SSCHECK", rowcheck_compile_command(true), prebuilt_sscheck_source(),
+                           kCheckNetworkFile))
+    return;
   compiling = start_command(
       through_compile_cache(rowcheck_compile_command(rowcheck_optimised(
                                 find_circuits().can_be_multistable(), screened_sets())),

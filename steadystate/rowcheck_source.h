@@ -23,8 +23,9 @@ bool rowcheck_optimised(bool basin_check, std::int64_t sets);
 // search's compile.
 std::string gsl_program_compile_command(const std::string& program, bool optimised);
 
-// Writes SSCHECK.cc and starts its compile into SSCHECK: it needs only the
-// network, so it can compile while the solver compiles.
+// Writes SSCHECK.cc and puts the check built with Pelmarin in place as SSCHECK, or when there is
+// none, starts the compile of SSCHECK.cc: it needs only the network, so it can compile while the
+// solver compiles.
 void start_SSCHECK();
 // Waits for the compile that start_SSCHECK started.
 void finish_SSCHECK();
@@ -33,6 +34,9 @@ void write_SSCHECK();
 
 // The whole text of SSCHECK.cc for the network in the tables.
 std::string sscheck_source();
+// The check built with Pelmarin: SSCHECK.cc's text with the network read from
+// SSCHECK_network.txt at start, the same for every network.
+std::string prebuilt_sscheck_source();
 
 // The fillers of steady_state_equations_template() for the network in the tables.
 Fillers steady_state_equations_fillers();

@@ -1,3 +1,4 @@
+#include "steadystate/network_file.h"
 #include "steadystate/states_run.h"
 
 #include <sys/statvfs.h>
@@ -151,7 +152,7 @@ StatesOutcome find_every_steady_state(int starts) {
   const std::int64_t rows = LineCounter(kTable).count();
   if (!runs(census, starts, rows)) {
     // compiled in case some set oscillated; none did
-    run_on_names("rm -f", existing_files({"STATES.cc", "STATES"}), "");
+    run_on_names("rm -f", existing_files({"STATES.cc", "STATES", kStatesNetworkFile}), "");
     const std::string fault = write_replacing(kOscillations, oscillations_header() + "\n");
     if (!fault.empty()) return incomplete(outcome, fault);
     return outcome;
@@ -166,7 +167,8 @@ StatesOutcome find_every_steady_state(int starts) {
   if (runfile_fault.empty())
     run_launch("mpirun -np " + std::to_string(processes) + " sh STATES_parallel_runfile.sh");
   const StatesMerge merge = merge_states(processes, rows, search);
-  std::vector<std::string> names = {"STATES.cc", "STATES_parallel_runfile.sh", "STATES"};
+  std::vector<std::string> names = {"STATES.cc", "STATES_parallel_runfile.sh", "STATES",
+                                    kStatesNetworkFile};
   for (const std::string& name : numbered_files("states_CPU", processes)) names.push_back(name);
   run_on_names("mv", existing_files(names), " module_SSODE");
   const std::string shortfall =
@@ -225,7 +227,8 @@ StatesOutcome report_every_steady_state(int starts) {
 }
 
 std::vector<std::string> states_working_files(long long cpus) {
-  std::vector<std::string> names = {"STATES.cc", "STATES", "STATES_parallel_runfile.sh",
+  std::vector<std::string> names = {"STATES.cc", "STATES", kStatesNetworkFile,
+                                    "STATES_parallel_runfile.sh",
                                     "STATES_parallel_runfile.sh.part"};
   for (const std::string& name : numbered_files("states_CPU", cpus)) names.push_back(name);
   return names;

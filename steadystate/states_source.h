@@ -12,6 +12,9 @@ constexpr int kSearchRounds = 8;
 
 // The whole text of STATES.cc for the network in the tables.
 std::string states_source();
+// The search built with Pelmarin: STATES.cc's text with the network read from
+// STATES_network.txt at start, the same for every network.
+std::string prebuilt_states_source();
 
 // The compile of STATES.cc, with light or full optimisation; the program writes the same bytes
 // either way. It is the longest compile of a run, which waits for it on a small screen: -Og
