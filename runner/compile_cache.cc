@@ -244,9 +244,10 @@ BuiltProgram copy_built_program(const std::string& compile, const std::string& k
       built_with_pelmarin(sha256_hex(toolchain() + '\0' + compile + '\0' + key_text), dir);
   struct stat st;
   if (path.empty() || lstat(path.c_str(), &st) != 0) {
+    // Also a compiler or GSL other than the build's: its programs are not this one's.
     built.fault = "is missing (" +
-                  (dir.empty() ? std::string("no directory precompiled beside it")
-                               : "not in " + dir + "/kept") +
+                  (dir.empty() ? std::string("no directory precompiled beside Pelmarin")
+                               : "none for this compiler and GSL in " + dir + "/kept") +
                   ")";
     return built;
   }

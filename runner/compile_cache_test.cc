@@ -357,7 +357,7 @@ TEST_F(CompileCache, ABuiltProgramIsCopiedOnlyWhenItIsTheOneBuilt) {
   ASSERT_EQ(std::remove(program.c_str()), 0);
   const auto [missing, none] = copy();
   EXPECT_FALSE(missing.copied);
-  EXPECT_EQ(missing.fault, "is missing (not in " + built + "/kept)");
+  EXPECT_EQ(missing.fault, "is missing (none for this compiler and GSL in " + built + "/kept)");
 
   write_file(program, bytes);
   chmod(program.c_str(), 0700);

@@ -97,32 +97,58 @@ TEST(KeptPrograms, AnotherScreenOfTheNetworkRunsOnThemToTheSameResults) {
 
 }  // namespace
 
-// The sensitivity program holds nothing of the network: the build of Pelmarin compiled it, and a
-// first run of a network copies it from there instead of compiling it.
-TEST(KeptPrograms, AFirstRunCopiesTheSensitivityProgramTheBuildCompiled) {
+// The sensitivity program, the solver of a small screen, the check of the rows and the search
+// hold nothing of the network: the build of Pelmarin compiled them, and a first run of a network
+// copies them from there instead of compiling them, to the results of a run that compiles them.
+TEST(KeptPrograms, AFirstRunCopiesTheProgramsTheBuildCompiled) {
   ScratchDir root;
   const std::string viewer_path = install_stand_in_viewer(root.path() + "/tools");
   const std::string cache = root.path() + "/kept";
-  const RunResult run = run_in(root.path() + "/run", toggle_input("1:3:9"),
-                               viewer_path + ":" + std::string(getenv("PATH")), cache);
+  const std::string path = viewer_path + ":" + std::string(getenv("PATH"));
+  const RunResult run = run_in(root.path() + "/run", toggle_input("1:3:9"), path, cache);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  // Compiled by the run, and so kept: the solver, the check and the search, not SENS.
-  EXPECT_EQ(kept_programs(cache).size(), 3u);
+  EXPECT_EQ(run.out.find("built with Pelmarin"), std::string::npos) << run.out;
+  // Nothing compiled, so nothing kept.
+  EXPECT_EQ(kept_programs(cache).size(), 0u);
   const std::string binary = PELMARIN_BINARY;
   const std::string built = binary.substr(0, binary.rfind('/')) + "/precompiled/kept";
-  bool found = false;
-  for (const std::string& name : list_dir(built))
-    found =
-        found || read_file(built + "/" + name) == read_file(root.path() + "/run/module_SENS/SENS");
-  EXPECT_TRUE(found) << "module_SENS/SENS is none of the programs in " << built;
+  for (const char* program :
+       {"module_SENS/SENS", "module_SSODE/SSODE", "module_SSODE/SSCHECK", "module_SSODE/STATES"}) {
+    bool found = false;
+    for (const std::string& name : list_dir(built))
+      found = found || read_file(built + "/" + name) == read_file(root.path() + "/run/" + program);
+    EXPECT_TRUE(found) << program << " is none of the programs in " << built;
+  }
+  for (const char* file : {"SSODE_network.txt", "SSCHECK_network.txt", "STATES_network.txt"})
+    EXPECT_TRUE(file_exists(root.path() + "/run/module_SSODE/" + file)) << file;
+
+  const RunResult compiled = run_in(root.path() + "/compiled", toggle_input("1:3:9"), path, "off");
+  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+  const std::vector<std::string> files = split_lines(
+      run_program("cd " + shell_quote(root.path() + "/compiled/RESULTS") + " && find . -type f")
+          .out);
+  ASSERT_GT(files.size(), 10u);
+  for (const std::string& file : files) {
+    if (file == "./report.html") continue;  // dates and times
+    EXPECT_TRUE(read_file(root.path() + "/run/RESULTS/" + file) ==
+                read_file(root.path() + "/compiled/RESULTS/" + file))
+        << file;
+  }
+  EXPECT_EQ(split_lines(run.out).size(), split_lines(compiled.out).size());
 }
 
 // A kept solver cut short, as a crash or a file-system fault leaves it: the next run of the
-// network says so, compiles it afresh and ends with the results of a run that compiles.
+// network says so, compiles it afresh and ends with the results of a run that compiles. The
+// compiler is reached through a script, another toolchain than the build's: its programs are
+// not taken, and the run compiles and keeps its own.
 TEST(KeptPrograms, AKeptProgramCutShortIsCompiledAfresh) {
   ScratchDir root;
-  const std::string path =
-      install_stand_in_viewer(root.path() + "/tools") + ":" + std::string(getenv("PATH"));
+  const std::string tools = root.path() + "/other";
+  run_program("mkdir -p " + shell_quote(tools));
+  write_file(tools + "/g++", "#!/bin/sh\nexec /usr/bin/g++ \"$@\"\n");
+  chmod((tools + "/g++").c_str(), 0755);
+  const std::string path = tools + ":" + install_stand_in_viewer(root.path() + "/tools") + ":" +
+                           std::string(getenv("PATH"));
   const std::string cache = root.path() + "/kept";
   const std::string input = toggle_input("1:3:9");
   const RunResult first = run_in(root.path() + "/first", input, path, cache);
@@ -146,6 +172,6 @@ TEST(KeptPrograms, AKeptProgramCutShortIsCompiledAfresh) {
     EXPECT_TRUE(read_file(root.path() + "/next/RESULTS/" + file) ==
                 read_file(root.path() + "/first/RESULTS/" + file))
         << file;
-  EXPECT_EQ(kept_programs(cache).size(), 3u);
+  EXPECT_EQ(kept_programs(cache).size(), 4u);
   EXPECT_EQ(read_file(solver), read_file(root.path() + "/next/module_SSODE/SSODE"));
 }
