@@ -3,6 +3,7 @@
 // sight.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "testing/helpers.h"
@@ -61,6 +62,64 @@ TEST(Install, TheInstalledProgramRunsFromAnyDirectoryWithItsPrecompiledHeaders) 
               std::string::npos)
         << script;
   }
+}
+
+// The installed programs that read the network at start serve a first run from any directory;
+// one damaged or missing under the prefix is said, and compiled for the network instead, to the
+// same results.
+TEST(Install, ADamagedOrMissingInstalledProgramIsSaidAndCompiled) {
+  ScratchDir prefix;
+  const RunResult install = run_program("cmake --install " + shell_quote(build_directory()) +
+                                        " --prefix " + shell_quote(prefix.path()));
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  const std::string kept = prefix.path() + "/lib/pelmarin/precompiled/kept";
+  ScratchDir tools;
+  const std::string path = install_stand_in_viewer(tools.path());
+  const auto run_in = [&](const std::string& dir) {
+    run_program("mkdir " + shell_quote(dir));
+    return run_program("cd " + shell_quote(dir) +
+                           " && PATH=" + shell_quote(prefix.path() + "/bin:" + path) +
+                           " PELMARIN_COMPILE_CACHE=" + shell_quote(tools.path() + "/cache") +
+                           " Pelmarin && PATH=" + shell_quote(prefix.path() + "/bin:" + path) +
+                           " PELMARIN_COMPILE_CACHE=" + shell_quote(tools.path() + "/cache") +
+                           " Pelmarin example_input.inp",
+                       "E\n");
+  };
+  const RunResult first = run_in(tools.path() + "/first");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(first.out.find("built with Pelmarin"), std::string::npos) << first.out;
+  // Which installed programs the run took.
+  std::string solver, check;
+  for (const std::string& name : list_dir(kept)) {
+    const std::string bytes = read_file(kept + "/" + name);
+    if (bytes == read_file(tools.path() + "/first/module_SSODE/SSODE")) solver = kept + "/" + name;
+    if (bytes == read_file(tools.path() + "/first/module_SSODE/SSCHECK")) check = kept + "/" + name;
+  }
+  ASSERT_FALSE(solver.empty());
+  ASSERT_FALSE(check.empty());
+  std::string damaged = read_file(solver);
+  damaged[damaged.size() / 3] ^= 0x10;
+  write_file(solver, damaged);
+  ASSERT_EQ(std::remove(check.c_str()), 0);
+
+  const RunResult next = run_in(tools.path() + "/next");
+  ASSERT_EQ(next.status, 0) << next.out << next.err;
+  EXPECT_NE(next.out.find("---> SSODE built with Pelmarin (" + solver +
+                          ") is not the one built, cut short or replaced: SSODE is compiled for "
+                          "this network\n"),
+            std::string::npos)
+      << next.out;
+  EXPECT_NE(next.out.find("---> SSCHECK built with Pelmarin is missing (none for this compiler "
+                          "and GSL in " +
+                          kept + "): SSCHECK is compiled for this network\n"),
+            std::string::npos)
+      << next.out;
+  EXPECT_FALSE(file_exists(tools.path() + "/next/module_SSODE/SSODE_network.txt"));
+  EXPECT_NE(read_file(tools.path() + "/next/module_SSODE/SSODE"), damaged);
+  for (const char* file : {"SteadyState.dat", "SteadyState_status.dat", "Sensitivity.dat"})
+    EXPECT_TRUE(read_file(tools.path() + "/next/RESULTS/" + file) ==
+                read_file(tools.path() + "/first/RESULTS/" + file))
+        << file;
 }
 
 }  // namespace
