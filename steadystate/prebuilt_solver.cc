@@ -55,8 +55,7 @@ return GSL_SUCCESS;}
 // The current set's values, then the γ^η of every term, as the generated solver's
 // assignments and power lines give them.
 const char kAssignments[] =
-    "for(int c=0;c<Number_of_Parameters;c++){parameter_value[c] = "
-    "param[c+counter_shift_param_index];}\n"
+    "for(int c=0;c<network_P;c++){parameter_value[c] = param[c];}\n"
     "for(int k=0;k<network_T;k++){hill_gamma_power[k]="
     "pow(parameter_value[term_gamma[k]],parameter_value[term_eta[k]]);}\n";
 
