@@ -43,15 +43,16 @@ void one_node() {
 
 void toggle_switch() {
   clear_test_network();
-  for (const char* node : {"A", "B"})
-    add_test_node(node, node_params({0.001, 10, 0.1}, {0.5, 2, 2}));
-  add_test_link("A", '-', "B", link_params({1, 2, 8}, {0.1, 3, 2.7}, {2.5, 2, 2.5}));
-  add_test_link("B", '-', "A", link_params({1, 2, 8}, {0.3, 3, 2.7}, {2, 1.25, 3.125}));
+  add_test_node("A", node_params({0.001, 10, 0.01}, {1, 2, 1}));
+  add_test_node("B", node_params({0.001, 10, 0.001}, {1, 2, 1}));
+  add_test_link("A", '-', "B", link_params({1, 2, 8}, {0.1, 3, 0.9}, {2.5, 2, 2.5}));
+  add_test_link("B", '-', "A", link_params({4, 2, 4}, {0.3, 3, 0.9}, {2, 1.25, 3.125}));
 }
 
 void repressilator() {
   clear_test_network();
-  for (const char* node : {"A", "B", "C"}) add_test_node(node, node_params({2, 2, 4}, {0.5, 2, 1}));
+  add_test_node("A", node_params({2, 2, 4}, {0.5, 2, 1}));
+  for (const char* node : {"B", "C"}) add_test_node(node, node_params({2, 2, 2}, {1, 2, 1}));
   // Cycling to tmax for the stronger and steeper repressions.
   add_test_link("A", '-', "B", link_params({1, 2, 4}, {0.5, 2, 0.5}, {2, 2, 8}));
   add_test_link("B", '-', "C", link_params({4, 2, 4}, {0.5, 2, 0.5}, {4, 1.5, 6}));
@@ -62,12 +63,12 @@ void repressilator() {
 // node without links.
 void four_nodes() {
   clear_test_network();
-  add_test_node("A", node_params({0.05, 4, 0.8}, {0.2, 5, 5}));
-  add_test_node("B", node_params({0.05, 2, 0.1}, {1, 2, 1}));
+  add_test_node("A", node_params({0.05, 4, 0.8}, {0.2, 25, 5}));
+  add_test_node("B", node_params({0.05, 2, 0.05}, {1, 2, 1}));
   add_test_node("C", node_params({1, 2, 1}, {0.3, 10, 3}));
   add_test_node("D", node_params({0.4, 2, 0.4}, {0.1, 200, 20}));
-  add_test_link("A", '+', "A", link_params({1, 2, 4}, {1, 2, 1}, {2.5, 2, 2.5}));
-  add_test_link("B", '+', "B", link_params({2, 2, 2}, {0.5, 2, 1}, {3, 2, 3}));
+  add_test_link("A", '+', "A", link_params({1, 4, 4}, {1, 2, 1}, {2.5, 2, 2.5}));
+  add_test_link("B", '+', "B", link_params({2, 2, 2}, {0.5, 2, 0.5}, {3, 2, 3}));
   add_test_link("A", '-', "B", link_params({1, 3, 3}, {1, 2, 1}, {2, 2, 2}));
   add_test_link("B", '-', "A", link_params({1, 2, 1}, {1, 2, 1}, {1.5, 2, 3}));
   add_test_link("A", '-', "C", link_params({1, 2, 1}, {0.5, 2, 0.5}, {1, 2, 1}));
@@ -84,7 +85,7 @@ struct NetworkCase {
 
 const NetworkCase kNetworks[] = {
     {"one node and a slow one", one_node, true, true},
-    {"toggle switch", toggle_switch, true, true},
+    {"toggle switch", toggle_switch, false, true},
     {"repressilator", repressilator, true, true},
     {"four nodes", four_nodes, true, true},
     // decays to 24.3 (sets that blow up), a self-loop, non-integer exponents, every row ending
