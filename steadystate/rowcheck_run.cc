@@ -1,4 +1,3 @@
-#include "steadystate/network_file.h"
 #include "steadystate/rowcheck_run.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "runner/replacing_file.h"
 #include "runner/shell.h"
 #include "runner/working_files.h"
+#include "steadystate/network_file.h"
 #include "steadystate/rowcheck_merge.h"
 #include "steadystate/rowcheck_source.h"
 #include "steadystate/solver_progress.h"

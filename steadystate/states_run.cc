@@ -1,4 +1,3 @@
-#include "steadystate/network_file.h"
 #include "steadystate/states_run.h"
 
 #include <sys/statvfs.h>
@@ -20,6 +19,7 @@
 #include "runner/shell.h"
 #include "runner/working_files.h"
 #include "steadystate/circuits.h"
+#include "steadystate/network_file.h"
 #include "steadystate/states_merge.h"
 #include "steadystate/states_source.h"
 
