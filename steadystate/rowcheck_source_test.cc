@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,87 +105,96 @@ Files check_and_search(const std::string& solved, bool optimised) {
 // bytes: every file of RESULTS, the check's verdicts and the search's
 // outputs of every process, on screens holding every way a row ends
 // (settled, solved again, blow-ups, oscillations, not converged) and
-// multistable toggle switches, with the search from every start.
-TEST(RowCheckSource, SmallAndLargeScreensProgramsWriteTheSameFiles) {
-  struct Case {
-    const char* name;
-    void (*build)();
-    std::vector<std::string> ways;  // statuses the screen must hold
-    int multistable;                // at least this many rows with two or more states
-  };
-  const std::vector<Case> cases = {
-      {"row endings",
-       build_row_endings_screen,
-       {"settled", "solved-again", "oscillation", "not-converged"},
-       1},
-      {"self-activating toggle switch", build_self_activating_toggle_screen, {"settled"}, 1000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir solved;
-    c.build();
-    ASSERT_LT(screened_sets(), kOptimisedRowCheckFromSets);
-    ASSERT_LT(screened_sets(), kOptimisedStatesFromSets);
-    number_of_CPUs = 8;  // the slowest rows (not converged, oscillating) spread out
-    write_file("resultmap.txt", "column map\n");
-    write_runfile_SSODE();
-    write_SSODE();
-    write_SSODE_parallel_runfile();
-    testing::internal::CaptureStdout();
-    execute_SSODE();
-    cleanup_SSODE();
-    report_SSODE();
-    testing::internal::GetCapturedStdout();
-    // The solver of a small screen (-Og) and of a large one (-O2): the same bytes on every block.
-    {
-      ScratchDir light_solver;
-      ASSERT_EQ(run_program("cp " + shell_quote(solved.path()) + "/module_SSODE/SSODE.cc .").status,
-                0);
-      for (const bool optimised : {false, true}) {
-        const RunResult compile = run_program(solver_compile_command(optimised) + " 2>&1");
-        ASSERT_EQ(compile.status, 0) << compile.out;
-        for (int block = 1; block <= number_of_CPUs; ++block) {
-          const std::string k = std::to_string(block);
-          EXPECT_EQ(run_program("./SSODE " + shell_quote(solved.path()) +
-                                "/module_SSODE/ParameterBlock_CPU" + k + " | cmp - " +
-                                shell_quote(solved.path()) + "/module_SSODE/results_CPU" + k)
-                        .status,
-                    0)
-              << "block " << k << (optimised ? ", -O2" : ", -Og");
-        }
+// multistable toggle switches, with the search from every start. One screen a
+// case, so that CTest runs them side by side.
+struct ScreenCase {
+  const char* name;
+  void (*build)();
+  std::vector<std::string> ways;  // statuses the screen must hold
+  int multistable;                // at least this many rows with two or more states
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class SmallAndLargeScreens : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(SmallAndLargeScreens, ProgramsWriteTheSameFiles) {
+  const ScreenCase& c = GetParam();
+  ScratchDir solved;
+  c.build();
+  ASSERT_LT(screened_sets(), kOptimisedRowCheckFromSets);
+  ASSERT_LT(screened_sets(), kOptimisedStatesFromSets);
+  number_of_CPUs = 8;  // the slowest rows (not converged, oscillating) spread out
+  write_file("resultmap.txt", "column map\n");
+  write_runfile_SSODE();
+  write_SSODE();
+  write_SSODE_parallel_runfile();
+  testing::internal::CaptureStdout();
+  execute_SSODE();
+  cleanup_SSODE();
+  report_SSODE();
+  testing::internal::GetCapturedStdout();
+  // The solver of a small screen (-Og) and of a large one (-O2): the same bytes on every block.
+  {
+    ScratchDir light_solver;
+    ASSERT_EQ(run_program("cp " + shell_quote(solved.path()) + "/module_SSODE/SSODE.cc .").status,
+              0);
+    for (const bool optimised : {false, true}) {
+      const RunResult compile = run_program(solver_compile_command(optimised) + " 2>&1");
+      ASSERT_EQ(compile.status, 0) << compile.out;
+      for (int block = 1; block <= number_of_CPUs; ++block) {
+        const std::string k = std::to_string(block);
+        EXPECT_EQ(run_program("./SSODE " + shell_quote(solved.path()) +
+                              "/module_SSODE/ParameterBlock_CPU" + k + " | cmp - " +
+                              shell_quote(solved.path()) + "/module_SSODE/results_CPU" + k)
+                      .status,
+                  0)
+            << "block " << k << (optimised ? ", -O2" : ", -Og");
       }
     }
-
-    const Files light = check_and_search(solved.path(), false);
-    const Files optimised = check_and_search(solved.path(), true);
-    std::vector<std::string> names, optimised_names;
-    for (const auto& [name, bytes] : light) names.push_back(name);
-    for (const auto& [name, bytes] : optimised) optimised_names.push_back(name);
-    EXPECT_EQ(names, optimised_names);
-    for (const auto& [name, bytes] : light) {
-      const auto other = optimised.find(name);
-      EXPECT_TRUE(other != optimised.end() && other->second == bytes) << name << " differs";
-    }
-    for (const char* name : {"./RESULTS/SteadyState.dat", "./RESULTS/SteadyState_status.dat",
-                             "./RESULTS/SteadyState_states.dat", "./RESULTS/Oscillations.dat",
-                             "./module_SSODE/checked_CPU8", "./module_SSODE/states_CPU8"})
-      EXPECT_EQ(light.count(name), 1u) << name;
-
-    // the screen holds what it is meant to
-    std::map<std::string, int> ways;
-    for (const std::string& status : split_lines(light.at("./RESULTS/SteadyState_status.dat")))
-      if (status.find('\t') != std::string::npos)
-        ways[status.substr(status.find('\t') + 1, status.rfind('\t') - status.find('\t') - 1)]++;
-    for (const std::string& way : c.ways) EXPECT_GT(ways[way], 0) << way;
-    // a row's second state makes it multistable
-    int multistable = 0;
-    for (const std::string& line : split_lines(light.at("./RESULTS/SteadyState_states.dat")))
-      multistable += line.find("\t2\t") == line.find('\t');
-    EXPECT_GE(multistable, c.multistable);
-    for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
-    std::cout << "  multistable: " << multistable << "\n";
   }
+
+  const Files light = check_and_search(solved.path(), false);
+  const Files optimised = check_and_search(solved.path(), true);
+  std::vector<std::string> names, optimised_names;
+  for (const auto& [name, bytes] : light) names.push_back(name);
+  for (const auto& [name, bytes] : optimised) optimised_names.push_back(name);
+  EXPECT_EQ(names, optimised_names);
+  for (const auto& [name, bytes] : light) {
+    const auto other = optimised.find(name);
+    EXPECT_TRUE(other != optimised.end() && other->second == bytes) << name << " differs";
+  }
+  for (const char* name : {"./RESULTS/SteadyState.dat", "./RESULTS/SteadyState_status.dat",
+                           "./RESULTS/SteadyState_states.dat", "./RESULTS/Oscillations.dat",
+                           "./module_SSODE/checked_CPU8", "./module_SSODE/states_CPU8"})
+    EXPECT_EQ(light.count(name), 1u) << name;
+
+  // the screen holds what it is meant to
+  std::map<std::string, int> ways;
+  for (const std::string& status : split_lines(light.at("./RESULTS/SteadyState_status.dat")))
+    if (status.find('\t') != std::string::npos)
+      ways[status.substr(status.find('\t') + 1, status.rfind('\t') - status.find('\t') - 1)]++;
+  for (const std::string& way : c.ways) EXPECT_GT(ways[way], 0) << way;
+  // a row's second state makes it multistable
+  int multistable = 0;
+  for (const std::string& line : split_lines(light.at("./RESULTS/SteadyState_states.dat")))
+    multistable += line.find("\t2\t") == line.find('\t');
+  EXPECT_GE(multistable, c.multistable);
+  for (const auto& way : ways) std::cout << "  " << way.first << ": " << way.second << "\n";
+  std::cout << "  multistable: " << multistable << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RowCheckSource, SmallAndLargeScreens,
+    ::testing::Values(ScreenCase{"row_endings",
+                                 build_row_endings_screen,
+                                 {"settled", "solved-again", "oscillation", "not-converged"},
+                                 1},
+                      ScreenCase{"self_activating_toggle_switch",
+                                 build_self_activating_toggle_screen,
+                                 {"settled"},
+                                 1000}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 // A screen of 9,999 sets compiles the check and the search with -Og, one of
 // 10,000 with -O2, when the network has a positive circuit; without one the
