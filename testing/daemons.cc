@@ -31,11 +31,11 @@ int free_loopback_port() {
   return ntohs(address.sin_port);
 }
 
-bool wait_until(const std::function<bool()>& done, double seconds) {
+bool wait_until(const std::function<bool()>& done, double seconds, double every) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::duration<double>(every));
   }
   return true;
 }

@@ -25,8 +25,9 @@ class DaemonGuard {
 // bind is restarted with fresh ports.
 int free_loopback_port();
 
-// Calls `done` every 50 ms until it returns true or `seconds` have passed.
-bool wait_until(const std::function<bool()>& done, double seconds);
+// Calls `done` every `every` seconds (50 ms unless given) until it returns true or `seconds`
+// have passed.
+bool wait_until(const std::function<bool()>& done, double seconds, double every = 0.05);
 
 // The PID a daemon wrote into its pid file, or 0 when there is none yet.
 pid_t pid_from_file(const std::string& pid_file);

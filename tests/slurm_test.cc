@@ -140,7 +140,9 @@ class SlurmCluster {
   std::string dir_;
 };
 
-// The state and exit code of a job once it has ended, or empty at the limit.
+// The state and exit code of a job once it has ended, or empty at the limit. Looked at twice a
+// second: each look is a client, a credential and a call to the controller, and a job that runs
+// minutes took thousands of them at 50 ms.
 std::string wait_for_job(const std::string& environment, const std::string& job, double seconds) {
   std::string state;
   const bool ended = wait_until(
@@ -156,7 +158,7 @@ std::string wait_for_job(const std::string& environment, const std::string& job,
         }
         return false;
       },
-      seconds);
+      seconds, 0.5);
   return ended ? state : "";
 }
 
