@@ -1,6 +1,6 @@
 # Lists the identifiers that the headers of the generated programs declare, so
 # that no network parameter is named like one of them. The include lines are
-# taken from the program texts themselves (SSODE.cc's first half and SENS.cc),
+# taken from the program texts themselves (the solver template's headers and SENS.cc),
 # preprocessed by the g++ that compiles the programs at run time, and every
 # identifier of the result and every macro is kept that a composed parameter
 # name "<par>_<owner>" could spell.
