@@ -62,16 +62,20 @@ BlockSpan block_span(long long block, std::int64_t conditions, long long cpus) {
   return {below(block - 1), below(block)};
 }
 
-std::vector<std::int64_t> conditions_in_table_order(std::int64_t conditions, long long cpus) {
+std::vector<BlockSpan> blocks_in_table_order(std::int64_t conditions, long long cpus) {
   std::vector<long long> blocks;
   for (long long k = 1; k <= std::min<long long>(cpus, conditions); ++k) blocks.push_back(k);
   std::sort(blocks.begin(), blocks.end(),
             [](long long a, long long b) { return std::to_string(a) < std::to_string(b); });
+  std::vector<BlockSpan> spans;
+  for (long long k : blocks) spans.push_back(block_span(k, conditions, cpus));
+  return spans;
+}
+
+std::vector<std::int64_t> conditions_in_table_order(std::int64_t conditions, long long cpus) {
   std::vector<std::int64_t> order;
   order.reserve(static_cast<std::size_t>(conditions));
-  for (long long k : blocks) {
-    const BlockSpan span = block_span(k, conditions, cpus);
+  for (const BlockSpan& span : blocks_in_table_order(conditions, cpus))
     for (std::int64_t n = span.first; n < span.end; ++n) order.push_back(n);
-  }
   return order;
 }

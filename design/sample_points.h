@@ -53,6 +53,11 @@ struct BlockSpan {
 };
 BlockSpan block_span(long long block, std::int64_t conditions, long long cpus);
 
+// The blocks' spans in the order of RESULTS/SteadyState.dat's lines: the blocks' results are
+// collected in the shell's order of their names (1, 10, 11, …, 2, …). One span a block, so a
+// reader of the table holds a few numbers a CPU, not one a condition.
+std::vector<BlockSpan> blocks_in_table_order(std::int64_t conditions, long long cpus);
+
 // The condition (from 0, in the design's order) of every line of RESULTS/SteadyState.dat: the
-// blocks' results are collected in the shell's order of their names (1, 10, 11, …, 2, …).
+// conditions of blocks_in_table_order's spans one after the other.
 std::vector<std::int64_t> conditions_in_table_order(std::int64_t conditions, long long cpus);

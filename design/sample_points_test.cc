@@ -124,6 +124,39 @@ TEST(SamplePoints, BlocksAndTableOrderFollowTheEnumerationAndTheCollection) {
   const std::vector<std::int64_t> expected = {0, 1, 18, 19, 20, 21, 22, 23, 2,  3,  4,  5,
                                               6, 7, 8,  9,  10, 11, 12, 13, 14, 15, 16, 17};
   EXPECT_EQ(order, expected);
+  // The same as one span a block, the empty blocks of more CPUs than sets left out.
+  const auto spans = [](std::int64_t conditions, long long cpus) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> of;
+    for (const BlockSpan& span : blocks_in_table_order(conditions, cpus))
+      of.emplace_back(span.first, span.end);
+    return of;
+  };
+  using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  EXPECT_EQ(spans(24, 12), (Spans{{0, 2},
+                                  {18, 20},
+                                  {20, 22},
+                                  {22, 24},
+                                  {2, 4},
+                                  {4, 6},
+                                  {6, 8},
+                                  {8, 10},
+                                  {10, 12},
+                                  {12, 14},
+                                  {14, 16},
+                                  {16, 18}}));
+  EXPECT_EQ(spans(11, 12), (Spans{{0, 1},
+                                  {9, 10},
+                                  {10, 11},
+                                  {1, 2},
+                                  {2, 3},
+                                  {3, 4},
+                                  {4, 5},
+                                  {5, 6},
+                                  {6, 7},
+                                  {7, 8},
+                                  {8, 9}}));
+  EXPECT_EQ(spans(3, 5), (Spans{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(spans(12, 1), (Spans{{0, 12}}));
   std::vector<std::int64_t> sorted = conditions_in_table_order(1000, 37);
   std::sort(sorted.begin(), sorted.end());
   for (std::int64_t n = 0; n < 1000; ++n) ASSERT_EQ(sorted[static_cast<std::size_t>(n)], n);

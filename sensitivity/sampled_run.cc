@@ -51,7 +51,10 @@ bool is_design_value(double value, double design) {
 // conditions; a line whose factor values are not its condition's is refused.
 std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues* values) {
   const std::int64_t conditions = values->layout.conditions();
-  const std::vector<std::int64_t> order = conditions_in_table_order(conditions, number_of_CPUs);
+  // The condition of each line, from the blocks' spans: a few numbers a CPU, not one a line.
+  const std::vector<BlockSpan> blocks = blocks_in_table_order(conditions, number_of_CPUs);
+  std::size_t block = 0;
+  std::int64_t next = blocks.empty() ? 0 : blocks[0].first;
   const std::size_t parameters = parameter_count(), nodes = values->nodes;
   try {
     values->y.assign(static_cast<std::size_t>(conditions) * nodes, kNaN);
@@ -74,7 +77,9 @@ std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues
         if (lines >= conditions)
           return at() + " is beyond the " + std::to_string(conditions) +
                  " conditions of the design";
-        const std::int64_t n = order[static_cast<std::size_t>(lines++)];
+        while (next == blocks[block].end) next = blocks[++block].first;
+        const std::int64_t n = next++;
+        ++lines;
         // The design's values of a run of conditions, as the blocks hold them.
         if (design.empty() || n < design_first || n >= design_first + chunk) {
           design_first = n;
