@@ -27,6 +27,7 @@ struct View {
 
 bool make_view(const FactorValues& values, const std::vector<std::uint32_t>& used, bool ln,
                View* view) {
+  view->a.reserve(used.size()), view->b.reserve(used.size()), view->ab.reserve(used.size());
   for (std::uint32_t j : used) {
     double a = values.a[j], b = values.b[j], ab = values.ab[j];
     if (ln) {
@@ -35,6 +36,13 @@ bool make_view(const FactorValues& values, const std::vector<std::uint32_t>& use
     }
     view->a.push_back(a), view->b.push_back(b), view->ab.push_back(ab);
   }
+  return true;
+}
+
+// Whether every value at the usable points is above 0: the ln view has values.
+bool above_zero(const FactorValues& values, const std::vector<std::uint32_t>& used) {
+  for (std::uint32_t j : used)
+    if (!(values.a[j] > 0 && values.b[j] > 0 && values.ab[j] > 0)) return false;
   return true;
 }
 
@@ -146,18 +154,12 @@ std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& value
   const std::vector<std::uint32_t> used = usable_points(values.front());
   const std::size_t n = used.size();
   const IntervalIndex none{kNaN, kNaN};
-  std::vector<View> views[2];  // [y, ln y][node]; empty where the ln view has no value
-  for (std::size_t node = 0; node < values.size(); ++node) {
+  for (std::size_t node = 0; node < values.size(); ++node)
     result[node] = {n, none, none, none, none};
-    for (int ln = 0; ln < 2; ++ln) {
-      View view;
-      if (n < 2 || !make_view(values[node], used, ln == 1, &view)) view = View{};
-      views[ln].push_back(std::move(view));
-    }
-  }
   if (n < 2) return result;
-  // The views that have values, and their terms point after point: a resample's sums read the
-  // terms of all of them at each drawn point together.
+  // The views that have values (y always; ln y where every used value is above 0), and their
+  // terms point after point: a resample's sums read the terms of all of them at each drawn point
+  // together. One view is held at a time, for its terms.
   struct Present {
     std::size_t node;
     int ln;
@@ -165,11 +167,12 @@ std::vector<FactorIndices> factor_indices(const std::vector<FactorValues>& value
   std::vector<Present> present;
   for (int ln = 0; ln < 2; ++ln)
     for (std::size_t node = 0; node < values.size(); ++node)
-      if (!views[ln][node].a.empty()) present.push_back({node, ln});
+      if (ln == 0 || above_zero(values[node], used)) present.push_back({node, ln});
   const std::size_t width = present.size() * kTerms;
   std::vector<double> terms(n * width);
   for (std::size_t v = 0; v < present.size(); ++v) {
-    const View& view = views[present[v].ln][present[v].node];
+    View view;
+    make_view(values[present[v].node], used, present[v].ln == 1, &view);
     const double shift = mean_of(view);
     for (std::size_t j = 0; j < n; ++j) add_terms(view, j, shift, &terms[j * width + v * kTerms]);
   }
@@ -228,32 +231,35 @@ std::vector<PairIndices> pair_indices(const std::vector<PairValues>& values,
         std::isfinite(first.ab_k[j]) && std::isfinite(first.ba_j[j]))
       used.push_back(static_cast<std::uint32_t>(j));
   const std::size_t n = used.size();
-  // The views with values: [node, ln], and their terms point after point.
+  // The five columns of a node at the used points, point after point: y, or ln y.
+  const auto columns_of = [&](std::size_t node, bool ln) {
+    std::vector<double> view;
+    view.reserve(n * 5);
+    for (std::uint32_t j : used)
+      for (const std::vector<double>* of : {&values[node].a, &values[node].b, &values[node].ab_j,
+                                            &values[node].ab_k, &values[node].ba_j})
+        view.push_back(ln ? std::log((*of)[j]) : (*of)[j]);
+    return view;
+  };
+  // The views with values: [node, ln] (ln y where every used value is above 0), and their terms
+  // point after point. One view is held at a time, for its terms.
   std::vector<std::pair<std::size_t, int>> present;
-  std::vector<std::vector<double>> columns;  // a, b, ab_j, ab_k, ba_j of each present view
   for (std::size_t node = 0; node < values.size(); ++node) {
     result[node] = {n, {kNaN, kNaN}, {kNaN, kNaN}};
     if (n < 2) continue;
-    for (int ln = 0; ln < 2; ++ln) {
-      std::vector<double> view;
-      bool has = true;
-      for (std::uint32_t j : used)
-        for (const std::vector<double>* of : {&values[node].a, &values[node].b, &values[node].ab_j,
-                                              &values[node].ab_k, &values[node].ba_j}) {
-          const double y = (*of)[j];
-          if (ln && !(y > 0)) has = false;
-          view.push_back(ln ? std::log(y) : y);
-        }
-      if (!has) continue;
-      present.push_back({node, ln});
-      columns.push_back(std::move(view));
-    }
+    bool positive = true;
+    for (std::uint32_t j : used)
+      for (const std::vector<double>* of : {&values[node].a, &values[node].b, &values[node].ab_j,
+                                            &values[node].ab_k, &values[node].ba_j})
+        positive = positive && (*of)[j] > 0;
+    present.push_back({node, 0});
+    if (positive) present.push_back({node, 1});
   }
   if (present.empty()) return result;
   const std::size_t width = present.size() * kPairTerms;
   std::vector<double> terms(n * width);
   for (std::size_t v = 0; v < present.size(); ++v) {
-    const std::vector<double>& view = columns[v];
+    const std::vector<double> view = columns_of(present[v].first, present[v].second == 1);
     double shift = 0;
     for (std::size_t j = 0; j < n; ++j) shift += view[j * 5] + view[j * 5 + 1];
     shift /= 2.0 * static_cast<double>(n);

@@ -165,4 +165,83 @@ TEST(SampledIndices, PointsWithoutSteadyStatesAndDegenerateNodes) {
     EXPECT_TRUE(std::isnan(index.value) && std::isnan(index.conf));
 }
 
+// Each node's indices are what it has alone, whichever of its neighbours lack a ln view or do
+// not move, to the bit: the views of the nodes share the terms' rows but not their sums. The
+// values are the estimators' own sums over the used points, computed here directly.
+TEST(SampledIndices, EachNodeAsIfAlone) {
+  const auto model = [](const std::vector<double>& u) { return 0.5 + u[0] + 3 * u[1] * u[1]; };
+  FactorValues moving = radial_values(model, 2, 128, 1);
+  FactorValues signed_values = radial_values(model, 2, 128, 1);
+  signed_values.ab[7] = -1;  // no ln view
+  FactorValues flat{std::vector<double>(128, 2), std::vector<double>(128, 2),
+                    std::vector<double>(128, 2)};
+  for (FactorValues* v : {&moving, &signed_values, &flat}) v->b[9] = kNaN;
+  const std::vector<FactorValues> nodes = {signed_values, flat, moving};
+  const std::vector<FactorIndices> together = factor_indices(nodes, 1);
+  ASSERT_EQ(together.size(), 3u);
+  for (std::size_t node = 0; node < 3; ++node) {
+    const FactorIndices alone = factor_indices({nodes[node]}, 1)[0];
+    const FactorIndices& of = together[node];
+    EXPECT_EQ(of.conditions, 127u);
+    for (const auto& [a, t] :
+         {std::pair{alone.S1, of.S1}, std::pair{alone.ST, of.ST}, std::pair{alone.S1_ln, of.S1_ln},
+          std::pair{alone.ST_ln, of.ST_ln}}) {
+      if (std::isnan(a.value)) {
+        EXPECT_TRUE(std::isnan(t.value) && std::isnan(t.conf)) << "node " << node;
+      } else {
+        EXPECT_EQ(t.value, a.value) << "node " << node;
+        EXPECT_EQ(t.conf, a.conf) << "node " << node;
+      }
+    }
+  }
+  EXPECT_TRUE(std::isnan(together[0].S1_ln.value));
+  EXPECT_EQ(together[1].ST.value, 0);
+  // Saltelli's S1 and Jansen's ST of the moving node over its 127 points, y and ln y.
+  for (int ln = 0; ln < 2; ++ln) {
+    double sum = 0, squares = 0, first = 0, total = 0, n = 0;
+    for (std::size_t j = 0; j < 128; ++j) {
+      if (j == 9) continue;
+      const auto f = [&](double y) { return ln ? std::log(y) : y; };
+      const double a = f(moving.a[j]), b = f(moving.b[j]), ab = f(moving.ab[j]);
+      sum += a + b, squares += a * a + b * b, first += b * (ab - a), total += (a - ab) * (a - ab);
+      n += 1;
+    }
+    const double variance = squares / (2 * n) - (sum / (2 * n)) * (sum / (2 * n));
+    EXPECT_NEAR(ln ? together[2].S1_ln.value : together[2].S1.value, first / n / variance, 1e-9);
+    EXPECT_NEAR(ln ? together[2].ST_ln.value : together[2].ST.value, total / (2 * n) / variance,
+                1e-9);
+  }
+
+  // The pairs: the same, with the five rows of a point.
+  const auto pair_of = [&](double shift, bool negative) {
+    PairValues p;
+    for (std::size_t j = 0; j < 128; ++j) {
+      const double x = 0.01 + static_cast<double>(j) / 128;
+      p.a.push_back(shift + x), p.b.push_back(shift + x * x), p.ab_j.push_back(shift + 2 * x);
+      p.ab_k.push_back(shift + std::sqrt(x)), p.ba_j.push_back(shift + x * (1 - x));
+    }
+    if (negative) p.ba_j[11] = -3;
+    p.a[4] = kNaN;
+    return p;
+  };
+  const std::vector<PairValues> pairs = {pair_of(1, true), pair_of(0.5, false), pair_of(2, false)};
+  const std::vector<PairIndices> pairs_together = pair_indices(pairs, 0);
+  ASSERT_EQ(pairs_together.size(), 3u);
+  for (std::size_t node = 0; node < 3; ++node) {
+    const PairIndices alone = pair_indices({pairs[node]}, 0)[0];
+    const PairIndices& of = pairs_together[node];
+    EXPECT_EQ(of.conditions, 127u);
+    for (const auto& [a, t] : {std::pair{alone.S2, of.S2}, std::pair{alone.S2_ln, of.S2_ln}}) {
+      if (std::isnan(a.value)) {
+        EXPECT_TRUE(std::isnan(t.value) && std::isnan(t.conf)) << "pair, node " << node;
+      } else {
+        EXPECT_EQ(t.value, a.value) << "pair, node " << node;
+        EXPECT_EQ(t.conf, a.conf) << "pair, node " << node;
+      }
+    }
+  }
+  EXPECT_TRUE(std::isnan(pairs_together[0].S2_ln.value));
+  EXPECT_TRUE(std::isfinite(pairs_together[1].S2_ln.value));
+}
+
 }  // namespace

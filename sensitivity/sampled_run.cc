@@ -122,6 +122,8 @@ std::string read_sampled_table(const std::vector<Factor>& factors, SampledValues
 // One factor's values at every node.
 std::vector<FactorValues> values_of_factor(const SampledValues& values, std::size_t factor) {
   std::vector<FactorValues> of(values.nodes);
+  const std::size_t points = static_cast<std::size_t>(values.layout.points);
+  for (FactorValues& at : of) at.a.reserve(points), at.b.reserve(points), at.ab.reserve(points);
   for (std::size_t node = 0; node < values.nodes; ++node)
     for (std::int64_t j = 0; j < values.layout.points; ++j) {
       of[node].a.push_back(values.at(node, j, kMatrixA));
@@ -135,6 +137,10 @@ std::vector<FactorValues> values_of_factor(const SampledValues& values, std::siz
 std::vector<PairValues> values_of_pair(const SampledValues& values, std::size_t j, std::size_t k) {
   std::vector<PairValues> of(values.nodes);
   const std::size_t d = values.layout.factors;
+  const std::size_t points = static_cast<std::size_t>(values.layout.points);
+  for (PairValues& at : of)
+    for (std::vector<double>* column : {&at.a, &at.b, &at.ab_j, &at.ab_k, &at.ba_j})
+      column->reserve(points);
   for (std::size_t node = 0; node < values.nodes; ++node)
     for (std::int64_t p = 0; p < values.layout.points; ++p) {
       of[node].a.push_back(values.at(node, p, kMatrixA));
