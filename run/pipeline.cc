@@ -199,25 +199,25 @@ class Analyses {
     start_PCA_sensitivity_extraction();
   }
 
-  // The PCA's analyses start as soon as both tables are extracted, and run while the global
-  // indices are computed and their heatmaps drawn; then, the reading of the sensitivity table
-  // for the page.
+  // Once the sensitivity table is final, three chains run at once, for none needs another's
+  // products: the PCA's analyses as soon as both tables are extracted; the reading of the
+  // sensitivity table for the page; the global indices, their heatmaps and then the page's maps
+  // and responses, which need the indices' choice of parameters. Only the global step prints.
   bool global_sensitivity(std::string* global_fault) {
-    if (pca_) {
-      finish_PCA_extraction();
-      write_runfile_PCA();
-      start_PCA_analyses();
-    }
+    std::thread pca_start;
+    if (pca_)
+      pca_start = std::thread([] {
+        finish_PCA_extraction();
+        write_runfile_PCA();
+        start_PCA_analyses();
+      });
+    std::thread local_reading([] { the_run.local_sensitivities = read_local_sensitivities(); });
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
-    // The page's maps and responses need the global indices' choice of parameters; their
-    // counts (a second at 10^6 conditions) are made beside the reading of the sensitivities.
-    std::thread page_plots([this] {
-      the_run.landscape = read_landscape();
-      page_plots_ = start_landscape_plots(*the_run.landscape);
-    });
-    the_run.local_sensitivities = read_local_sensitivities();
-    page_plots.join();
+    the_run.landscape = read_landscape();
+    page_plots_ = start_landscape_plots(*the_run.landscape);
+    local_reading.join();
+    if (pca_start.joinable()) pca_start.join();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
     if (!complete)

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "runner/interruption.h"
@@ -26,9 +27,16 @@ std::vector<pid_t> started;
 // The file in memory that holds the error stream of a started command until it is finished.
 std::map<pid_t, int> held_messages;
 
+// The steps after the solver start and wait for their commands from threads of their own: the
+// table above and the forks (which flush the standard output) one thread at a time.
+std::mutex commands_lock;
+
 // Stops the started commands along with the run.
 [[noreturn]] void stop_run(int signal_number) {
-  for (pid_t pid : started) kill(-pid, signal_number);
+  {
+    const std::lock_guard<std::mutex> hold(commands_lock);
+    for (pid_t pid : started) kill(-pid, signal_number);
+  }
   stop_interrupted(signal_number);
 }
 
@@ -47,6 +55,7 @@ std::string memory_file_text(int fd) {
 // A background group must not read the terminal, or it would stop.
 // `messages` and `output`, when not -1, become the command's error and output streams.
 pid_t start_shell(const std::string& command, int messages = -1, int output = -1) {
+  const std::lock_guard<std::mutex> hold(commands_lock);
   std::cout.flush();
   std::fflush(stdout);
   move_stdout_if_closed();
@@ -157,6 +166,7 @@ int start_command(const std::string& command) {
   // Without the file in memory the command writes to the error stream itself.
   const int messages = memfd_create("pelmarin-messages", MFD_CLOEXEC);
   const pid_t pid = start_shell(command, messages);
+  const std::lock_guard<std::mutex> hold(commands_lock);
   if (pid > 0) started.push_back(pid);
   if (pid > 0 && messages >= 0)
     held_messages[pid] = messages;
@@ -169,12 +179,27 @@ namespace {
 
 // Writes to the error stream what the command wrote there, then forgets it.
 void pass_on_messages(pid_t pid) {
-  const auto held = held_messages.find(pid);
-  if (held == held_messages.end()) return;
-  std::cerr << memory_file_text(held->second);
+  int held = -1;
+  {
+    const std::lock_guard<std::mutex> hold(commands_lock);
+    const auto at = held_messages.find(pid);
+    if (at == held_messages.end()) return;
+    held = at->second;
+    held_messages.erase(at);
+  }
+  std::cerr << memory_file_text(held);
   std::cerr.flush();
-  close(held->second);
-  held_messages.erase(held);
+  close(held);
+}
+
+// Forgets a command that has ended or been stopped.
+void forget(pid_t pid) {
+  const std::lock_guard<std::mutex> hold(commands_lock);
+  for (auto at = started.begin(); at != started.end(); ++at)
+    if (*at == pid) {
+      started.erase(at);
+      break;
+    }
 }
 
 }  // namespace
@@ -183,11 +208,7 @@ int finish_command(int pid) {
   if (pid <= 0) return -1;
   const int status = wait_for(pid, {});
   pass_on_messages(pid);
-  for (auto at = started.begin(); at != started.end(); ++at)
-    if (*at == pid) {
-      started.erase(at);
-      break;
-    }
+  forget(pid);
   if (interruption_received() != 0) stop_run(interruption_received());
   if (ended_by_interruption(status)) stop_run(WTERMSIG(status));
   return status;
@@ -199,16 +220,15 @@ void cancel_command(int pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  const auto held = held_messages.find(pid);
-  if (held != held_messages.end()) {
-    close(held->second);
-    held_messages.erase(held);
-  }
-  for (auto at = started.begin(); at != started.end(); ++at)
-    if (*at == pid) {
-      started.erase(at);
-      break;
+  {
+    const std::lock_guard<std::mutex> hold(commands_lock);
+    const auto held = held_messages.find(pid);
+    if (held != held_messages.end()) {
+      close(held->second);
+      held_messages.erase(held);
     }
+  }
+  forget(pid);
 }
 
 void prepare_launch_environment() {
