@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runner/interruption.h"
 #include "testing/helpers.h"
@@ -155,6 +160,68 @@ TEST(Runner, AnInterruptionStopsAStartedCommandToo) {
   for (int i = 0; i < 100 && kill(std::atoi(pid.c_str()), 0) == 0; ++i) usleep(20 * 1000);
   EXPECT_NE(kill(std::atoi(pid.c_str()), 0), 0);
   EXPECT_FALSE(file_exists("late"));
+}
+
+// The steps after the solver start and finish their commands from threads of their own: each
+// gets its own status and its own messages, and an interruption stops every one still running.
+TEST(Runner, CommandsOfSeveralThreadsAreEachFinishedOrStopped) {
+  ScratchDir dir;
+  constexpr int kThreads = 6, kEach = 15;
+  const int finished = in_child([] {
+    if (!freopen("child_err", "w", stderr)) _exit(98);
+    std::vector<std::thread> threads;
+    std::vector<std::string> wrong(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([t, &wrong] {
+        for (int k = 0; k < kEach; ++k) {
+          const int pid = start_command("echo " + std::to_string(t) + "-" + std::to_string(k) +
+                                        " >&2; exit " + std::to_string((t + k) % 7));
+          const int status = finish_command(pid);
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != (t + k) % 7)
+            wrong[t] += " " + std::to_string(k);
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t)
+      if (!wrong[t].empty()) std::cout << "thread " << t << " statuses:" << wrong[t] << "\n";
+  });
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(read_file("child_out"), "");
+  std::ifstream messages("child_err");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(messages, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected;
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < kEach; ++k) expected.push_back(std::to_string(t) + "-" + std::to_string(k));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
+
+  const int stopped = in_child(
+      [] {
+        catch_interruptions();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+          threads.emplace_back([t] {
+            for (int k = 0; k < 4; ++k)
+              start_command("echo $$ > pid_" + std::to_string(t) + "_" + std::to_string(k) +
+                            "; exec sleep 30");
+          });
+        for (std::thread& thread : threads) thread.join();
+        run_command("sleep 30");
+        std::cout << "next step ran\n";
+      },
+      800, SIGTERM);
+  EXPECT_EQ(stopped, 143);
+  EXPECT_EQ(read_file("child_out").find("next step ran"), std::string::npos);
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < 4; ++k) {
+      const std::string pid = read_file("pid_" + std::to_string(t) + "_" + std::to_string(k));
+      ASSERT_FALSE(pid.empty()) << t << " " << k;
+      for (int i = 0; i < 100 && kill(std::atoi(pid.c_str()), 0) == 0; ++i) usleep(20 * 1000);
+      EXPECT_NE(kill(std::atoi(pid.c_str()), 0), 0)
+          << "command " << t << "-" << k << " left running";
+    }
 }
 
 TEST(LaunchEnvironment, SetsOpenMPIsOwnVariablesUnlessTheUserDid) {
