@@ -427,12 +427,19 @@ void take_working_directory() {
   std::exit(exit_status::kDirectoryInUse);
 }
 
+// A refusal once the programs are probed: the probe of where the launches go, which the first
+// launch waits for, is waited for here, and leaves nothing running behind the run.
+[[noreturn]] void refuse_after_probes(const Refusal& refusal) {
+  launches_here();
+  refuse(refusal);
+}
+
 // Goes on with the run stopped in this directory, without asking; nothing is changed when it
 // cannot.
 int resume_run(const std::string& input_path, const std::string& input_digest, int starts) {
   const Resumable resumable = check_resumable(input_digest);
   if (resumable.refused) refuse(*resumable.refused);
-  if (Refused refused = check_programs_and_directory()) refuse(*refused);
+  if (Refused refused = check_programs_and_directory()) refuse_after_probes(*refused);
   const ResumePlan plan = prepare_resume(resumable.stopped);
   // The steady-state stage files it into RESULTS.
   if (!plan.stopped.has_finished(kSteadyStateDone)) write_resultmap();
@@ -512,11 +519,12 @@ int workinghorse(std::string input_path, std::optional<int> cpus, bool resume, i
     std::exit(exit_status::kNoValidAnswer);
   }
   // Nothing is written or started when a check fails.
-  if (Refused refused = check_programs_and_directory()) refuse(*refused);
-  if (Refused refused = check_screen_fits()) refuse(*refused);
+  if (Refused refused = check_programs_and_directory()) refuse_after_probes(*refused);
+  if (Refused refused = check_screen_fits()) refuse_after_probes(*refused);
   // The listing and the count the answer was given to are those of the bytes read before the
   // question: an input edited while it waited is not screened under its new content.
-  if (Refused refused = check_input_unchanged(input_path, input_digest)) refuse(*refused);
+  if (Refused refused = check_input_unchanged(input_path, input_digest))
+    refuse_after_probes(*refused);
   std::cout << "---> Job launched, calculating..." << std::endl << std::endl;
   return run_modules(input_path, input_digest, std::nullopt, starts);
 }

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,12 @@ std::string gsl_probe_command(const std::string& dir) {
        at = compile.find("SSODE", at))
     compile.replace(at, 5, "probe");
   return "cd " + shell_quoted(dir) + " && " + compile + " && ./probe";
+}
+
+// PELMARIN_LAUNCH=mpirun keeps every launch with mpirun, also on one machine.
+bool mpirun_asked_for() {
+  const char* launch = std::getenv("PELMARIN_LAUNCH");
+  return launch != nullptr && std::string(launch) == "mpirun";
 }
 
 // A probe started at once: output discarded, no input.
@@ -130,6 +137,8 @@ struct StartedChecks {
     if (tmpdir_usable()) {
       prepare_launch_environment();
       launch.emplace("mpirun -np 1 true");
+      // Waited for at the first launch, which comes after the enumeration.
+      if (!mpirun_asked_for()) probe_launch_map(std::max(number_of_CPUs, 1));
     }
   }
   GslProbe gsl;
@@ -193,6 +202,7 @@ void start_program_checks() {
 // Waited for, not stopped: an mpirun stopped early leaves its session directory in TMPDIR.
 void drop_program_checks() {
   if (pending != nullptr) check_programs_and_directory();
+  launches_here();
 }
 
 Refused check_programs_and_directory() {

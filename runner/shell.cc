@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runner/interruption.h"
+#include "runner/launch_limits.h"
 #include "runner/output.h"
 
 namespace {
@@ -249,4 +250,52 @@ void prepare_launch_environment() {
 int run_launch(const std::string& command, const std::function<void()>& while_waiting) {
   prepare_launch_environment();
   return run_command(command, while_waiting);
+}
+
+namespace {
+
+// The probe of probe_launch_map until launches_here has waited for it, and its answer.
+int map_probe = -1;
+bool here = false;
+
+}  // namespace
+
+void probe_launch_map(int processes) {
+  // mpirun past the limit of open files waits for ever; the launches say why they cannot start.
+  if (map_probe >= 0 || !launch_fits(processes)) return;
+  prepare_launch_environment();
+  // mpirun runs the processes of this machine itself: their daemon is mpirun. Every one of them
+  // must say so (a process that does not start says nothing); an mpirun that sets neither
+  // variable is taken for one that launches elsewhere.
+  const std::string copies = std::to_string(processes);
+  map_probe = start_command(
+      "( mpirun -np " + copies +
+      " sh -c 'd=$OMPI_MCA_orte_local_daemon_uri; [ -n \"$d\" ] && [ \"$d\" = "
+      "\"$OMPI_MCA_orte_hnp_uri\" ] && echo here || echo elsewhere' 2>/dev/null </dev/null | "
+      "awk -v n=" +
+      copies +
+      " '$0 == \"here\" { here++ } END { exit !(here == n && NR == n) }' ) >/dev/null 2>&1");
+}
+
+bool launches_here() {
+  if (map_probe >= 0) {
+    const int status = finish_command(map_probe);
+    map_probe = -1;
+    here = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return here;
+}
+
+int run_here(int processes, const std::string& script, const std::function<void()>& while_waiting) {
+  // One shell for the processes, all in its process group: an interruption reaches each.
+  return run_command("rank=0; while [ $rank -lt " + std::to_string(processes) +
+                         " ]; do OMPI_COMM_WORLD_RANK=$rank sh " + script +
+                         " & rank=$((rank + 1)); done; wait",
+                     while_waiting);
+}
+
+int run_parallel(int processes, const std::string& script,
+                 const std::function<void()>& while_waiting) {
+  if (launches_here()) return run_here(processes, script, while_waiting);
+  return run_launch("mpirun -np " + std::to_string(processes) + " sh " + script, while_waiting);
 }

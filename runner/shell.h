@@ -54,3 +54,23 @@ void prepare_launch_environment();
 
 // Runs a launcher command line (mpirun) in that environment.
 int run_launch(const std::string& command, const std::function<void()>& while_waiting = {});
+
+// Starts, in the launch environment, a launch of `processes` that tells whether mpirun puts every
+// process of the run's launches on this machine, run by mpirun itself rather than by a daemon
+// it started elsewhere (over ssh, by a resource manager), as its hostfile, allocation and slots
+// decide. mpirun's own start and end (its daemon, the session, the mapping) are a few tenths of
+// a second of every launch, which a run on one machine need not pay.
+void probe_launch_map(int processes);
+// Whether that launch answered that they all run here; waits for it the first time. False when
+// no probe was started, or when it failed in any way.
+bool launches_here();
+
+// Runs `processes` copies of `sh SCRIPT` here, each with the rank mpirun would give it in
+// OMPI_COMM_WORLD_RANK, and waits for all, as run_command does.
+int run_here(int processes, const std::string& script,
+             const std::function<void()>& while_waiting = {});
+
+// The same when launches_here(), otherwise `mpirun -np PROCESSES sh SCRIPT` through
+// run_launch. Returns the wait status of the shell or of mpirun.
+int run_parallel(int processes, const std::string& script,
+                 const std::function<void()>& while_waiting = {});

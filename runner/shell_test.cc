@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +223,54 @@ TEST(Runner, CommandsOfSeveralThreadsAreEachFinishedOrStopped) {
       EXPECT_NE(kill(std::atoi(pid.c_str()), 0), 0)
           << "command " << t << "-" << k << " left running";
     }
+}
+
+// The parallel runs start their processes here only once the probe has seen mpirun put every
+// one of them on this machine; without a probe, or with a hostfile naming a host mpirun cannot
+// reach, they go through mpirun. Either way every rank runs once. mpirun is seen through a
+// stand-in that notes its arguments before it runs the real one.
+TEST(Runner, ParallelRunsStartHereOnlyWhenMpirunWouldKeepThemHere) {
+  ScratchDir dir;
+  mkdir("bin", 0755);
+  write_file("bin/mpirun", "#!/bin/sh\necho \"$*\" >> " + dir.path() +
+                               "/launches\nexec /usr/bin/mpirun \"$@\"\n");
+  chmod("bin/mpirun", 0755);
+  write_file("hosts", "pelmarin-no-such-host.invalid slots=4\n");
+  write_file("rank.sh", "echo $OMPI_COMM_WORLD_RANK >> ranks\n");
+  struct Case {
+    const char* what;
+    bool probe;
+    const char* hostfile;
+    bool here;
+  } cases[] = {
+      {"no probe", false, nullptr, false},
+      {"one machine", true, nullptr, true},
+      {"a host mpirun cannot reach", true, "hosts", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("launches");
+    std::remove("ranks");
+    const int status = in_child([&c, &dir] {
+      setenv("PATH", (dir.path() + "/bin:" + std::getenv("PATH")).c_str(), 1);
+      if (c.hostfile) setenv("OMPI_MCA_orte_default_hostfile", c.hostfile, 1);
+      if (c.probe) probe_launch_map(3);
+      run_parallel(3, "rank.sh");
+      std::cout << "here " << launches_here() << "\n";
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file("child_out"), std::string("here ") + (c.here ? "1" : "0") + "\n");
+    std::ifstream ranks("ranks");
+    std::vector<std::string> seen;
+    for (std::string rank; std::getline(ranks, rank);) seen.push_back(rank);
+    std::sort(seen.begin(), seen.end());
+    if (!c.hostfile) {
+      EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2"}));
+    }
+    const std::string launches = read_file("launches");
+    EXPECT_EQ(launches.find("-np 3 sh rank.sh") != std::string::npos, !c.here) << launches;
+    EXPECT_EQ(launches.find("-np 3 sh -c") != std::string::npos, c.probe) << launches;
+  }
 }
 
 TEST(LaunchEnvironment, SetsOpenMPIsOwnVariablesUnlessTheUserDid) {

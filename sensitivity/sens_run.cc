@@ -125,7 +125,7 @@ void execute_SENS() {
   if (!launch_can_start(1)) return;
   std::vector<std::string> index_texts;
   for (std::size_t p : varied_parameter_indexes()) index_texts.push_back(std::to_string(p));
-  run_launch("mpirun -np 1 sh SENS_parallel_runfile.sh", sensitivity_progress(index_texts));
+  run_parallel(1, "SENS_parallel_runfile.sh", sensitivity_progress(index_texts));
   erase_progress_line();
 }
 

@@ -37,14 +37,6 @@ const char kRunfileTemplate[] =
 // spread its processes over the machines of an allocation.
 constexpr std::int64_t kRowsCheckedHere = 10000;
 
-// The run script of every process, each with the rank the launcher would give it.
-std::string check_here_command(int processes) {
-  std::string ranks;
-  for (int rank = 0; rank < processes; ++rank) ranks += " " + std::to_string(rank);
-  return "for rank in" + ranks +
-         "; do OMPI_COMM_WORLD_RANK=$rank sh SSCHECK_parallel_runfile.sh & done; wait";
-}
-
 std::int64_t table_rows() {
   std::ifstream table("RESULTS/SteadyState.dat");
   std::int64_t rows = 0;
@@ -146,10 +138,9 @@ std::string check_steady_states() {
     runfile_fault = write_runfile(processes);
     if (built && runfile_fault.empty()) {
       if (rows <= kRowsCheckedHere)
-        run_command(check_here_command(processes), row_check_progress(processes, rows));
+        run_here(processes, "SSCHECK_parallel_runfile.sh", row_check_progress(processes, rows));
       else
-        run_launch("mpirun -np " + std::to_string(processes) + " sh SSCHECK_parallel_runfile.sh",
-                   row_check_progress(processes, rows));
+        run_parallel(processes, "SSCHECK_parallel_runfile.sh", row_check_progress(processes, rows));
     }
     erase_progress_line();
   }

@@ -127,8 +127,7 @@ namespace {
 void launch_solvers(const std::string& runfile) {
   announce_SSODE();
   if (!launch_can_start(number_of_CPUs)) return;
-  run_launch("mpirun -np " + std::to_string(number_of_CPUs) + " sh " + runfile,
-             steady_state_progress(number_of_CPUs));
+  run_parallel(number_of_CPUs, runfile, steady_state_progress(number_of_CPUs));
   erase_progress_line();
 }
 

@@ -164,8 +164,7 @@ StatesOutcome find_every_steady_state(int starts) {
     finish_STATES();
   }
   const std::string runfile_fault = write_runfile(processes, search ? starts : 0);
-  if (runfile_fault.empty())
-    run_launch("mpirun -np " + std::to_string(processes) + " sh STATES_parallel_runfile.sh");
+  if (runfile_fault.empty()) run_parallel(processes, "STATES_parallel_runfile.sh");
   const StatesMerge merge = merge_states(processes, rows, search);
   std::vector<std::string> names = {"STATES.cc", "STATES_parallel_runfile.sh", "STATES",
                                     kStatesNetworkFile};

@@ -174,11 +174,12 @@ TEST_F(FailingRuns, AFileSystemThatFillsUpDuringTheRun) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   ASSERT_EQ(mkdir("fs", 0755), 0);
   ASSERT_EQ(mount("tmpfs", "fs", "tmpfs", 0, "size=16m"), 0);
-  // The disk fills up as the sensitivity program is launched.
+  // The disk fills up as the sensitivity program is launched, which mpirun does on one machine
+  // too when asked to.
   stand_in("mpirun", "case \"$*\" in *SENS*) dd if=/dev/zero of=" + run_dir_->path() +
                          "/fs/filler bs=64k 2>/dev/null;; esac\nexec /usr/bin/mpirun \"$@\"\n");
   write_file("fs/in.inp", example_input("0.001:2:0.1", 1));
-  const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
+  const RunResult run = pelmarin("in.inp", "E\n", "cd fs && PELMARIN_LAUNCH=mpirun");
   umount2((run_dir_->path() + "/fs").c_str(), MNT_DETACH);
   expect_incomplete(run, "SENS",
                     "no table of beta_A in RESULTS/Sensitivity.dat: see the messages above", 61);
@@ -234,7 +235,8 @@ TEST_F(FailingRuns, AFullDiskDuringTheSearchForEveryStateIsTheSteadyStateModules
     stand_in("mpirun", c.mpirun);
     std::remove(compiled.c_str());
     write_file("fs/in.inp", toggle);
-    const RunResult run = pelmarin("in.inp", "E\n", "cd fs &&");
+    // The search is launched through the stand-in mpirun.
+    const RunResult run = pelmarin("in.inp", "E\n", "cd fs && PELMARIN_LAUNCH=mpirun");
     const bool states = file_exists("fs/RESULTS/SteadyState_states.dat");
     const bool oscillations = file_exists("fs/RESULTS/Oscillations.dat");
     const bool parts = file_exists("fs/RESULTS/SteadyState_states.dat.part") ||
