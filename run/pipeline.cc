@@ -389,6 +389,8 @@ int run_modules(const std::string& input_path, const std::string& input_digest,
               << std::endl;
   }
   std::cout << final_line(status, page) << std::endl;
+  // A resumed run with nothing left to launch has not waited for the probe of the launches.
+  launches_here();
   return status;
 }
 
