@@ -186,38 +186,36 @@ void solve_steady_states(const std::optional<ResumePlan>& resumed, int starts) {
 class Analyses {
  public:
   explicit Analyses(bool pca) : pca_(pca) {}
+  ~Analyses() { join_readers(); }
 
   // The PCA's extraction of the steady-state table, as soon as the table is final, runs while
-  // the sensitivities are computed; that of the sensitivity table, as soon as the tables are
-  // collected, while they are checked. Neither prints anything.
+  // the sensitivities are computed. Once the sensitivity table is collected, three chains run
+  // at once, for none needs another's products nor changes the tables: the PCA's analyses,
+  // started as soon as both tables are extracted; the reading of the sensitivity table for the
+  // page; and, after the check of the tables, the global indices, their heatmaps and then the
+  // page's maps and responses, which need the indices' choice of parameters. Only the check and
+  // the global step print.
   void start_steady_state_extraction() {
     if (pca_) start_PCA_steady_state_extraction();
   }
   void start_extraction() {
+    local_reading_ = std::thread([] { the_run.local_sensitivities = read_local_sensitivities(); });
     if (!pca_) return;
     since_ = std::chrono::steady_clock::now();
     start_PCA_sensitivity_extraction();
+    pca_start_ = std::thread([] {
+      finish_PCA_extraction();
+      write_runfile_PCA();
+      start_PCA_analyses();
+    });
   }
 
-  // Once the sensitivity table is final, three chains run at once, for none needs another's
-  // products: the PCA's analyses as soon as both tables are extracted; the reading of the
-  // sensitivity table for the page; the global indices, their heatmaps and then the page's maps
-  // and responses, which need the indices' choice of parameters. Only the global step prints.
   bool global_sensitivity(std::string* global_fault) {
-    std::thread pca_start;
-    if (pca_)
-      pca_start = std::thread([] {
-        finish_PCA_extraction();
-        write_runfile_PCA();
-        start_PCA_analyses();
-      });
-    std::thread local_reading([] { the_run.local_sensitivities = read_local_sensitivities(); });
     GlobalSummary global = compute_global_sensitivity();
     start_global_plots(global);
     the_run.landscape = read_landscape();
     page_plots_ = start_landscape_plots(*the_run.landscape);
-    local_reading.join();
-    if (pca_start.joinable()) pca_start.join();
+    join_readers();
     finish_global_plots(global);
     const bool complete = report_global_sensitivity(global);
     if (!complete)
@@ -234,6 +232,12 @@ class Analyses {
     page_plots_ = -1;
   }
 
+  // The chains start_extraction began, before their products are used.
+  void join_readers() {
+    if (local_reading_.joinable()) local_reading_.join();
+    if (pca_start_.joinable()) pca_start_.join();
+  }
+
   // The PCA's seconds from the start of the sensitivity table's extraction.
   double finish_pca() {
     finish_PCA_analyses();
@@ -243,6 +247,7 @@ class Analyses {
 
  private:
   bool pca_;
+  std::thread local_reading_, pca_start_;
   int page_plots_ = -1;
   std::chrono::steady_clock::time_point since_;
 };
