@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell.h"
 #include "testing/helpers.h"
 
 namespace {
@@ -48,6 +49,8 @@ TEST(Preflight, ATmpdirOfAnyNameIsOnlyADirectory) {
     TmpdirFor tmp(here + name);
     const Refused refused = check_programs_and_directory();
     EXPECT_FALSE(refused) << lines_of(refused);
+    // The probe of where the launches run keeps its session in TMPDIR until it ends.
+    launches_here();
     EXPECT_TRUE(list_dir(name).empty());
   }
   EXPECT_EQ(read_file("victim/data"), "precious\n");
