@@ -32,12 +32,29 @@ std::map<pid_t, int> held_messages;
 // table above and the forks (which flush the standard output) one thread at a time.
 std::mutex commands_lock;
 
+// mpirun gives every process it starts a group of its own, and ends them some time after the
+// signal that ends its shell: the run waits until the command's group is gone (mpirun with it),
+// so that no solver still writes into the files that the next run, a --resume at once, cleans
+// and writes again. A group still there after half a minute is killed.
+void wait_until_group_ended(pid_t group) {
+  const timespec pause{0, 20 * 1000 * 1000};
+  for (int round = 0; round < 1500; ++round) {
+    waitpid(group, nullptr, WNOHANG);  // the group's first process, when it is ours and ended
+    if (kill(-group, 0) != 0 && errno == ESRCH) return;
+    nanosleep(&pause, nullptr);
+  }
+  kill(-group, SIGKILL);
+}
+
 // Stops the started commands along with the run.
 [[noreturn]] void stop_run(int signal_number) {
+  std::vector<pid_t> stopped;
   {
     const std::lock_guard<std::mutex> hold(commands_lock);
     for (pid_t pid : started) kill(-pid, signal_number);
+    stopped = started;
   }
+  for (pid_t pid : stopped) wait_until_group_ended(pid);
   stop_interrupted(signal_number);
 }
 
@@ -85,7 +102,10 @@ int wait_for(pid_t pid, const std::function<void()>& while_waiting) {
   int polls = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &status, while_waiting ? WNOHANG : 0);
-    if (done == pid) return status;
+    if (done == pid) {
+      if (passed_on) wait_until_group_ended(pid);
+      return status;
+    }
     if (done < 0 && errno != EINTR) return -1;
     if (interruption_received() != 0 && !passed_on) {
       kill(-pid, interruption_received());

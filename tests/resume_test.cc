@@ -323,6 +323,25 @@ TEST_F(Resume, ResumesKilledInEachStage) {
   expect_results_of_the_uninterrupted_run();
 }
 
+// Stopped while mpirun runs the solvers, the run ends only once they have ended: mpirun gives
+// each a process group of its own and ends them some time after the signal, and a resume
+// started at once must find no solver of the stopped run still writing into the result pieces
+// it cleans and writes again.
+TEST_F(Resume, StoppedUnderMpirunEndsAfterItsSolvers) {
+  BackgroundPelmarin run(viewer_path_, "screen.inp", "stopped", "export PELMARIN_LAUNCH=mpirun;");
+  run.answer("E\n");
+  ASSERT_TRUE(wait_until_often([&] { return halfway_through_solver(run.out()); }, 300))
+      << run.out();
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.wait(120), 128 + SIGTERM);
+  EXPECT_EQ(processes_in(run_dir_->path()), std::vector<pid_t>{})
+      << "a program of the stopped run still runs";
+  const RunResult last =
+      pelmarin("--resume screen.inp", "", "PELMARIN_LAUNCH=mpirun", "timeout 600");
+  EXPECT_EQ(last.status, 0) << last.out << last.err;
+  expect_results_of_the_uninterrupted_run();
+}
+
 // A resumed run stopped again is resumed again; here with three CPUs given on the command line.
 // The second stop comes in the sensitivity stage with one table finished, which is kept.
 TEST_F(Resume, StoppedTwiceInARow) {
