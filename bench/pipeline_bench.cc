@@ -156,7 +156,7 @@ struct Step {
 const Step kModuleSteps[] = {
     {"initial_cleaning",
      [] {
-       initial_cleaning({number_of_CPUs, varied_parameter_indexes(), "", -1, {}});
+       initial_cleaning({number_of_CPUs, varied_parameter_indexes(), "", -1, "", {}});
      }},
     {"write_runfile_SSODE", write_runfile_SSODE},
     {"write_SSODE", write_SSODE},

@@ -92,7 +92,7 @@ Figures run_once(int values, bool half_failing, int cpus, const std::string& dir
   return f;
 }
 
-double median(std::vector<double> v) {
+double upper_median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
@@ -144,7 +144,7 @@ int main(int argc, char* argv[]) {
       auto med = [&all](double Figures::*field) {
         std::vector<double> v;
         for (const Figures& f : all) v.push_back(f.*field);
-        return median(v);
+        return upper_median(v);
       };
       const Figures& any = all.front();
       const double per_set = med(&Figures::solver) / any.sets * 1000;

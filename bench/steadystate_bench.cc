@@ -173,7 +173,7 @@ std::map<std::string, double> measure(int cpus, int values, int repeats, bool ke
   return report;
 }
 
-double load_average() {
+double load_now() {
   double load = 0;
   std::ifstream("/proc/loadavg") >> load;
   return load;
@@ -241,7 +241,7 @@ int main(int argc, char* argv[]) {
   double worst_enum_share = 0;
   bool all_correct = true;
   for (int cpus : cpu_counts) {
-    const double load = load_average();
+    const double load = load_now();
     std::map<std::string, double> r = measure(cpus, values, repeats, keep);
     const double sets = r["sets"];
     const double enumeration = r["script"] + r["blocks"];
