@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "pca/table_lines.h"
-#include "runner/mapped_pages.h"
 
 namespace {
 
@@ -20,24 +19,13 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
                  std::size_t first_field, std::size_t columns, std::string* out) {
   std::vector<std::string_view> fields(columns);
   char digits[24];
-  std::size_t read_to = begin;
-  for (std::size_t at = begin; at < end; ++number) {
-    if (at - read_to >= kMappedWindow) {
-      release_mapped_pages(text, read_to, at);
-      read_to = at;
-    }
-    const void* found = std::memchr(text + at, '\n', end - at);
-    const std::size_t line_end =
-        found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
-    line_columns(text, at, line_end, first_field, &fields);
-    at = line_end + 1;
+  for_each_line_columns(text, begin, end, first_field, &fields, [&](const auto& fields) {
+    const long long row = number++;
     // The row's blanks and number cannot make "inf" or "nan": the fields alone decide.
-    bool usable = true;
     for (std::string_view f : fields)
       if (f.find("inf") != std::string_view::npos || f.find("nan") != std::string_view::npos)
-        usable = false;
-    if (!usable) continue;
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+        return;
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, row);
     out->append(digits, written.ptr);
     for (std::string_view f : fields) {
       out->push_back(' ');
@@ -45,8 +33,7 @@ void format_part(const char* text, std::size_t begin, std::size_t end, long long
       out->push_back(' ');
     }
     out->append(" \n");
-  }
-  release_mapped_pages(text, read_to, end);
+  });
 }
 
 }  // namespace

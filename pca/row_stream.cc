@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "pca/table_lines.h"
-#include "runner/mapped_pages.h"
 
 namespace {
 
@@ -40,17 +39,7 @@ void values_of_part(const char* text, std::size_t begin, std::size_t end, PCARow
                     std::size_t first_field, std::size_t columns, std::string* out) {
   std::vector<std::string_view> fields(columns);
   std::vector<double> row(columns);
-  std::size_t read_to = begin;
-  for (std::size_t at = begin; at < end;) {
-    if (at - read_to >= kMappedWindow) {
-      release_mapped_pages(text, read_to, at);
-      read_to = at;
-    }
-    const void* found = std::memchr(text + at, '\n', end - at);
-    const std::size_t line_end =
-        found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
-    line_columns(text, at, line_end, first_field, &fields);
-    at = line_end + 1;
+  for_each_line_columns(text, begin, end, first_field, &fields, [&](const auto& fields) {
     bool keep = kind == PCARows::kSensitivity;
     for (std::size_t c = 0; c < columns; ++c) {
       if (kind == PCARows::kSensitivity) {
@@ -64,8 +53,7 @@ void values_of_part(const char* text, std::size_t begin, std::size_t end, PCARow
       }
     }
     if (keep) out->append(reinterpret_cast<const char*>(row.data()), columns * sizeof(double));
-  }
-  release_mapped_pages(text, read_to, end);
+  });
 }
 
 }  // namespace

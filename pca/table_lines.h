@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/mapped_pages.h"
+
 // The table `path` mapped read-only; `fault` says why it could not be ("could not read
 // «path» («reason»)"), `text` is null for an empty table.
 struct MappedTable {
@@ -27,6 +29,29 @@ struct MappedTable {
 // tabs, as awk splits) of the line text[at, line_end), into `fields`; a missing one is empty.
 void line_columns(const char* text, std::size_t at, std::size_t line_end, std::size_t first_field,
                   std::vector<std::string_view>* fields);
+
+// For every line of text[begin, end) in order, its columns as line_columns gives them, handed
+// to take(fields); the pages behind the reader are given back every kMappedWindow bytes and
+// at the end, so that a pass over a large table keeps no more of it resident.
+template <typename Take>
+void for_each_line_columns(const char* text, std::size_t begin, std::size_t end,
+                           std::size_t first_field, std::vector<std::string_view>* fields,
+                           const Take& take) {
+  std::size_t read_to = begin;
+  for (std::size_t at = begin; at < end;) {
+    if (at - read_to >= kMappedWindow) {
+      release_mapped_pages(text, read_to, at);
+      read_to = at;
+    }
+    const void* found = std::memchr(text + at, '\n', end - at);
+    const std::size_t line_end =
+        found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
+    line_columns(text, at, line_end, first_field, fields);
+    at = line_end + 1;
+    take(*fields);
+  }
+  release_mapped_pages(text, read_to, end);
+}
 
 // Writes the whole of `text` to `fd`; false with errno set when it cannot.
 bool write_whole(int fd, const std::string& text);
