@@ -29,6 +29,7 @@
 #include "testing/reference_solver.h"
 #include "testing/result_tables.h"
 #include "testing/small_filesystem.h"
+#include "testing/steady_state_module.h"
 
 namespace {
 
@@ -424,14 +425,8 @@ struct ModuleRun {
 // Runs the steady-state module as the pipeline does.
 ModuleRun run_steady_state_module() {
   ModuleRun run;
-  write_file("resultmap.txt", "column map\n");
-  write_runfile_SSODE();
-  write_SSODE();
-  write_SSODE_parallel_runfile();
   testing::internal::CaptureStdout();
-  execute_SSODE();
-  cleanup_SSODE();
-  run.first_pass_complete = report_SSODE();
+  run.first_pass_complete = solve_as_the_pipeline_does();
   run.first_pass = read_file("RESULTS/SteadyState.dat");
   EXPECT_TRUE(recheck_SSODE(check_steady_states()));
   run.console = testing::internal::GetCapturedStdout();

@@ -24,6 +24,7 @@
 #include "steadystate/states_source.h"
 #include "testing/helpers.h"
 #include "testing/network_builder.h"
+#include "testing/steady_state_module.h"
 
 namespace {
 
@@ -125,14 +126,8 @@ TEST_P(SmallAndLargeScreens, ProgramsWriteTheSameFiles) {
   ASSERT_LT(screened_sets(), kOptimisedRowCheckFromSets);
   ASSERT_LT(screened_sets(), kOptimisedStatesFromSets);
   number_of_CPUs = 8;  // the slowest rows (not converged, oscillating) spread out
-  write_file("resultmap.txt", "column map\n");
-  write_runfile_SSODE();
-  write_SSODE();
-  write_SSODE_parallel_runfile();
   testing::internal::CaptureStdout();
-  execute_SSODE();
-  cleanup_SSODE();
-  report_SSODE();
+  solve_as_the_pipeline_does();
   testing::internal::GetCapturedStdout();
   // The solver of a small screen (-Og) and of a large one (-O2): the same bytes on every block.
   {

@@ -13,16 +13,22 @@
 #include "steadystate/states_run.h"
 #include "testing/helpers.h"
 
-// The solver and the check of its rows, both expected complete; their console.
-inline std::string run_checked_steady_state_module() {
+// The solver's steps as the pipeline takes them, up to its report, its console captured by
+// the caller; whether the table is complete.
+inline bool solve_as_the_pipeline_does() {
   write_file("resultmap.txt", "column map\n");
   write_runfile_SSODE();
   write_SSODE();
   write_SSODE_parallel_runfile();
-  testing::internal::CaptureStdout();
   execute_SSODE();
   cleanup_SSODE();
-  EXPECT_TRUE(report_SSODE());
+  return report_SSODE();
+}
+
+// The solver and the check of its rows, both expected complete; their console.
+inline std::string run_checked_steady_state_module() {
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(solve_as_the_pipeline_does());
   EXPECT_TRUE(recheck_SSODE(check_steady_states()));
   return testing::internal::GetCapturedStdout();
 }
